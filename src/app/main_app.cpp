@@ -1,0 +1,24 @@
+#include "app/main_app.h"
+
+#include "app/product_info.h"
+#include "window/frame/main_frame.h"
+
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+
+wxIMPLEMENT_APP(MainApp);
+
+bool MainApp::OnInit() {
+    // Theme images are read from inside the zip package ("#zip:" locations).
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxInitAllImageHandlers();
+
+    auto* frame = new MainFrame;
+    frame->Create(2000, ProductInfo::GetProductTitle(), wxSize(960, 640));
+    SetTopWindow(frame);
+    frame->Show(true);
+    return true;
+}
+
+int MainApp::OnExit() { return 0; }

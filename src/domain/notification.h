@@ -1,0 +1,41 @@
+// Identifiers of the notifications that tasks queue to the page that started
+// them, and the one way to post them.
+#ifndef QUILLORY_DOMAIN_NOTIFICATION_H
+#define QUILLORY_DOMAIN_NOTIFICATION_H
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+// Identifiers 0 to 9 are kind codes: the records of that kind are ready.
+enum NotificationId : int {
+    kNotifyThumbnailBatch = 11,  // a batch of thumbnails, range "%d:%d"
+    kNotifyThumbnailsDone = 12,  // thumbnail loading has finished
+    kNotifyExportDone = 13,      // the export has finished
+};
+
+// Queues a wxEVT_THREAD event with the identifier to the target, carrying a
+// pointer payload (owned by the receiver from now on), a string and an int.
+// Nothing is queued when the target is null.
+// The receiver reads the payload back with GetPayload<Payload*>(), so both
+// sides must name the same type; events without payload carry none.
+inline void PostNotification(wxEvtHandler* target, int id,
+                             const wxString& text = wxString(), int number = 0) {
+    if (!target) return;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+    event->SetString(text);
+    event->SetInt(number);
+    target->QueueEvent(event);
+}
+
+template <class Payload>
+void PostNotificationWith(wxEvtHandler* target, int id, Payload* payload,
+                      const wxString& text = wxString(), int number = 0) {
+    if (!target) return;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+    event->SetPayload<Payload*>(payload);
+    event->SetString(text);
+    event->SetInt(number);
+    target->QueueEvent(event);
+}
+
+#endif

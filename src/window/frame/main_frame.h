@@ -1,0 +1,26 @@
+// A borderless, skinned top-level frame: created without a caption of its own,
+// shaped with rounded corners, and ending the process when closed.
+#ifndef QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
+#define QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
+
+#include <wx/frame.h>
+
+class MainFrame : public wxFrame {
+public:
+    MainFrame() = default;
+
+    virtual bool Create(wxWindowID id, const wxString& title);
+    virtual bool Create(wxWindowID id, const wxString& title, const wxSize& size);
+
+    // Cuts the window to a rounded rectangle of the given size.
+    static void SetWindowShape(wxTopLevelWindow* window, int width, int height, double radius);
+
+protected:
+    virtual void OnClose(wxCloseEvent& event);
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(MainFrame);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
