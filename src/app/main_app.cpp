@@ -1,6 +1,7 @@
 #include "app/main_app.h"
 
 #include "app/product_info.h"
+#include "domain/domain_option.h"
 #include "window/frame/main_frame.h"
 
 #include <wx/filesys.h>
@@ -14,6 +15,11 @@ bool MainApp::OnInit() {
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();
 
+    // A missing or broken option.cfg leaves every address empty; the program
+    // still runs.
+    g_options = new DomainOption(ProductInfo::GetOptionFilePath());
+    g_options->Load();
+
     auto* frame = new MainFrame;
     frame->Create(2000, ProductInfo::GetProductTitle(), wxSize(960, 640));
     SetTopWindow(frame);
@@ -21,4 +27,8 @@ bool MainApp::OnInit() {
     return true;
 }
 
-int MainApp::OnExit() { return 0; }
+int MainApp::OnExit() {
+    delete g_options;
+    g_options = nullptr;
+    return 0;
+}

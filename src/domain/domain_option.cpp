@@ -1,0 +1,106 @@
+#include "domain/domain_option.h"
+
+#include "app/product_info.h"
+#include "domain/language_code.h"
+#include "domain/program_events.h"
+#include "domain/update_check.h"
+#include "tool/nk_tool.h"
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/url.h>
+#include <wx/window.h>
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+DomainOption* g_options = nullptr;
+
+namespace {
+// wxURL waits 60 s by default: far too long for a window that cannot
+// repaint while it waits.
+constexpr int kUpdateTimeoutSeconds = 5;
+
+wxXmlNode* FirstElementFrom(wxXmlNode* node) {
+    while (node && node->GetType() != wxXML_ELEMENT_NODE) node = node->GetNext();
+    return node;
+}
+}  // namespace
+
+bool DomainOption::Load() {
+    if (!wxFileExists(path_)) return false;
+    wxLogNull quiet;  // a broken file leaves the options empty, silently
+    if (!document_.Load(path_, "UTF-8")) return false;
+    wxXmlNode* root = document_.GetRoot();
+    if (!root) return false;
+    wxXmlNode* group = FirstElementFrom(root->GetChildren());
+    if (!group) return false;
+
+    const std::array<wxString*, 7> entries = {&help_url_, &entry2_,   &support_url_, &entry4_,
+                                              &update_url_, &home_url_, &entry7_};
+    wxXmlNode* element = FirstElementFrom(group->GetChildren());
+    for (wxString* entry : entries) {
+        if (!element) return false;
+        *entry = element->GetNodeContent();
+        if (entry == &update_url_) *entry += "-update.xml";
+        element = FirstElementFrom(element->GetNext());
+    }
+    return true;
+}
+
+void DomainOption::CheckForUpdate() const {
+    wxApp* app = wxDynamicCast(wxTheApp, wxApp);
+    CheckForUpdate(app ? app->GetTopWindow() : nullptr);
+}
+
+void DomainOption::CheckForUpdate(wxEvtHandler* target) const {
+    wxURL url(update_url_);
+    if (update_url_.empty() || url.GetError() != wxURL_NOERR) return;
+    url.GetProtocol().SetTimeout(kUpdateTimeoutSeconds);
+
+    auto event = std::make_unique<wxCommandEvent>(EVT_UPDATE_RESULT, 0);
+    {
+        wxLogNull quiet;  // the outcome is told by the event, not by a log box
+        std::unique_ptr<wxInputStream> stream(url.GetInputStream());
+        if (stream) event->SetString(UpdateCheck::ReadLatestVersion(*stream));
+    }
+    if (target) target->QueueEvent(event.release());
+}
+
+int DomainOption::ReadLanguage() {
+    const wxString path = ProductInfo::GetLanguageFilePath();
+    if (!wxFileExists(path)) {
+        WriteLanguageTo(path, kLanguageEnglish);
+        return kLanguageEnglish;
+    }
+    return ReadLanguageFrom(path);
+}
+
+void DomainOption::WriteLanguage(int code) {
+    WriteLanguageTo(ProductInfo::GetLanguageFilePath(), code);
+}
+
+int DomainOption::ReadLanguageFrom(const wxString& path) {
+    UniqueFile file(NKfopen(path.utf8_str(), "rb"));
+    if (!file) return kLanguageDefault;
+    // Only the first bytes matter: a code has at most three digits.
+    char text[9] = {};
+    std::fread(text, 1, 8, file.get());
+    const char* cursor = text;
+    while (*cursor == ' ' || *cursor == '\t') ++cursor;
+    int code = 0;
+    while (std::isdigit(static_cast<unsigned char>(*cursor))) {
+        code = code * 10 + (*cursor - '0');
+        ++cursor;
+    }
+    return code;
+}
+
+void DomainOption::WriteLanguageTo(const wxString& path, int code) {
+    UniqueFile file(NKfopen(path.utf8_str(), "wb"));
+    if (!file) return;  // the language still applies for this run
+    std::fprintf(file.get(), "%d", code);
+}
