@@ -16,3 +16,7 @@ target_include_directories(quillory_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS
 target_compile_definitions(quillory_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillory_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillory_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+# Photos: HEIC through libheif, JPEG thumbnails decoded scaled by libjpeg-turbo.
+pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)

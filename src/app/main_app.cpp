@@ -2,6 +2,7 @@
 
 #include "app/product_info.h"
 #include "domain/domain_option.h"
+#include "domain/heif_image_handler.h"
 #include "window/frame/main_frame.h"
 
 #include <wx/filesys.h>
@@ -14,6 +15,7 @@ bool MainApp::OnInit() {
     // Theme images are read from inside the zip package ("#zip:" locations).
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();
+    wxImage::AddHandler(new HeifImageHandler);  // most iPhone photos are HEIC
 
     // A missing or broken option.cfg leaves every address empty; the program
     // still runs.

@@ -17,7 +17,8 @@ enum NotificationId : int {
 // pointer payload (owned by the receiver from now on), a string and an int.
 // Nothing is queued when the target is null.
 // The receiver reads the payload back with GetPayload<Payload*>(), so both
-// sides must name the same type; events without payload carry none.
+// sides must name the same type; events without payload carry none. Without
+// a target nothing is queued and the payload is deleted here.
 inline void PostNotification(wxEvtHandler* target, int id,
                              const wxString& text = wxString(), int number = 0) {
     if (!target) return;
@@ -29,8 +30,11 @@ inline void PostNotification(wxEvtHandler* target, int id,
 
 template <class Payload>
 void PostNotificationWith(wxEvtHandler* target, int id, Payload* payload,
-                      const wxString& text = wxString(), int number = 0) {
-    if (!target) return;
+                          const wxString& text = wxString(), int number = 0) {
+    if (!target) {
+        delete payload;
+        return;
+    }
     auto* event = new wxThreadEvent(wxEVT_THREAD, id);
     event->SetPayload<Payload*>(payload);
     event->SetString(text);

@@ -1,0 +1,215 @@
+#include "domain/domain_ib.h"
+
+#include "app/file_util.h"
+#include "domain/notification.h"
+#include "domain/plist_fields.h"
+
+namespace {
+
+// The service the adapter talks to: created once by the main frame.
+RecoveryService* g_service = nullptr;
+
+std::unique_ptr<NkBase> MakeCallHistory(plist_t dict) {
+    auto call = std::make_unique<CallHistory>();
+    ReadTextFields<CallHistory>(dict, *call,
+                                {{"name", &CallHistory::name},
+                                 {"address", &CallHistory::address},
+                                 {"date", &CallHistory::date},
+                                 {"type", &CallHistory::type},
+                                 {"duration", &CallHistory::duration}});
+    return call;
+}
+
+std::unique_ptr<NkBase> MakeContact(plist_t dict) {
+    auto contact = std::make_unique<Contact>();
+    ReadTextFields<Contact>(dict, *contact,
+                            {{"name", &Contact::name},
+                             {"organization", &Contact::organization},
+                             {"department", &Contact::department},
+                             {"note", &Contact::note},
+                             {"birthday", &Contact::birthday},
+                             {"jobTitle", &Contact::job_title},
+                             {"nickName", &Contact::nick_name},
+                             {"creationDate", &Contact::creation_date}});
+    plist_t properties = plist_dict_get_item(dict, "properties");
+    if (properties && plist_get_node_type(properties) == PLIST_DICT) {
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(properties, &iter);
+        for (;;) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(properties, iter, &key, &value);
+            if (!key) break;
+            if (*key) contact->properties.emplace_back(wxString::FromUTF8(key), TextOf(value));
+            free(key);
+        }
+        free(iter);
+    }
+    return contact;
+}
+
+std::unique_ptr<NkBase> MakeSms(plist_t dict) {
+    auto sms = std::make_unique<Sms>();
+    ReadTextFields<Sms>(dict, *sms, {{"phone", &Sms::phone}, {"another", &Sms::another}});
+    plist_t messages = plist_dict_get_item(dict, "message");
+    if (messages && plist_get_node_type(messages) == PLIST_ARRAY) {
+        const uint32_t count = plist_array_get_size(messages);
+        sms->messages.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t item = plist_array_get_item(messages, i);
+            if (plist_get_node_type(item) != PLIST_DICT) continue;
+            auto message = std::make_unique<Message>();
+            ReadTextFields<Message>(item, *message,
+                                    {{"country", &Message::country},
+                                     {"service", &Message::service},
+                                     {"text", &Message::text},
+                                     {"date", &Message::date}});
+            message->type = ReadNumber(item, "type");
+            sms->messages.push_back(std::move(message));
+        }
+    }
+    return sms;
+}
+
+std::unique_ptr<NkBase> MakeNote(plist_t dict) {
+    auto note = std::make_unique<Note>();
+    ReadTextFields<Note>(dict, *note,
+                         {{"create_date", &Note::create_date},
+                          {"title", &Note::title},
+                          {"body", &Note::body}});
+    return note;
+}
+
+std::unique_ptr<NkBase> MakeSafariHistory(plist_t dict) {
+    auto item = std::make_unique<SafariHistory>();
+    ReadTextFields<SafariHistory>(dict, *item,
+                                  {{"title", &SafariHistory::title},
+                                   {"type", &SafariHistory::type},
+                                   {"url", &SafariHistory::url}});
+    return item;
+}
+
+std::unique_ptr<NkBase> MakeCalendar(plist_t dict) {
+    auto item = std::make_unique<Calendar>();
+    ReadTextFields<Calendar>(dict, *item,
+                             {{"title", &Calendar::title},
+                              {"location", &Calendar::location},
+                              {"description", &Calendar::description},
+                              {"url", &Calendar::url},
+                              {"start_date", &Calendar::start_date},
+                              {"end_date", &Calendar::end_date},
+                              {"area", &Calendar::area},
+                              {"all_day", &Calendar::all_day},
+                              {"status", &Calendar::status}});
+    return item;
+}
+
+std::unique_ptr<NkBase> MakeVoiceMemos(plist_t dict) {
+    auto memo = std::make_unique<VoiceMemos>();
+    ReadTextFields<VoiceMemos>(dict, *memo,
+                               {{"date", &VoiceMemos::date},
+                                {"duration", &VoiceMemos::duration},
+                                {"name", &VoiceMemos::name},
+                                {"path", &VoiceMemos::path}});
+    memo->size = FileUtil::FormatSize(ReadNumber(dict, "size"));
+    return memo;
+}
+
+std::unique_ptr<NkBase> MakePhoto(plist_t dict) {
+    auto photo = std::make_unique<Photo>();
+    ReadTextFields<Photo>(dict, *photo,
+                          {{"file_name", &Photo::file_name}, {"path", &Photo::path}});
+    photo->size = FileUtil::FormatSize(ReadNumber(dict, "size"));
+    return photo;
+}
+
+// The steps every converter shares: ask the service, build one record per
+// dictionary, queue the records (possibly none) to the target.
+void DeliverKind(Device* device, wxEvtHandler* target, int code,
+                 std::unique_ptr<NkBase> (*make_record)(plist_t)) {
+    NK_CHECK_SOUND(device);
+    auto records = std::make_unique<RecordList>();
+    UniquePlist array(g_service && g_service->GetKindData
+                          ? g_service->GetKindData(device->entry, code)
+                          : nullptr);
+    if (array && plist_get_node_type(array.get()) == PLIST_ARRAY) {
+        const uint32_t count = plist_array_get_size(array.get());
+        records->reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t item = plist_array_get_item(array.get(), i);
+            if (plist_get_node_type(item) == PLIST_DICT) records->push_back(make_record(item));
+        }
+    }
+    PostNotificationWith<RecordList>(target, code, records.release());
+}
+
+}  // namespace
+
+RecoveryService* DomainIB::SetService(RecoveryService* service) {
+    RecoveryService* previous = g_service;
+    g_service = service;
+    return previous;
+}
+
+std::vector<std::unique_ptr<Device>> DomainIB::GetBackupDevices() {
+    std::vector<std::unique_ptr<Device>> devices;
+    if (!g_service || !g_service->ListBackups) return devices;
+    for (BackupEntry* entry = g_service->ListBackups(); entry; entry = entry->next) {
+        auto device = std::make_unique<Device>();
+        device->entry = entry;
+        device->name = wxString::FromUTF8(entry->name ? entry->name : "");
+        device->backup_date = wxString::FromUTF8(entry->backup_date ? entry->backup_date : "");
+        device->serial = wxString::FromUTF8(entry->serial ? entry->serial : "");
+        devices.push_back(std::move(device));
+    }
+    return devices;
+}
+
+void DomainIB::ScanBackup(void* user_data) {
+    std::unique_ptr<TaskParam> param(static_cast<TaskParam*>(user_data));
+    Device* device = param->device;
+    wxEvtHandler* target = param->target;
+    // Calls first: they are what the page shows as soon as they arrive.
+    LoadCallHistory(device, target);
+    LoadNotes(device, target);
+    LoadSafari(device, target);
+    LoadCalendar(device, target, kKindCalendar);
+    LoadCalendar(device, target, kKindReminders);
+    LoadContacts(device, target);
+    LoadMessages(device, target);
+    LoadVoiceMemos(device, target);
+    LoadPhotos(device, target, kKindCameraRoll);
+    LoadPhotos(device, target, kKindPhotos);
+}
+
+void DomainIB::LoadCallHistory(Device* device, wxEvtHandler* target) {
+    DeliverKind(device, target, kKindCallHistory, &MakeCallHistory);
+}
+
+void DomainIB::LoadContacts(Device* device, wxEvtHandler* target) {
+    DeliverKind(device, target, kKindContacts, &MakeContact);
+}
+
+void DomainIB::LoadMessages(Device* device, wxEvtHandler* target) {
+    DeliverKind(device, target, kKindMessages, &MakeSms);
+}
+
+void DomainIB::LoadNotes(Device* device, wxEvtHandler* target) {
+    DeliverKind(device, target, kKindNotes, &MakeNote);
+}
+
+void DomainIB::LoadSafari(Device* device, wxEvtHandler* target) {
+    DeliverKind(device, target, kKindSafari, &MakeSafariHistory);
+}
+
+void DomainIB::LoadCalendar(Device* device, wxEvtHandler* target, int code) {
+    DeliverKind(device, target, code, &MakeCalendar);
+}
+
+void DomainIB::LoadVoiceMemos(Device* device, wxEvtHandler* target) {
+    DeliverKind(device, target, kKindVoiceMemos, &MakeVoiceMemos);
+}
+
+void DomainIB::LoadPhotos(Device* device, wxEvtHandler* target, int code) {
+    DeliverKind(device, target, code, &MakePhoto);
+}

@@ -1,0 +1,67 @@
+// The adapter between the pages and the recovery service: lists the backups
+// as Device records, scans one backup kind by kind on a worker thread, and
+// loads photo thumbnails in batches.
+#ifndef QUILLORY_DOMAIN_DOMAIN_IB_H
+#define QUILLORY_DOMAIN_DOMAIN_IB_H
+
+#include "domain/kind_obj.h"
+#include "domain/recovery_service.h"
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+
+#include <memory>
+#include <vector>
+
+// The context of one scan or thumbnail task; the task deletes it. A batch
+// notification carries a new one holding only `grid` and `records`, which
+// its receiver deletes.
+struct TaskParam {
+    Device* device = nullptr;
+    wxEvtHandler* target = nullptr;
+    void* grid = nullptr;  // the page's photo grid, carried back untouched
+    RecordList* records = nullptr;  // the photos whose thumbnails to load
+};
+
+class DomainIB {
+public:
+    virtual ~DomainIB() = default;
+
+    // Creates the process's recovery service; FreeService releases it.
+    static void CreateService();
+    static void FreeService();
+    // Replaces the service the adapter talks to and returns the one before.
+    static RecoveryService* SetService(RecoveryService* service);
+
+    // One new Device per backup on the computer, in the service's order.
+    static std::vector<std::unique_ptr<Device>> GetBackupDevices();
+
+    // Task bodies (TaskThread functions); each takes a TaskParam it deletes.
+    // The scan queues one notification per kind, in a fixed order; the
+    // thumbnail loader queues a batch notification per 20 photos, then
+    // kNotifyThumbnailsDone.
+    static void ScanBackup(void* param);
+    static void LoadThumbnails(void* param);
+
+    // Converters: ask the service for one kind, turn it into records and
+    // queue them to the target.
+    static void LoadCallHistory(Device* device, wxEvtHandler* target);
+    static void LoadContacts(Device* device, wxEvtHandler* target);
+    static void LoadMessages(Device* device, wxEvtHandler* target);
+    static void LoadNotes(Device* device, wxEvtHandler* target);
+    static void LoadSafari(Device* device, wxEvtHandler* target);
+    static void LoadCalendar(Device* device, wxEvtHandler* target, int code);
+    static void LoadVoiceMemos(Device* device, wxEvtHandler* target);
+    static void LoadPhotos(Device* device, wxEvtHandler* target, int code);
+
+    // The size of a photo's thumbnail inside a 100 x 100 box.
+    static wxSize FitThumbnailSize(int width, int height);
+
+    // GUI thread only: turns the images the thumbnail task produced for
+    // photos first..last into bitmaps; a photo whose image could not be
+    // read gets a copy of `placeholder`.
+    static void MakeThumbnailBitmaps(RecordList& photos, int first, int last,
+                                     const wxBitmap& placeholder);
+};
+
+#endif

@@ -1,0 +1,20 @@
+// Reading a photo file into a thumbnail-sized image without decoding more
+// than the thumbnail needs: JPEGs are decoded scaled down, HEIF files from
+// their embedded thumbnail when it is large enough.
+#ifndef QUILLORY_DOMAIN_THUMBNAIL_IMAGE_H
+#define QUILLORY_DOMAIN_THUMBNAIL_IMAGE_H
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+class ThumbnailImage {
+public:
+    virtual ~ThumbnailImage() = default;
+
+    // The image at `path` scaled to fit(original size); an invalid image when
+    // the file cannot be read. Safe on worker threads.
+    static wxImage Load(const wxString& path, wxSize (*fit)(int width, int height));
+};
+
+#endif

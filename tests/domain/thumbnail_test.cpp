@@ -1,0 +1,166 @@
+#include "domain/domain_ib.h"
+#include "domain/heif_image_handler.h"
+#include "domain/notification.h"
+#include "domain/task_thread.h"
+#include "domain/thumbnail_image.h"
+
+#include "../support/event_pump.h"
+#include "../support/heic_writer.h"
+#include "../support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ThumbnailTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wxInitAllImageHandlers();
+        if (!wxImage::FindHandler(kBitmapTypeHeif)) wxImage::AddHandler(new HeifImageHandler);
+    }
+
+    // A picture with a red left half and a blue right half.
+    static wxImage TwoColours(int width, int height) {
+        wxImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                x < width / 2 ? image.SetRGB(x, y, 220, 20, 20) : image.SetRGB(x, y, 20, 20, 220);
+        return image;
+    }
+
+    std::string Save(const wxImage& image, const std::string& name, wxBitmapType type) {
+        const std::string path = dir_ / name;
+        EXPECT_TRUE(image.SaveFile(path, type));
+        return path;
+    }
+
+    TempDir dir_;
+};
+
+struct BatchSink : wxEvtHandler {
+    BatchSink() {
+        Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+            if (event.GetId() == kNotifyThumbnailBatch) {
+                ranges.push_back(event.GetString().ToStdString());
+                std::unique_ptr<TaskParam> batch(event.GetPayload<TaskParam*>());
+                grids.push_back(batch->grid);
+                lists.push_back(batch->records);
+            } else if (event.GetId() == kNotifyThumbnailsDone) {
+                done = true;
+            }
+        });
+    }
+    std::vector<std::string> ranges;
+    std::vector<void*> grids;
+    std::vector<RecordList*> lists;
+    bool done = false;
+};
+
+}  // namespace
+
+TEST_F(ThumbnailTest, BatchesOfTwentyThenTheEnd) {
+    const std::string png = Save(TwoColours(10, 10), "small.png", wxBITMAP_TYPE_PNG);
+    struct Case {
+        int photos;
+        std::vector<std::string> ranges;
+    } cases[] = {
+        {0, {}},
+        {7, {"0:6"}},
+        {20, {"0:19"}},
+        {45, {"0:19", "20:39", "40:44"}},
+    };
+    int grid_tag = 0;
+    for (const Case& c : cases) {
+        RecordList photos;
+        for (int i = 0; i < c.photos; ++i) {
+            auto photo = std::make_unique<Photo>();
+            photo->path = i % 2 ? png : dir_ / "missing.jpg";
+            photos.push_back(std::move(photo));
+        }
+        BatchSink sink;
+        ASSERT_TRUE(TaskThread::Start(new TaskParam{nullptr, &sink, &grid_tag, &photos},
+                                      &DomainIB::LoadThumbnails));
+        ASSERT_TRUE(PumpEventsUntil([&] { return sink.done; })) << c.photos;
+        EXPECT_EQ(sink.ranges, c.ranges) << c.photos;
+        for (void* grid : sink.grids) EXPECT_EQ(grid, &grid_tag);
+        for (RecordList* list : sink.lists) EXPECT_EQ(list, &photos);
+        for (int i = 0; i < c.photos; ++i) {
+            const auto& photo = static_cast<const Photo&>(*photos[static_cast<size_t>(i)]);
+            EXPECT_EQ(photo.thumbnail_image.IsOk(), i % 2 == 1) << i;
+        }
+    }
+}
+
+TEST_F(ThumbnailTest, ReadsEveryPhotoFormatAtThumbnailSize) {
+    const wxImage big = TwoColours(4000, 3000);
+    struct Case {
+        std::string path;
+        wxSize size;
+    } cases[] = {
+        {Save(big, "large.jpg", wxBITMAP_TYPE_JPEG), {100, 75}},
+        {Save(TwoColours(300, 400), "portrait.png", wxBITMAP_TYPE_PNG), {75, 100}},
+        {Save(TwoColours(250, 199), "odd.jpg", wxBITMAP_TYPE_JPEG), {100, 99}},
+        {Save(TwoColours(40, 30), "tiny.png", wxBITMAP_TYPE_PNG), {40, 30}},
+        // The integer rule rounds each step: 640 x 480 gives 100 x 80.
+        {Save(TwoColours(640, 480), "other.bmp", wxBITMAP_TYPE_BMP), {100, 80}},
+    };
+    for (const Case& c : cases) {
+        const wxImage thumbnail = ThumbnailImage::Load(c.path, &DomainIB::FitThumbnailSize);
+        ASSERT_TRUE(thumbnail.IsOk()) << c.path;
+        EXPECT_EQ(thumbnail.GetSize(), c.size) << c.path;
+        // The picture survives the scaling: red on the left, blue on the right.
+        EXPECT_GT(thumbnail.GetRed(2, c.size.y / 2), 150) << c.path;
+        EXPECT_GT(thumbnail.GetBlue(c.size.x - 3, c.size.y / 2), 150) << c.path;
+    }
+}
+
+TEST_F(ThumbnailTest, ReadsHeicWithAndWithoutAnEmbeddedThumbnail) {
+    const std::string with_thumbnail = dir_ / "with.heic";
+    const std::string without = dir_ / "without.heic";
+    if (!WriteHeic(TwoColours(800, 600), with_thumbnail, 320) ||
+        !WriteHeic(TwoColours(400, 300), without)) {
+        GTEST_SKIP() << "no HEVC encoder to make test files";
+    }
+    for (const std::string& path : {with_thumbnail, without}) {
+        const wxImage thumbnail = ThumbnailImage::Load(path, &DomainIB::FitThumbnailSize);
+        ASSERT_TRUE(thumbnail.IsOk()) << path;
+        EXPECT_EQ(thumbnail.GetSize(), wxSize(100, 75)) << path;
+        EXPECT_GT(thumbnail.GetRed(2, 37), 150) << path;
+        EXPECT_GT(thumbnail.GetBlue(97, 37), 150) << path;
+    }
+    // And wxImage reads HEIC like any other type, at full size.
+    wxImage full;
+    ASSERT_TRUE(full.LoadFile(without, wxBITMAP_TYPE_ANY));
+    EXPECT_EQ(full.GetSize(), wxSize(400, 300));
+}
+
+TEST_F(ThumbnailTest, UnreadableFilesGiveNoImage) {
+    const std::string cases[] = {
+        dir_ / "missing.jpg",
+        dir_.Write("empty.jpg", ""),
+        dir_.Write("garbage.jpg", "\xFF\xD8\xFF garbage that claims to be a JPEG"),
+        dir_.Write("garbage.heic", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) + "junk"),
+        dir_.Write("text.png", "just text"),
+    };
+    for (const std::string& path : cases) {
+        EXPECT_FALSE(ThumbnailImage::Load(path, &DomainIB::FitThumbnailSize).IsOk()) << path;
+    }
+    // A JPEG cut short still shows what arrived.
+    const std::string whole = Save(TwoColours(800, 600), "whole.jpg", wxBITMAP_TYPE_JPEG);
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string cut = dir_.Write("cut.jpg", bytes.substr(0, bytes.size() / 2));
+    const wxImage partial = ThumbnailImage::Load(cut, &DomainIB::FitThumbnailSize);
+    EXPECT_TRUE(!partial.IsOk() || partial.GetSize() == wxSize(100, 75));
+}
