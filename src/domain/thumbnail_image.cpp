@@ -1,27 +1,32 @@
 #include "domain/thumbnail_image.h"
 
+#include "domain/exif_thumbnail.h"
 #include "domain/heif_image_handler.h"
 #include "tool/nk_tool.h"
 
 #include <turbojpeg.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-std::vector<unsigned char> ReadWholeFile(const wxString& path) {
-    std::vector<unsigned char> bytes;
-    UniqueFile file(NKfopen(path.utf8_str(), "rb"));
-    if (!file) return bytes;
+// Enough for the EXIF block (at most 64 KB) and the frame header after it.
+constexpr size_t kHeadBytes = 128 * 1024;
+
+void ReadMore(FILE* file, std::vector<unsigned char>* bytes, size_t limit) {
     unsigned char buffer[256 * 1024];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    while (bytes->size() < limit) {
+        const size_t want = std::min(sizeof buffer, limit - bytes->size());
+        const size_t got = std::fread(buffer, 1, want, file);
+        if (got == 0) break;
+        bytes->insert(bytes->end(), buffer, buffer + got);
     }
-    return bytes;
 }
 
 bool IsJpeg(const std::vector<unsigned char>& bytes) {
@@ -31,49 +36,68 @@ bool IsJpeg(const std::vector<unsigned char>& bytes) {
 struct TurboJpegDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
+using TurboJpeg = std::unique_ptr<void, TurboJpegDeleter>;
 
-// Decodes at the smallest of libjpeg-turbo's scales that still covers the
-// wanted size: a 12-megapixel photo then costs a 1/8-size decode.
-wxImage DecodeJpegScaled(const std::vector<unsigned char>& bytes, wxSize (*fit)(int, int),
-                         wxSize* original) {
-    std::unique_ptr<void, TurboJpegDeleter> decoder(tjInitDecompress());
-    if (!decoder) return wxImage();
+bool JpegSize(void* decoder, const unsigned char* data, size_t size, wxSize* out) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(decoder.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                            &width, &height, &subsampling, &colorspace) != 0 ||
+    if (tjDecompressHeader3(decoder, data, static_cast<unsigned long>(size), &width, &height,
+                            &subsampling, &colorspace) != 0 ||
         width <= 0 || height <= 0)
-        return wxImage();
-    *original = wxSize(width, height);
-    const wxSize wanted = fit(width, height);
+        return false;
+    *out = wxSize(width, height);
+    return true;
+}
 
+// Decodes at the smallest of libjpeg-turbo's scales that still covers
+// `wanted`: a 12-megapixel photo then costs a 1/8-size decode.
+wxImage DecodeJpeg(void* decoder, const unsigned char* data, size_t size, wxSize wanted) {
+    wxSize full;
+    if (!JpegSize(decoder, data, size, &full)) return wxImage();
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    int scaled_width = width, scaled_height = height;
+    wxSize scaled = full;
     for (int i = 0; i < count; ++i) {
-        const int w = TJSCALED(width, factors[i]);
-        const int h = TJSCALED(height, factors[i]);
-        if (w >= wanted.x && h >= wanted.y && w * h < scaled_width * scaled_height) {
-            scaled_width = w;
-            scaled_height = h;
-        }
+        const wxSize candidate(TJSCALED(full.x, factors[i]), TJSCALED(full.y, factors[i]));
+        if (candidate.x >= wanted.x && candidate.y >= wanted.y &&
+            candidate.x * candidate.y < scaled.x * scaled.y)
+            scaled = candidate;
     }
     // wxImage takes ownership of malloc'ed pixel data.
-    auto* pixels = static_cast<unsigned char*>(
-        std::malloc(static_cast<size_t>(scaled_width) * scaled_height * 3));
+    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(scaled.x) * scaled.y * 3));
     if (!pixels) return wxImage();
-    if (tjDecompress2(decoder.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), pixels,
-                      scaled_width, 0, scaled_height, TJPF_RGB, TJFLAG_FASTDCT) != 0 &&
-        tjGetErrorCode(decoder.get()) == TJERR_FATAL) {
+    // A warning (a file cut short, say) still leaves a usable picture.
+    if (tjDecompress2(decoder, data, static_cast<unsigned long>(size), pixels, scaled.x, 0, scaled.y,
+                      TJPF_RGB, TJFLAG_FASTDCT) != 0 &&
+        tjGetErrorCode(decoder) == TJERR_FATAL) {
         std::free(pixels);
         return wxImage();
     }
-    return wxImage(scaled_width, scaled_height, pixels);
+    return wxImage(scaled.x, scaled.y, pixels);
+}
+
+// The embedded EXIF thumbnail, when it is large enough and shows the same
+// picture as the photo (same proportions), else an invalid image.
+wxImage DecodeExifThumbnail(void* decoder, const std::vector<unsigned char>& head,
+                            wxSize original, wxSize wanted) {
+    const auto found = ExifThumbnail::Find(head.data(), head.size());
+    if (found.second == 0) return wxImage();
+    const unsigned char* data = head.data() + found.first;
+    wxSize size;
+    if (!JpegSize(decoder, data, found.second, &size) || size.x < wanted.x || size.y < wanted.y)
+        return wxImage();
+    const double ratio = double(size.x) / size.y;
+    const double original_ratio = double(original.x) / original.y;
+    if (std::fabs(ratio - original_ratio) > 0.03 * original_ratio) return wxImage();
+    return DecodeJpeg(decoder, data, found.second, size);
 }
 
 }  // namespace
 
 wxImage ThumbnailImage::Load(const wxString& path, wxSize (*fit)(int, int)) {
-    const std::vector<unsigned char> bytes = ReadWholeFile(path);
+    UniqueFile file(NKfopen(path.utf8_str(), "rb"));
+    if (!file) return wxImage();
+    std::vector<unsigned char> bytes;
+    ReadMore(file.get(), &bytes, kHeadBytes);
     if (bytes.empty()) return wxImage();
 
     // The thumbnail's size follows the photo's own size, whatever size the
@@ -81,9 +105,19 @@ wxImage ThumbnailImage::Load(const wxString& path, wxSize (*fit)(int, int)) {
     wxImage image;
     wxSize original;
     if (IsJpeg(bytes)) {
-        image = DecodeJpegScaled(bytes, fit, &original);
-    } else if (HeifImageHandler::IsHeif(bytes.data(), bytes.size())) {
-        image = HeifImageHandler::Decode(bytes.data(), bytes.size(), fit, &original);
+        TurboJpeg decoder(tjInitDecompress());
+        if (decoder && JpegSize(decoder.get(), bytes.data(), bytes.size(), &original)) {
+            const wxSize wanted = fit(original.x, original.y);
+            image = DecodeExifThumbnail(decoder.get(), bytes, original, wanted);
+            if (!image.IsOk()) {
+                ReadMore(file.get(), &bytes, SIZE_MAX);
+                image = DecodeJpeg(decoder.get(), bytes.data(), bytes.size(), wanted);
+            }
+        }
+    } else {
+        ReadMore(file.get(), &bytes, SIZE_MAX);
+        if (HeifImageHandler::IsHeif(bytes.data(), bytes.size()))
+            image = HeifImageHandler::Decode(bytes.data(), bytes.size(), fit, &original);
     }
     if (!image.IsOk()) {
         // Everything else (PNG, GIF, TIFF, CMYK JPEGs...) through wx's handlers.

@@ -1,10 +1,12 @@
 #include "domain/domain_ib.h"
+#include "domain/exif_thumbnail.h"
 #include "domain/heif_image_handler.h"
 #include "domain/notification.h"
 #include "domain/task_thread.h"
 #include "domain/thumbnail_image.h"
 
 #include "../support/event_pump.h"
+#include "../support/exif_jpeg.h"
 #include "../support/heic_writer.h"
 #include "../support/temp_dir.h"
 
@@ -163,4 +165,63 @@ TEST_F(ThumbnailTest, UnreadableFilesGiveNoImage) {
     const std::string cut = dir_.Write("cut.jpg", bytes.substr(0, bytes.size() / 2));
     const wxImage partial = ThumbnailImage::Load(cut, &DomainIB::FitThumbnailSize);
     EXPECT_TRUE(!partial.IsOk() || partial.GetSize() == wxSize(100, 75));
+}
+
+TEST_F(ThumbnailTest, UsesTheEmbeddedExifThumbnailWhenItFits) {
+    const std::string photo = EncodeJpeg(TwoColours(1600, 1200));
+    auto green = [](int w, int h) {
+        wxImage image(w, h);
+        image.SetRGB(wxRect(0, 0, w, h), 20, 200, 20);
+        return EncodeJpeg(image);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool embedded_used;
+    } cases[] = {
+        {"little endian", WithExifThumbnail(photo, green(160, 120)), true},
+        {"big endian", WithExifThumbnail(photo, green(160, 120), true), true},
+        {"too small", WithExifThumbnail(photo, green(80, 60)), false},
+        {"other proportions", WithExifThumbnail(photo, green(160, 160)), false},
+        {"no thumbnail", photo, false},
+    };
+    for (const Case& c : cases) {
+        const wxImage thumbnail =
+            ThumbnailImage::Load(dir_.Write("exif.jpg", c.bytes), &DomainIB::FitThumbnailSize);
+        ASSERT_TRUE(thumbnail.IsOk()) << c.name;
+        EXPECT_EQ(thumbnail.GetSize(), wxSize(100, 75)) << c.name;
+        EXPECT_EQ(thumbnail.GetGreen(50, 37) > 150, c.embedded_used) << c.name;
+    }
+}
+
+TEST_F(ThumbnailTest, ExifThumbnailIsFoundOnlyInsideTheBytes) {
+    const std::string thumbnail = EncodeJpeg(wxImage(16, 12));
+    const std::string good = WithExifThumbnail(EncodeJpeg(wxImage(64, 48)), thumbnail);
+    auto find = [](const std::string& bytes) {
+        return ExifThumbnail::Find(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    };
+    const auto found = find(good);
+    ASSERT_EQ(found.second, thumbnail.size());
+    EXPECT_EQ(good.substr(found.first, found.second), thumbnail);
+
+    // Every shortened copy: either nothing or a range inside the bytes.
+    for (size_t cut = 0; cut < good.size(); cut += 7) {
+        const auto partial = find(good.substr(0, cut));
+        EXPECT_LE(partial.first + partial.second, cut) << cut;
+    }
+    // Offsets and counts that lie.
+    std::string lying = good;
+    const size_t tiff = good.find("II*");
+    lying[tiff + 4] = char(0xFF);  // IFD0 far outside
+    EXPECT_EQ(find(lying).second, 0u);
+    lying = good;
+    lying[tiff + 8] = char(0xFF);  // IFD0 claims 255 entries
+    lying[tiff + 9] = char(0xFF);
+    EXPECT_EQ(find(lying).second, 0u);
+    lying = good;
+    lying[tiff + 14 + 2 + 12 + 8] = char(0xF0);  // thumbnail length beyond the end
+    lying[tiff + 14 + 2 + 12 + 11] = char(0x7F);
+    EXPECT_EQ(find(lying).second, 0u);
+    EXPECT_EQ(find("").second, 0u);
+    EXPECT_EQ(find("\xFF\xD8").second, 0u);
 }
