@@ -1,0 +1,40 @@
+// A grid cell that draws a check box, an optional thumbnail and a caption,
+// and keeps the cell's checked state itself: photo cells of the thumbnail
+// grids and the check column of the item grids.
+#ifndef QUILLORY_WINDOW_BASE_VO_PHOTO_CHECK_CELL_RENDER_H
+#define QUILLORY_WINDOW_BASE_VO_PHOTO_CHECK_CELL_RENDER_H
+
+#include <wx/bitmap.h>
+#include <wx/grid.h>
+
+class VoPhotoCheckCellRender : public wxGridCellRenderer {
+public:
+    VoPhotoCheckCellRender() = default;
+
+    // The bitmap belongs to the photo record, which outlives the cell.
+    void SetThumbnail(const wxBitmap* thumbnail) { thumbnail_ = thumbnail; }
+    void SetCaption(const wxString& caption) { caption_ = caption; }
+    // Centres the check box vertically and draws no frame when checked: the
+    // look of the check column of a list.
+    void SetCentred() { centred_ = true; }
+    void SetChecked(bool checked) { checked_ = checked; }
+    bool IsChecked() const { return checked_ != 0; }
+
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool is_selected) override;
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override;
+    wxGridCellRenderer* Clone() const override;
+
+    // The platform's check box size, measured once for the process.
+    static wxSize CheckBoxSize(wxWindow* window);
+
+private:
+    const wxBitmap* thumbnail_ = nullptr;
+    wxString caption_;
+    int check_x_ = 2;
+    int check_y_ = 120;
+    bool centred_ = false;
+    int checked_ = 0;
+};
+
+#endif
