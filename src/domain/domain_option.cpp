@@ -52,7 +52,7 @@ bool DomainOption::Load() {
 }
 
 void DomainOption::CheckForUpdate() const {
-    wxApp* app = wxDynamicCast(wxTheApp, wxApp);
+    wxApp* app = wxDynamicCast(wxAppConsole::GetInstance(), wxApp);
     CheckForUpdate(app ? app->GetTopWindow() : nullptr);
 }
 

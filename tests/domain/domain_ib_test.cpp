@@ -131,7 +131,7 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
     auto devices = DomainIB::GetBackupDevices();
     KindSink sink;
     DomainIB::ScanBackup(new TaskParam{devices[0].get(), &sink, nullptr, nullptr});
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     ASSERT_EQ(sink.order.size(), 10u);
 
     const auto& call = At<CallHistory>(sink, kKindCallHistory, 0);

@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 TEST(NkBaseTest, LiveRecordsAreSoundAndOthersAreNot) {
     CallHistory call;
     EXPECT_TRUE(NkBase::IsSound(&call));
     EXPECT_FALSE(NkBase::IsSound(nullptr));
-
-    // A pointer that does not lead back to a record: the self pointer no
-    // longer matches the recorded address.
-    alignas(Device) unsigned char raw[sizeof(Device)];
-    std::memset(raw, 0, sizeof raw);
-    EXPECT_FALSE(NkBase::IsSound(reinterpret_cast<const NkBase*>(raw) + 0) &&
-                 reinterpret_cast<const NkBase*>(raw)->self_ != nullptr);
+    // What the destructor leaves behind no longer checks.
+    call.self_ = nullptr;
+    EXPECT_FALSE(NkBase::IsSound(&call));
+    call.self_ = &call;
 }
 
 TEST(NkBaseDeathTest, CheckSoundStopsTheProgramOnABrokenRecord) {

@@ -129,6 +129,6 @@ TEST(UpdateCheckTest, AnEmptyOrMalformedAddressQueuesNothing) {
     no_file.CheckForUpdate(&sink);
     TempDir dir;
     OptionsWithUpdateUrl(dir, "::not a url::-update.xml").CheckForUpdate(&sink);
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_TRUE(sink.results.empty());
 }

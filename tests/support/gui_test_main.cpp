@@ -1,5 +1,7 @@
 // Entry of the test programs that open windows. The application object must
 // exist before wxEntryStart, or GTK is never initialised.
+#include "test_environment.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
@@ -13,6 +15,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareTestEnvironment();
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display, so ctest can discover them anywhere.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
