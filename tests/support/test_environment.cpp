@@ -36,3 +36,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
+
+extern "C" const char* __tsan_default_suppressions() {
+    // wx's own bookkeeping of detached threads, in a library built without
+    // TSan: a mutex a finished thread used is destroyed at exit with no join
+    // in between, which TSan cannot see as ordered.
+    return "race:pthread_mutex_destroy\n";
+}
