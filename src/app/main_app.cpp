@@ -1,6 +1,8 @@
 #include "app/main_app.h"
 
+#include "app/app_util.h"
 #include "app/product_info.h"
+#include "window/base/face_file.h"
 #include "window/frame/main_frame.h"
 
 #include <wx/filesys.h>
@@ -13,6 +15,7 @@ bool MainApp::OnInit() {
     // Theme images are read from inside the zip package ("#zip:" locations).
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxInitAllImageHandlers();
+    LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
 
     auto* frame = new MainFrame;
     frame->Create(2000, ProductInfo::GetProductTitle(), wxSize(960, 640));
