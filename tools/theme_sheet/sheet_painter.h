@@ -6,6 +6,7 @@
 #define QUILLORY_TOOLS_THEME_SHEET_SHEET_PAINTER_H
 
 #include "window/base/button_state.h"
+#include "window/base/theme_images.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class VoWordButton;
+class VoBottomWordButton;
 class VoBitmapButton;
 
 class SheetPainter {
@@ -51,6 +53,14 @@ private:
     // A big button as the pages make it, on the given background.
     VoWordButton* NewBigButton(wxWindow* parent, wxPoint position, const wxBitmap& background,
                                const wxString& label);
+    // The about dialog's OK button, the toolbar's Home and Help, a title bar
+    // button with its three images: set up as their windows set them up.
+    VoWordButton* NewOkButton(wxWindow* parent, wxPoint position, const wxBitmap& background);
+    VoBottomWordButton* NewToolButton(wxWindow* parent, wxPoint position,
+                                      const theme_image::ButtonImages& images, const wxBitmap& bar,
+                                      const wxString& label);
+    VoBitmapButton* NewTitleButton(wxWindow* parent, wxPoint position,
+                                   const theme_image::ButtonImages& images, const wxBitmap& ground);
     // Right-aligns a button 10 pixels from its parent's right edge, as the
     // pages do when the label sets its size.
     static void AlignRight(VoWordButton* button, int parent_width);

@@ -46,11 +46,13 @@ inline constexpr wchar_t kKindGridLabel[] = L"/face/kindwindow/grid-label";
 
 // Every path a usable face.xml holds.
 inline constexpr const wchar_t* kAll[] = {
-    kTitleWindow,     kToolWindow,     kListWindow,    kKindWindow,       kHomeButton,
-    kToolTextColour,  kToolTitleFont,  kDescription1,  kDescription1Font, kDescription2,
-    kDescription2Font, kListGrid,      kListGridLabel, kScanButton,       kBigButtonCrop,
-    kSmallButtonCrop, kGauge,          kRecoverButton, kBackButton,       kTree,
-    kTreeColour,      kKindGrid,       kKindGridLabel,
+    kTitleWindow,   kToolWindow,     kListWindow,       kKindWindow,
+    kHomeButton,    kToolTextColour, kToolTitleFont,
+    kDescription1,  kDescription1Font, kDescription2,   kDescription2Font,
+    kListGrid,      kListGridLabel,  kScanButton,
+    kBigButtonCrop, kSmallButtonCrop,
+    kGauge,         kRecoverButton,  kBackButton,       kTree,
+    kTreeColour,    kKindGrid,       kKindGridLabel,
 };
 
 }  // namespace face_path

@@ -85,21 +85,23 @@ inline constexpr ButtonImages kSettingButton{kSettingNormal, kSettingCurrent, kS
 // The kind icons in kind-code order: the index is the kind code and the tree's
 // image index.
 inline constexpr const char* kKindIcons[] = {
-    kCallHistory, kContacts, kMessages, kNotes,    kSafari,
+    kCallHistory, kContacts,  kMessages,   kNotes,      kSafari,
     kCalendar,    kReminders, kVoiceMemos, kCameraRoll, kPhotos,
 };
 
 // Every image a complete theme package holds.
 inline constexpr const char* kAll[] = {
-    kBackground,      kKindBackground,  kBigNormal,        kBigCurrent,     kBigPressed,
-    kSmallNormal,     kSmallCurrent,    kSmallPressed,     kLock,           kDelete,
-    kHomeNormal,      kHomeCurrent,     kHomePressed,      kHelpNormal,     kHelpCurrent,
-    kHelpPressed,     kCloseNormal,     kCloseHover,       kClosePressed,   kMinimizeNormal,
-    kMinimizeHover,   kMinimizePressed, kSettingNormal,    kSettingCurrent, kSettingPressed,
-    kDialogBackground, kApplicationIcon, kCallHistory,     kContacts,       kMessages,
-    kNotes,           kSafari,          kCalendar,         kReminders,      kVoiceMemos,
-    kCameraRoll,      kPhotos,          kUnloadPicture,    kIncomingTop,    kIncomingCenter,
-    kIncomingBottom,  kOutgoingTop,     kOutgoingCenter,   kOutgoingBottom,
+    kBackground,     kKindBackground,   kBigNormal,        kBigCurrent,      kBigPressed,
+    kSmallNormal,    kSmallCurrent,     kSmallPressed,     kLock,            kDelete,
+    kHomeNormal,     kHomeCurrent,      kHomePressed,      kHelpNormal,      kHelpCurrent,
+    kHelpPressed,    kCloseNormal,      kCloseHover,       kClosePressed,    kMinimizeNormal,
+    kMinimizeHover,  kMinimizePressed,  kSettingNormal,    kSettingCurrent,  kSettingPressed,
+    kDialogBackground, kApplicationIcon,
+    kCallHistory,    kContacts,         kMessages,         kNotes,           kSafari,
+    kCalendar,       kReminders,        kVoiceMemos,       kCameraRoll,      kPhotos,
+    kUnloadPicture,
+    kIncomingTop,    kIncomingCenter,   kIncomingBottom,
+    kOutgoingTop,    kOutgoingCenter,   kOutgoingBottom,
 };
 
 }  // namespace theme_image
