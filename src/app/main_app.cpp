@@ -1,8 +1,10 @@
 #include "app/main_app.h"
 
+#include "app/app_util.h"
 #include "app/product_info.h"
 #include "domain/domain_option.h"
 #include "domain/heif_image_handler.h"
+#include "window/base/face_file.h"
 #include "window/frame/main_frame.h"
 
 #include <wx/filesys.h>
@@ -21,6 +23,8 @@ bool MainApp::OnInit() {
     // still runs.
     g_options = new DomainOption(ProductInfo::GetOptionFilePath());
     g_options->Load();
+
+    LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
 
     auto* frame = new MainFrame;
     frame->Create(2000, ProductInfo::GetProductTitle(), wxSize(960, 640));

@@ -1,0 +1,110 @@
+#include "window/base/vo_bitmap_button.h"
+
+#include <wx/dcclient.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(VoBitmapButton, wxControl);
+
+wxBEGIN_EVENT_TABLE(VoBitmapButton, wxControl)
+    EVT_PAINT(VoBitmapButton::OnPaint)
+    EVT_ENTER_WINDOW(VoBitmapButton::OnEnter)
+    EVT_LEAVE_WINDOW(VoBitmapButton::OnLeave)
+    EVT_LEFT_DOWN(VoBitmapButton::OnLeftDown)
+    EVT_LEFT_DCLICK(VoBitmapButton::OnLeftDoubleClick)
+    EVT_LEFT_UP(VoBitmapButton::OnLeftUp)
+wxEND_EVENT_TABLE()
+
+VoBitmapButton::VoBitmapButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                               const wxSize& size, long style, const wxValidator& validator) {
+    Create(parent, id, position, size, style, validator);
+}
+
+bool VoBitmapButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                            const wxSize& size, long style, const wxValidator& validator) {
+    normal_bitmap_.reset();
+    pressed_bitmap_.reset();
+    current_bitmap_.reset();
+    if (!wxControl::Create(parent, id, position, size, style, validator)) return false;
+    has_background_bitmap_ = false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    return true;
+}
+
+void VoBitmapButton::SetNormalBitmap(std::unique_ptr<wxBitmap> bitmap) {
+    normal_bitmap_ = std::move(bitmap);
+}
+
+void VoBitmapButton::SetPressedBitmap(std::unique_ptr<wxBitmap> bitmap) {
+    pressed_bitmap_ = std::move(bitmap);
+}
+
+void VoBitmapButton::SetCurrentBitmap(std::unique_ptr<wxBitmap> bitmap) {
+    current_bitmap_ = std::move(bitmap);
+}
+
+void VoBitmapButton::SetBackgroundBitmap(const wxBitmap& bitmap) {
+    background_bitmap_ = bitmap;
+    has_background_bitmap_ = true;
+}
+
+bool VoBitmapButton::SetBackgroundColour(const wxColour& colour) {
+    has_background_bitmap_ = false;
+    return wxControl::SetBackgroundColour(colour);
+}
+
+bool VoBitmapButton::Enable(bool enable) {
+    state_ = enable ? ButtonState::kNormal : ButtonState::kDisabled;
+    Refresh(false);
+    Update();
+    return wxControl::Enable(enable);
+}
+
+bool VoBitmapButton::Disable() { return Enable(false); }
+
+wxSize VoBitmapButton::DoGetBestSize() const { return GetSize(); }
+
+void VoBitmapButton::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    Render(dc);
+}
+
+void VoBitmapButton::Render(wxDC& dc) {
+    const wxSize size = GetClientSize();
+    if (has_background_bitmap_ && background_bitmap_.IsOk()) {
+        dc.DrawBitmap(background_bitmap_, 0, 0, true);
+    } else {
+        dc.SetBrush(wxBrush(GetBackgroundColour()));
+        dc.SetPen(wxPen(GetBackgroundColour(), 1));
+        dc.DrawRectangle(0, 0, size.x, size.y);
+    }
+
+    const wxBitmap* image = normal_bitmap_.get();
+    if (state_ == ButtonState::kCurrent && current_bitmap_) {
+        image = current_bitmap_.get();
+    } else if (state_ == ButtonState::kPressed && pressed_bitmap_) {
+        image = pressed_bitmap_.get();
+    }
+    if (image && image->IsOk()) dc.DrawBitmap(*image, 0, 0, true);
+
+    if (state_ == ButtonState::kCurrent && !current_bitmap_) {
+        // A theme without a hover image still shows where the mouse is.
+        dc.SetPen(*wxRED_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(0, 0, size.x, size.y);
+    }
+}
+
+void VoBitmapButton::OnEnter(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kEnter); }
+
+void VoBitmapButton::OnLeave(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kLeave); }
+
+void VoBitmapButton::OnLeftDown(wxMouseEvent&) {
+    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftDown);
+}
+
+void VoBitmapButton::OnLeftDoubleClick(wxMouseEvent&) {
+    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftDoubleClick);
+}
+
+void VoBitmapButton::OnLeftUp(wxMouseEvent&) {
+    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftUp);
+}

@@ -1,0 +1,94 @@
+// A skinned text button. Its image is cut into a left, a middle and a right
+// slice; the middle slice is repeated to the width of the label, so one image
+// serves labels of any length in any language. Used for the big buttons of
+// the pages and the OK button of the about dialog.
+#ifndef QUILLORY_WINDOW_BASE_VO_WORD_BUTTON_H
+#define QUILLORY_WINDOW_BASE_VO_WORD_BUTTON_H
+
+#include "window/base/button_state.h"
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+
+class wxDC;
+
+// How a button fills the area behind its image.
+enum ButtonBackgroundMode : int {
+    kButtonBackgroundCut = 0,     // the part of the parent's background under the button
+    kButtonBackgroundStrip = 1,   // the background repeated across, cut at the button's y
+    kButtonBackgroundColour = 2,  // the background colour
+};
+
+class VoWordButton : public wxControl {
+public:
+    VoWordButton();
+
+    // Borderless, with the default size until SetLabelAndFont sizes it.
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position);
+
+    // Cuts the images into slices: left_width and middle_width are the widths
+    // of the left and middle slices, the right slice is the rest. The normal
+    // image must be valid; pass wxNullBitmap to go without a current or
+    // pressed image (the normal one is shown instead).
+    virtual void SetBitmaps(const wxBitmap& normal, int left_width, int middle_width,
+                            const wxBitmap& current, const wxBitmap& pressed);
+    // The parent's background, copied, and the ButtonBackgroundMode.
+    void SetBackground(const wxBitmap& background, int mode);
+    // The y at which the label is drawn.
+    void SetTextTop(int top);
+    // Sets the label and its font, composes the images of every state and
+    // resizes the button to them. SetBitmaps must have come first.
+    void SetLabelAndFont(const wxString& label, const wxFont& font);
+
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool Enable(bool enable = true) override;
+    virtual bool Disable();
+
+    ButtonState GetState() const { return state_; }
+    int GetTextLeft() const { return text_left_; }
+    int GetTextTop() const { return text_top_; }
+
+    // Draws the whole button as a paint does: background, state image, label.
+    void Render(wxDC& dc);
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+    virtual void OnPaint(wxPaintEvent& event);
+    virtual void OnEnter(wxMouseEvent& event);
+    virtual void OnLeave(wxMouseEvent& event);
+    virtual void OnLeftDown(wxMouseEvent& event);
+    virtual void OnLeftDoubleClick(wxMouseEvent& event);
+    virtual void OnLeftUp(wxMouseEvent& event);
+    virtual void DrawStateImage(wxDC& dc);
+    virtual void DrawBackground(wxDC& dc);
+    // The image of one state at the size of the label; the arguments are the
+    // left, middle and right slices.
+    virtual wxBitmap ComposeImage(const wxBitmap& left, const wxBitmap& middle,
+                                  const wxBitmap& right);
+    virtual void ComputeTextLeft();
+    virtual void ComputeTextTop();
+
+    // Slices 0, 1, 2 (left, middle, right) and the composed image 3.
+    wxBitmap normal_bitmap_[4];
+    wxBitmap pressed_bitmap_[4];
+    wxBitmap current_bitmap_[4];
+    wxBitmap disabled_bitmap_;
+    ButtonState state_ = ButtonState::kNormal;
+    // 0: the parent's background; 1: the piece of it behind the button.
+    wxBitmap background_[2];
+    wxRect last_rect_;  // the button's rectangle for which piece 1 was cut
+    int background_mode_ = kButtonBackgroundColour;
+    wxString label_;
+    int text_left_ = 0;
+    int text_top_ = 0;
+
+private:
+    // Stores the slices of one image into parts 0 to 2.
+    static void CutImage(const wxBitmap& image, int left_width, int middle_width, wxBitmap* parts);
+
+    wxDECLARE_DYNAMIC_CLASS(VoWordButton);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
