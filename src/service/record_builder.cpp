@@ -1,0 +1,27 @@
+#include "service/record_builder.h"
+
+#include "service/utf8_text.h"
+
+#include <string>
+
+namespace service {
+
+RecordDict& RecordDict::Text(const char* key, std::string_view value) {
+    const std::string text = RepairUtf8(value);
+    plist_dict_set_item(dict_.get(), key, plist_new_string(text.c_str()));
+    return *this;
+}
+
+RecordDict& RecordDict::Uint(const char* key, std::uint64_t value) {
+    plist_dict_set_item(dict_.get(), key, plist_new_uint(value));
+    return *this;
+}
+
+RecordDict& RecordDict::Child(const char* key, PlistPtr child) {
+    plist_dict_set_item(dict_.get(), key, child.release());
+    return *this;
+}
+
+void RecordArray::Append(PlistPtr item) { plist_array_append_item(array_.get(), item.release()); }
+
+}  // namespace service
