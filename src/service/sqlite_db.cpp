@@ -125,7 +125,7 @@ std::string SqliteDb::ColumnsOrNull(const std::string& table,
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : statement_(other.statement_), failed_(other.failed_) {
+    : statement_(other.statement_), failed_(other.failed_), done_(other.done_) {
     other.statement_ = nullptr;
 }
 
@@ -134,16 +134,18 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
         sqlite3_finalize(statement_);
         statement_ = other.statement_;
         failed_ = other.failed_;
+        done_ = other.done_;
         other.statement_ = nullptr;
     }
     return *this;
 }
 
 bool SqliteStatement::Step() {
-    if (!statement_ || failed_) return false;
+    if (!statement_ || failed_ || done_) return false;
     const int result = sqlite3_step(statement_);
     if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) failed_ = true;
+    done_ = true;
     return false;
 }
 
@@ -152,6 +154,7 @@ void SqliteStatement::Reset() {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
     failed_ = false;
+    done_ = false;
 }
 
 void SqliteStatement::Bind(int index, std::int64_t value) {

@@ -91,6 +91,7 @@ private:
 
     sqlite3_stmt* statement_ = nullptr;
     bool failed_ = false;
+    bool done_ = false;  // SQLite would start over on the next step
 };
 
 }  // namespace service

@@ -117,7 +117,8 @@ public:
             std::string text = has_attachment ? kObjectReplacement : message.text;
             // Modern devices keep the text in attributedBody as well; some
             // messages only there.
-            const std::string body = ios_ >= 11 && !message.text_null ? AttributedBody(text) : std::string();
+            const bool with_body = (ios_ >= 11 || message.body_only) && !message.text_null;
+            const std::string body = with_body ? AttributedBody(text) : std::string();
             const std::int64_t sender =
                 message.from_me ? (group ? 0 : handles[0]) : handles[static_cast<size_t>(message.sender)];
             const std::string guid = "MSG-" + std::to_string(++messages_);
