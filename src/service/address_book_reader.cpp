@@ -116,9 +116,11 @@ std::string PersonQuery(SqliteDb& db) {
            " FROM ABPerson ORDER BY ROWID";
 }
 
-std::string MultiValueQuery(SqliteDb& db) {
+std::string MultiValueQuery(SqliteDb& db, AddressBookDetail detail) {
+    const char* properties =
+        detail == AddressBookDetail::kEverything ? "(3, 4, 5, 13, 22, 23, 46)" : "(3, 4)";
     return "SELECT " + db.ColumnsOrNull("ABMultiValue", {"UID", "record_id", "property", "label", "value"}) +
-           " FROM ABMultiValue WHERE property IN (3, 4, 5, 13, 22, 23, 46) ORDER BY record_id, property, " +
+           " FROM ABMultiValue WHERE property IN " + properties + " ORDER BY record_id, property, " +
            (db.HasColumn("ABMultiValue", "identifier") ? "identifier, " : "") + "UID";
 }
 
@@ -146,15 +148,16 @@ std::unordered_map<std::int64_t, Entries> ReadEntries(SqliteDb& db) {
     return entries;
 }
 
-void ReadProperties(SqliteDb& db, std::vector<ContactRecord>* contacts) {
+void ReadProperties(SqliteDb& db, AddressBookDetail detail, std::vector<ContactRecord>* contacts) {
     if (!db.HasColumns("ABMultiValue", {"record_id", "property"})) return;
     std::unordered_map<std::int64_t, size_t> by_row;
     for (size_t i = 0; i < contacts->size(); ++i) by_row[(*contacts)[i].row] = i;
-    const auto labels = ReadNames(db, kLabelQuery);
-    const auto entries = ReadEntries(db);
+    const bool everything = detail == AddressBookDetail::kEverything;
+    const auto labels = everything ? ReadNames(db, kLabelQuery) : std::unordered_map<std::int64_t, std::string>();
+    const auto entries = everything ? ReadEntries(db) : std::unordered_map<std::int64_t, Entries>();
     static const Entries kNoEntries;
 
-    SqliteStatement rows = db.Prepare(MultiValueQuery(db));
+    SqliteStatement rows = db.Prepare(MultiValueQuery(db, detail));
     while (rows.Step()) {
         auto owner = by_row.find(rows.Int(1));
         if (owner == by_row.end()) continue;
@@ -179,13 +182,13 @@ void ReadProperties(SqliteDb& db, std::vector<ContactRecord>* contacts) {
 
         if (property == kPhone) contact.phones.push_back(value);
         if (property == kEmail) contact.emails.push_back(value);
-        contact.properties.push_back({std::move(label), std::move(value)});
+        if (everything) contact.properties.push_back({std::move(label), std::move(value)});
     }
 }
 
 }  // namespace
 
-std::vector<ContactRecord> ReadAddressBook(SqliteDb& db) {
+std::vector<ContactRecord> ReadAddressBook(SqliteDb& db, AddressBookDetail detail) {
     std::vector<ContactRecord> contacts;
     if (!db.HasTable("ABPerson")) return contacts;
     SqliteStatement rows = db.Prepare(PersonQuery(db));
@@ -207,13 +210,14 @@ std::vector<ContactRecord> ReadAddressBook(SqliteDb& db) {
         if (!rows.IsNull(13)) contact.creation_date = UnixFromCocoa(rows.Real(13));
         contacts.push_back(std::move(contact));
     }
-    ReadProperties(db, &contacts);
+    ReadProperties(db, detail, &contacts);
     return contacts;
 }
 
-std::vector<std::string> AddressBookQueries(SqliteDb& db) {
+std::vector<std::string> AddressBookQueries(SqliteDb& db, AddressBookDetail detail) {
     if (!db.HasTable("ABPerson")) return {};
-    return {PersonQuery(db), kLabelQuery, kEntryKeyQuery, kEntryQuery, MultiValueQuery(db)};
+    if (detail == AddressBookDetail::kNamesAndHandles) return {PersonQuery(db), MultiValueQuery(db, detail)};
+    return {PersonQuery(db), kLabelQuery, kEntryKeyQuery, kEntryQuery, MultiValueQuery(db, detail)};
 }
 
 std::string ContactDisplayName(const ContactRecord& contact) {

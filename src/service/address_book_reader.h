@@ -28,8 +28,15 @@ struct ContactRecord {
     std::vector<std::string> emails;
 };
 
-std::vector<ContactRecord> ReadAddressBook(SqliteDb& db);
-std::vector<std::string> AddressBookQueries(SqliteDb& db);
+enum class AddressBookDetail {
+    kEverything,
+    // Names, phone numbers and e-mail addresses only: what finding the
+    // person behind a message handle needs.
+    kNamesAndHandles,
+};
+
+std::vector<ContactRecord> ReadAddressBook(SqliteDb& db, AddressBookDetail detail = AddressBookDetail::kEverything);
+std::vector<std::string> AddressBookQueries(SqliteDb& db, AddressBookDetail detail = AddressBookDetail::kEverything);
 
 // The name shown for a person: prefix, first, middle, last and suffix; else the
 // stored display name, the organization or the nickname.

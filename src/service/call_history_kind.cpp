@@ -14,17 +14,23 @@ namespace {
 
 std::vector<CallRecord> ReadStores(BackupSource& backup, bool* found) {
     std::vector<CallRecord> calls;
-    std::set<std::string> seen;
+    std::unique_ptr<StoredDatabase> store =
+        backup.OpenDatabase(kCallHistoryStore.domain, kCallHistoryStore.relative_path);
+    if (store) {
+        *found = true;
+        calls = ReadCallStore(store->db());
+    }
     // Recent calls may wait in the temporary store before they move to the
     // main one; a call in both is taken once.
-    for (const StoredPath& path : {kCallHistoryStore, kCallHistoryTempStore}) {
-        std::unique_ptr<StoredDatabase> store = backup.OpenDatabase(path.domain, path.relative_path);
-        if (!store) continue;
-        *found = true;
-        for (CallRecord& call : ReadCallStore(store->db())) {
-            if (!call.unique_id.empty() && !seen.insert(call.unique_id).second) continue;
-            calls.push_back(std::move(call));
-        }
+    std::unique_ptr<StoredDatabase> temporary =
+        backup.OpenDatabase(kCallHistoryTempStore.domain, kCallHistoryTempStore.relative_path);
+    if (!temporary) return calls;
+    *found = true;
+    std::set<std::string> seen;
+    for (const CallRecord& call : calls) seen.insert(call.unique_id);
+    for (CallRecord& call : ReadCallStore(temporary->db())) {
+        if (!call.unique_id.empty() && !seen.insert(call.unique_id).second) continue;
+        calls.push_back(std::move(call));
     }
     return calls;
 }

@@ -21,7 +21,7 @@ ContactDirectory LoadDirectory(BackupSource& backup) {
     std::unique_ptr<StoredDatabase> book =
         backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
     if (!book) return ContactDirectory();
-    return ContactDirectory(ReadAddressBook(book->db()));
+    return ContactDirectory(ReadAddressBook(book->db(), AddressBookDetail::kNamesAndHandles));
 }
 
 std::string Join(const std::vector<std::string>& parts) {

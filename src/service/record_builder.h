@@ -16,6 +16,9 @@ public:
     RecordDict() : dict_(plist_new_dict()) {}
 
     RecordDict& Text(const char* key, std::string_view value);
+    // The common case of text that is already a string: no copy when valid.
+    RecordDict& Text(const char* key, const std::string& value);
+    RecordDict& Text(const char* key, const char* value) { return Text(key, std::string_view(value)); }
     RecordDict& Uint(const char* key, std::uint64_t value);
     // Takes ownership of a finished dictionary or array.
     RecordDict& Child(const char* key, PlistPtr child);

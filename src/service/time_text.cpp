@@ -21,6 +21,13 @@ void CivilFromDays(std::int64_t days, std::int64_t* year, int* month, int* day) 
     *year = yoe + era * 400 + (*month <= 2 ? 1 : 0);
 }
 
+void PutDigits(std::string* text, size_t at, size_t width, int value) {
+    for (size_t i = width; i-- > 0;) {
+        (*text)[at + i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 // Instants outside years 1..9999 are not dates a backup can hold.
 constexpr double kEarliest = -62135596800.0;  // 0001-01-01
 constexpr double kLatest = 253402300799.0;    // 9999-12-31 23:59:59
@@ -45,9 +52,14 @@ std::string LocalTimeText(double unix_seconds) {
 #else
     if (!localtime_r(&whole, &local)) return std::string();
 #endif
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    // Written digit by digit: this runs for every record of a scan.
+    std::string text = "0000-00-00 00:00:00";
+    PutDigits(&text, 0, 4, local.tm_year + 1900);
+    PutDigits(&text, 5, 2, local.tm_mon + 1);
+    PutDigits(&text, 8, 2, local.tm_mday);
+    PutDigits(&text, 11, 2, local.tm_hour);
+    PutDigits(&text, 14, 2, local.tm_min);
+    PutDigits(&text, 17, 2, local.tm_sec);
     return text;
 }
 
