@@ -61,6 +61,9 @@ void SampleStatement::Step() {
 }
 
 SampleDb::SampleDb(const std::string& path) {
+    // The salts of a -wal header come from SQLite's random numbers; a fixed
+    // seed makes the same sample backup byte for byte.
+    sqlite3_test_control(SQLITE_TESTCTRL_PRNG_SEED, 20240601, nullptr);
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
