@@ -2,8 +2,9 @@
 // Without a folder it writes a --scale large sample backup first. Then, per
 // kind, it prints the records the service returns and the seconds
 // GetKindData takes, beside the seconds SQLite takes to run the same queries
-// on the same files (every row stepped, every column read), and at the end
-// the peak memory of the process.
+// on the same files (through the library, every row stepped and every column
+// read; and through the sqlite3 program, -1 when it is missing), and at the
+// end the peak memory of the process.
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
 #include "service/address_book_reader.h"
@@ -88,7 +89,21 @@ std::vector<std::string> QueriesFor(service::SqliteDb& db, int kind) {
     }
 }
 
-double RawSeconds(service::Manifest& manifest, const std::string& scratch, int kind) {
+// The same queries through the sqlite3 program, output thrown away: the
+// figure a user would get by hand. Null when the program is not installed.
+double CliSeconds(const std::string& database, const std::vector<std::string>& queries, const std::string& scratch) {
+    const std::string script = scratch + "/queries.sql";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    if (!file) return -1;
+    for (const std::string& sql : queries) std::fprintf(file, "%s;\n", sql.c_str());
+    std::fclose(file);
+    const std::string command = "sqlite3 -readonly '" + database + "' < '" + script + "' > /dev/null 2>&1";
+    const auto start = Clock::now();
+    const int status = std::system(command.c_str());
+    return status == 0 ? Seconds(start) : -1;
+}
+
+double RawSeconds(service::Manifest& manifest, const std::string& scratch, int kind, double* cli_seconds) {
     std::vector<service::StoredPath> databases;
     if (kind == 0) databases = {service::kCallHistoryStore, service::kCallHistoryLegacy};
     if (kind == 1) databases = {service::kAddressBook};
@@ -105,7 +120,10 @@ double RawSeconds(service::Manifest& manifest, const std::string& scratch, int k
         // Messages read only names and handles from the address book.
         const auto detail =
             kind == 2 ? service::AddressBookDetail::kNamesAndHandles : service::AddressBookDetail::kEverything;
-        seconds += RunQueries(raw.db, book ? service::AddressBookQueries(*probe, detail) : QueriesFor(*probe, kind));
+        const auto queries = book ? service::AddressBookQueries(*probe, detail) : QueriesFor(*probe, kind);
+        seconds += RunQueries(raw.db, queries);
+        const double cli = CliSeconds(path, queries, scratch);
+        *cli_seconds = cli < 0 || *cli_seconds < 0 ? -1 : *cli_seconds + cli;
         if (kind == 0) break;  // the legacy file is read only without a store
     }
     return seconds;
@@ -162,14 +180,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scan-bench: cannot read the manifest of %s\n", folder.c_str());
         return 1;
     }
-    std::printf("%-14s %10s %10s %12s %12s %7s\n", "kind", "records", "messages", "service s", "sqlite s", "ratio");
+    std::printf("%-14s %10s %10s %10s %10s %7s %12s\n", "kind", "records", "messages", "service s", "sqlite s",
+                "ratio", "sqlite3 cli s");
     const char* const names[] = {"Call History", "Contacts", "Messages"};
-    double service_total = 0, raw_total = 0;
+    double service_total = 0, raw_total = 0, cli_total = 0;
     for (int kind = 0; kind < 3; ++kind) {
         // The tree of the previous kind was freed chunk by chunk; give its
         // memory back first, so that neither measurement pays for it.
         malloc_trim(0);
-        const double raw_seconds = RawSeconds(*manifest, scratch_root + "/raw", kind);
+        double cli_seconds = 0;
+        const double raw_seconds = RawSeconds(*manifest, scratch_root + "/raw", kind, &cli_seconds);
+        cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
         malloc_trim(0);
         start = Clock::now();
         plist_t records = service->GetKindData(entry, kind);
@@ -179,11 +200,11 @@ int main(int argc, char** argv) {
         plist_free(records);
         service_total += service_seconds;
         raw_total += raw_seconds;
-        std::printf("%-14s %10u %10zu %12.3f %12.3f %7.2f\n", names[kind], count, messages, service_seconds,
-                    raw_seconds, raw_seconds > 0 ? service_seconds / raw_seconds : 0.0);
+        std::printf("%-14s %10u %10zu %10.3f %10.3f %7.2f %12.3f\n", names[kind], count, messages, service_seconds,
+                    raw_seconds, raw_seconds > 0 ? service_seconds / raw_seconds : 0.0, cli_seconds);
     }
-    std::printf("%-14s %10s %10s %12.3f %12.3f %7.2f\n", "total", "", "", service_total, raw_total,
-                raw_total > 0 ? service_total / raw_total : 0.0);
+    std::printf("%-14s %10s %10s %10.3f %10.3f %7.2f %12.3f\n", "total", "", "", service_total, raw_total,
+                raw_total > 0 ? service_total / raw_total : 0.0, cli_total);
     FreezArizirOrazidService(service);
 
     struct rusage usage {};

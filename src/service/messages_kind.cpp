@@ -34,58 +34,78 @@ std::string Join(const std::vector<std::string>& parts) {
     return joined;
 }
 
-double DateOf(const MessageRecord& message) { return message.unix_date.value_or(kNoDate); }
+// A message already made into its dictionary, with what orders it.
+struct BuiltMessage {
+    double date;
+    std::int64_t row;
+    PlistPtr dict;
+};
 
-PlistPtr MessageArray(const std::vector<MessageRecord>& messages) {
-    RecordArray array;
-    for (const MessageRecord& message : messages) {
-        RecordDict record;
-        record.Text("country", message.country)
-            .Text("service", message.service)
-            .Text("text", message.text)
-            .Text("date", message.unix_date ? LocalTimeText(*message.unix_date) : std::string())
-            .Uint("type", message.from_me ? 1 : 0);
-        array.Append(record.Release());
-    }
-    return array.Release();
+struct BuiltConversation {
+    std::vector<BuiltMessage> messages;
+    double last = kNoDate;
+};
+
+PlistPtr MessageDict(const MessageRecord& message) {
+    RecordDict record;
+    record.Text("country", message.country)
+        .Text("service", message.service)
+        .Text("text", message.text)
+        .Text("date", message.unix_date ? LocalTimeText(*message.unix_date) : std::string())
+        .Uint("type", message.from_me ? 1 : 0);
+    return record.Release();
 }
 
 }  // namespace
 
 PlistPtr ReadMessagesKind(BackupSource& backup) {
     RecordArray records;
+    // Each message becomes its dictionary as soon as it is read: a large
+    // database is never held a second time as records.
+    std::vector<BuiltConversation> built;
+    const MessageSink sink = [&built](size_t conversation, MessageRecord&& message) {
+        if (conversation >= built.size()) built.resize(conversation + 1);
+        const double date = message.unix_date.value_or(kNoDate);
+        built[conversation].messages.push_back({date, message.row, MessageDict(message)});
+    };
     std::vector<ConversationRecord> conversations;
     {
         std::unique_ptr<StoredDatabase> sms = backup.OpenDatabase(kSmsDatabase.domain, kSmsDatabase.relative_path);
         if (!sms) return records.Release();
-        conversations = IsChatLayout(sms->db()) ? ReadChatLayout(sms->db()) : ReadSingleTableLayout(sms->db());
+        conversations = IsChatLayout(sms->db()) ? ReadChatLayout(sms->db(), sink)
+                                                : ReadSingleTableLayout(sms->db(), sink);
     }
     if (conversations.empty()) return records.Release();
+    built.resize(conversations.size());
 
-    for (ConversationRecord& conversation : conversations) {
-        std::stable_sort(conversation.messages.begin(), conversation.messages.end(),
-                         [](const MessageRecord& a, const MessageRecord& b) {
-                             if (DateOf(a) != DateOf(b)) return DateOf(a) < DateOf(b);
-                             return a.row < b.row;
-                         });
+    std::vector<size_t> order(conversations.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        std::vector<BuiltMessage>& messages = built[i].messages;
+        std::stable_sort(messages.begin(), messages.end(), [](const BuiltMessage& a, const BuiltMessage& b) {
+            if (a.date != b.date) return a.date < b.date;
+            return a.row < b.row;
+        });
+        if (!messages.empty()) built[i].last = messages.back().date;
     }
     // Most recent conversation first; one without messages goes last.
-    std::stable_sort(conversations.begin(), conversations.end(),
-                     [](const ConversationRecord& a, const ConversationRecord& b) {
-                         const double last_a = a.messages.empty() ? kNoDate : DateOf(a.messages.back());
-                         const double last_b = b.messages.empty() ? kNoDate : DateOf(b.messages.back());
-                         if (a.messages.empty() != b.messages.empty()) return b.messages.empty();
-                         return last_a > last_b;
-                     });
+    std::stable_sort(order.begin(), order.end(), [&built](size_t a, size_t b) {
+        const bool empty_a = built[a].messages.empty(), empty_b = built[b].messages.empty();
+        if (empty_a != empty_b) return empty_b;
+        return built[a].last > built[b].last;
+    });
 
     const ContactDirectory directory = LoadDirectory(backup);
-    for (const ConversationRecord& conversation : conversations) {
+    for (size_t index : order) {
         std::vector<std::string> names;
-        for (const std::string& handle : conversation.handles) names.push_back(directory.NameFor(handle));
+        for (const std::string& handle : conversations[index].handles) names.push_back(directory.NameFor(handle));
+        RecordArray messages;
+        for (BuiltMessage& message : built[index].messages) messages.Append(std::move(message.dict));
+        built[index].messages.clear();
         RecordDict record;
-        record.Text("phone", Join(conversation.handles))
+        record.Text("phone", Join(conversations[index].handles))
             .Text("another", Join(names))
-            .Child("message", MessageArray(conversation.messages));
+            .Child("message", messages.Release());
         records.Append(record.Release());
     }
     return records.Release();

@@ -82,7 +82,7 @@ bool IsChatLayout(SqliteDb& db) {
     return db.HasColumn("message", "handle_id") && db.HasTable("handle");
 }
 
-std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db) {
+std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& sink) {
     std::vector<ConversationRecord> conversations;
     if (!IsChatLayout(db)) return conversations;
 
@@ -105,9 +105,9 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db) {
     // Conversations by chat; messages of no chat are gathered per handle,
     // under negative keys that no chat has.
     std::map<std::int64_t, size_t> index_of;
-    const auto conversation_for = [&](std::int64_t key) -> ConversationRecord& {
+    const auto conversation_for = [&](std::int64_t key) -> size_t {
         auto found = index_of.find(key);
-        if (found != index_of.end()) return conversations[found->second];
+        if (found != index_of.end()) return found->second;
         index_of[key] = conversations.size();
         conversations.emplace_back();
         ConversationRecord& conversation = conversations.back();
@@ -123,7 +123,7 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db) {
             auto h = handles.find(-key - 1);
             if (h != handles.end() && !h->second.id.empty()) conversation.handles.push_back(h->second.id);
         }
-        return conversation;
+        return conversations.size() - 1;
     };
     // Every chat is listed, also one without messages.
     for (const auto& chat : chats) conversation_for(chat.first);
@@ -161,7 +161,12 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db) {
         message.from_me = rows.Int(6) != 0;
         const std::int64_t date = rows.Int(7);
         if (date != 0) message.unix_date = UnixFromCocoaMessageDate(date);
-        conversation_for(chat_id).messages.push_back(std::move(message));
+        const size_t index = conversation_for(chat_id);
+        if (sink) {
+            sink(index, std::move(message));
+        } else {
+            conversations[index].messages.push_back(std::move(message));
+        }
     }
     return conversations;
 }

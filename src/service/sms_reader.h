@@ -6,6 +6,7 @@
 #include "service/sqlite_db.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,14 +24,19 @@ struct MessageRecord {
 
 struct ConversationRecord {
     std::vector<std::string> handles;  // the other parties, phone or e-mail
-    std::vector<MessageRecord> messages;  // in stored order
+    std::vector<MessageRecord> messages;  // in stored order; empty when a sink takes them
 };
+
+// Takes each message as it is read, with the index of its conversation, so
+// that a large database is never held twice in memory.
+using MessageSink = std::function<void(size_t conversation, MessageRecord&& message)>;
 
 // Whether the database has the layout of iOS 6 and later.
 bool IsChatLayout(SqliteDb& db);
 
-std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db);
-std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db);
+// Without a sink the messages are kept in their conversations.
+std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& sink = nullptr);
+std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db, const MessageSink& sink = nullptr);
 std::vector<std::string> ChatLayoutQueries(SqliteDb& db);
 std::vector<std::string> SingleTableLayoutQueries(SqliteDb& db);
 

@@ -59,7 +59,7 @@ std::unordered_map<std::int64_t, Pieces> ReadPieces(SqliteDb& db) {
 
 }  // namespace
 
-std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db) {
+std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db, const MessageSink& sink) {
     std::vector<ConversationRecord> conversations;
     if (!db.HasColumns("message", {"date", "text"})) return conversations;
 
@@ -115,7 +115,11 @@ std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db) {
         message.service = madrid ? rows.Text(10) : "SMS";
         if (madrid && message.service.empty()) message.service = "iMessage";
         message.country = rows.Text(6);
-        conversations[found->second].messages.push_back(std::move(message));
+        if (sink) {
+            sink(found->second, std::move(message));
+        } else {
+            conversations[found->second].messages.push_back(std::move(message));
+        }
     }
     return conversations;
 }
