@@ -210,6 +210,6 @@ int main(int argc, char** argv) {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    if (argc <= 1) fs::remove_all(scratch_root);
+    fs::remove_all(scratch_root);  // the copies; a folder given on the command line is elsewhere
     return 0;
 }

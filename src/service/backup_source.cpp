@@ -29,7 +29,7 @@ std::unique_ptr<StoredDatabase> BackupSource::OpenDatabase(const std::string& do
     // An empty -wal holds nothing to replay; the copy would be wasted.
     const bool replay = wal && RegularFileSize(wal->stored_path) > 0;
     return StoredDatabase::Open(main->stored_path, replay ? wal->stored_path : std::string(),
-                                replay ? temp() : nullptr, main->file_id);
+                                replay ? temp() : nullptr, main->file_id + "." + std::to_string(++copies_));
 }
 
 }  // namespace service

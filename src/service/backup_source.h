@@ -32,6 +32,7 @@ private:
     bool manifest_loaded_ = false;
     std::unique_ptr<Manifest> manifest_;
     std::unique_ptr<PrivateTempFolder> temp_;
+    int copies_ = 0;  // numbers the copies, so two open at once never share files
 };
 
 }  // namespace service
