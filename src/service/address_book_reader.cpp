@@ -1,0 +1,238 @@
+#include "service/address_book_reader.h"
+
+#include "service/time_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+namespace service {
+namespace {
+
+// ABMultiValue.property codes.
+enum Property : std::int64_t {
+    kPhone = 3,
+    kEmail = 4,
+    kAddress = 5,
+    kInstantMessage = 13,
+    kUrl = 22,
+    kRelatedName = 23,
+    kSocialProfile = 46,
+};
+
+const char* KindWord(std::int64_t property) {
+    switch (property) {
+        case kPhone: return "Phone";
+        case kEmail: return "E-mail";
+        case kAddress: return "Address";
+        case kInstantMessage: return "Instant Message";
+        case kUrl: return "URL";
+        case kRelatedName: return "Related Name";
+        case kSocialProfile: return "Social Profile";
+        default: return "Other";
+    }
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Built-in labels are stored wrapped: "_$!<Mobile>!$_".
+std::string ReadableLabel(const std::string& stored) {
+    static const std::string kOpen = "_$!<", kClose = ">!$_";
+    if (stored.size() >= kOpen.size() + kClose.size() && stored.compare(0, kOpen.size(), kOpen) == 0 &&
+        stored.compare(stored.size() - kClose.size(), kClose.size(), kClose) == 0) {
+        return stored.substr(kOpen.size(), stored.size() - kOpen.size() - kClose.size());
+    }
+    return stored;
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;  // lower-case key, value
+
+std::string Find(const Entries& entries, const char* key) {
+    for (const auto& entry : entries) {
+        if (entry.first == key) return entry.second;
+    }
+    return std::string();
+}
+
+// Address parts in the order a postal address is written; parts the list
+// does not know follow, the country code (redundant with the country) never.
+std::string JoinAddress(const Entries& entries) {
+    static const char* const kOrder[] = {"street", "sublocality", "city", "subadministrativearea",
+                                         "state",  "zip",         "country"};
+    std::vector<std::string> parts;
+    for (const char* key : kOrder) {
+        std::string part = Find(entries, key);
+        if (!part.empty()) parts.push_back(part);
+    }
+    for (const auto& entry : entries) {
+        const bool known = std::find_if(std::begin(kOrder), std::end(kOrder), [&](const char* key) {
+                               return entry.first == key;
+                           }) != std::end(kOrder);
+        if (!known && entry.first != "countrycode" && !entry.second.empty()) parts.push_back(entry.second);
+    }
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (!joined.empty()) joined += ", ";
+        joined += part;
+    }
+    return joined;
+}
+
+// Instant-message and social-profile values are a user name at a service.
+std::string JoinAccount(const Entries& entries) {
+    std::string user = Find(entries, "username");
+    if (user.empty()) user = Find(entries, "displayname");
+    if (user.empty()) user = Find(entries, "url");
+    const std::string service = Find(entries, "service");
+    if (user.empty()) return service;
+    return service.empty() ? user : user + " (" + service + ")";
+}
+
+std::string BirthdayText(const std::string& stored) {
+    if (stored.empty()) return stored;
+    // Cocoa seconds written as text, e.g. "-31536000.0".
+    char* end = nullptr;
+    const double seconds = std::strtod(stored.c_str(), &end);
+    if (end && *end == '\0' && end != stored.c_str()) return CalendarDateText(UnixFromCocoa(seconds));
+    // Some stores write the date itself.
+    if (stored.size() >= 10 && std::isdigit(static_cast<unsigned char>(stored[0])) && stored[4] == '-' &&
+        stored[7] == '-') {
+        return stored.substr(0, 10);
+    }
+    return stored;
+}
+
+std::string PersonQuery(SqliteDb& db) {
+    return "SELECT ROWID, " +
+           db.ColumnsOrNull("ABPerson", {"First", "Middle", "Last", "Prefix", "Suffix", "DisplayName",
+                                         "Organization", "Department", "Note", "JobTitle", "Nickname",
+                                         "Birthday", "CreationDate"}) +
+           " FROM ABPerson ORDER BY ROWID";
+}
+
+std::string MultiValueQuery(SqliteDb& db, AddressBookDetail detail) {
+    const char* properties =
+        detail == AddressBookDetail::kEverything ? "(3, 4, 5, 13, 22, 23, 46)" : "(3, 4)";
+    return "SELECT " + db.ColumnsOrNull("ABMultiValue", {"UID", "record_id", "property", "label", "value"}) +
+           " FROM ABMultiValue WHERE property IN " + properties + " ORDER BY record_id, property, " +
+           (db.HasColumn("ABMultiValue", "identifier") ? "identifier, " : "") + "UID";
+}
+
+const char kLabelQuery[] = "SELECT ROWID, value FROM ABMultiValueLabel";
+const char kEntryKeyQuery[] = "SELECT ROWID, value FROM ABMultiValueEntryKey";
+const char kEntryQuery[] = "SELECT parent_id, key, value FROM ABMultiValueEntry";
+
+std::unordered_map<std::int64_t, std::string> ReadNames(SqliteDb& db, const char* sql) {
+    std::unordered_map<std::int64_t, std::string> names;
+    SqliteStatement rows = db.Prepare(sql);
+    while (rows.Step()) names[rows.Int(0)] = rows.Text(1);
+    return names;
+}
+
+std::unordered_map<std::int64_t, Entries> ReadEntries(SqliteDb& db) {
+    std::unordered_map<std::int64_t, Entries> entries;
+    if (!db.HasColumns("ABMultiValueEntry", {"parent_id", "key", "value"})) return entries;
+    const auto keys = ReadNames(db, kEntryKeyQuery);
+    SqliteStatement rows = db.Prepare(kEntryQuery);
+    while (rows.Step()) {
+        auto key = keys.find(rows.Int(1));
+        if (key == keys.end()) continue;
+        entries[rows.Int(0)].emplace_back(Lower(key->second), rows.Text(2));
+    }
+    return entries;
+}
+
+void ReadProperties(SqliteDb& db, AddressBookDetail detail, std::vector<ContactRecord>* contacts) {
+    if (!db.HasColumns("ABMultiValue", {"record_id", "property"})) return;
+    std::unordered_map<std::int64_t, size_t> by_row;
+    for (size_t i = 0; i < contacts->size(); ++i) by_row[(*contacts)[i].row] = i;
+    const bool everything = detail == AddressBookDetail::kEverything;
+    const auto labels = everything ? ReadNames(db, kLabelQuery) : std::unordered_map<std::int64_t, std::string>();
+    const auto entries = everything ? ReadEntries(db) : std::unordered_map<std::int64_t, Entries>();
+    static const Entries kNoEntries;
+
+    SqliteStatement rows = db.Prepare(MultiValueQuery(db, detail));
+    while (rows.Step()) {
+        auto owner = by_row.find(rows.Int(1));
+        if (owner == by_row.end()) continue;
+        ContactRecord& contact = (*contacts)[owner->second];
+        const std::int64_t property = rows.Int(2);
+        auto found_entries = entries.find(rows.Int(0));
+        const Entries& parts = found_entries == entries.end() ? kNoEntries : found_entries->second;
+
+        std::string value = rows.Text(4);
+        if (value.empty() && property == kAddress) value = JoinAddress(parts);
+        if (value.empty() && (property == kInstantMessage || property == kSocialProfile)) {
+            value = JoinAccount(parts);
+        }
+        if (value.empty()) continue;
+
+        std::string label;
+        if (!rows.IsNull(3)) {
+            auto found_label = labels.find(rows.Int(3));
+            if (found_label != labels.end()) label = ReadableLabel(found_label->second);
+        }
+        if (label.empty()) label = KindWord(property);
+
+        if (property == kPhone) contact.phones.push_back(value);
+        if (property == kEmail) contact.emails.push_back(value);
+        if (everything) contact.properties.push_back({std::move(label), std::move(value)});
+    }
+}
+
+}  // namespace
+
+std::vector<ContactRecord> ReadAddressBook(SqliteDb& db, AddressBookDetail detail) {
+    std::vector<ContactRecord> contacts;
+    if (!db.HasTable("ABPerson")) return contacts;
+    SqliteStatement rows = db.Prepare(PersonQuery(db));
+    while (rows.Step()) {
+        ContactRecord contact;
+        contact.row = rows.Int(0);
+        contact.first = rows.Text(1);
+        contact.middle = rows.Text(2);
+        contact.last = rows.Text(3);
+        contact.prefix = rows.Text(4);
+        contact.suffix = rows.Text(5);
+        contact.display_name = rows.Text(6);
+        contact.organization = rows.Text(7);
+        contact.department = rows.Text(8);
+        contact.note = rows.Text(9);
+        contact.job_title = rows.Text(10);
+        contact.nickname = rows.Text(11);
+        contact.birthday = BirthdayText(rows.Text(12));
+        if (!rows.IsNull(13)) contact.creation_date = UnixFromCocoa(rows.Real(13));
+        contacts.push_back(std::move(contact));
+    }
+    ReadProperties(db, detail, &contacts);
+    return contacts;
+}
+
+std::vector<std::string> AddressBookQueries(SqliteDb& db, AddressBookDetail detail) {
+    if (!db.HasTable("ABPerson")) return {};
+    if (detail == AddressBookDetail::kNamesAndHandles) return {PersonQuery(db), MultiValueQuery(db, detail)};
+    return {PersonQuery(db), kLabelQuery, kEntryKeyQuery, kEntryQuery, MultiValueQuery(db, detail)};
+}
+
+std::string ContactDisplayName(const ContactRecord& contact) {
+    std::string name;
+    for (const std::string* part :
+         {&contact.prefix, &contact.first, &contact.middle, &contact.last, &contact.suffix}) {
+        if (part->empty()) continue;
+        if (!name.empty()) name += ' ';
+        name += *part;
+    }
+    for (const std::string* fallback : {&contact.display_name, &contact.organization, &contact.nickname}) {
+        if (!name.empty()) break;
+        name = *fallback;
+    }
+    return name;
+}
+
+}  // namespace service

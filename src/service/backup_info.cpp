@@ -1,0 +1,43 @@
+#include "service/backup_info.h"
+
+#include "service/plist_value.h"
+#include "service/stored_file.h"
+
+#include <cstdlib>
+
+namespace service {
+
+bool IsBackupFolder(const std::string& folder) {
+    return IsRegularFile(folder + "/Info.plist") &&
+           (IsRegularFile(folder + "/Manifest.db") || IsRegularFile(folder + "/Manifest.mbdb"));
+}
+
+std::optional<BackupInfo> ReadBackupInfo(const std::string& folder) {
+    PlistPtr info = ReadPlistFile(folder + "/Info.plist");
+    if (!info || plist_get_node_type(info.get()) != PLIST_DICT) return std::nullopt;
+    BackupInfo backup;
+    backup.folder = folder;
+    backup.device_name = DictString(info.get(), "Device Name");
+    if (backup.device_name.empty()) backup.device_name = DictString(info.get(), "Display Name");
+    backup.serial = DictString(info.get(), "Serial Number");
+    backup.backup_date = DictDate(info.get(), "Last Backup Date");
+    backup.product_version = DictString(info.get(), "Product Version");
+
+    // Manifest.plist is optional for listing; it says whether the contents
+    // are encrypted and, on old backups, the version when Info.plist lacks it.
+    PlistPtr manifest = ReadPlistFile(folder + "/Manifest.plist");
+    if (manifest && plist_get_node_type(manifest.get()) == PLIST_DICT) {
+        backup.encrypted = DictBool(manifest.get(), "IsEncrypted").value_or(false);
+        if (backup.product_version.empty()) {
+            plist_t lockdown = plist_dict_get_item(manifest.get(), "Lockdown");
+            backup.product_version = DictString(lockdown, "ProductVersion");
+        }
+    }
+    return backup;
+}
+
+int MajorVersion(const std::string& product_version) {
+    return std::atoi(product_version.c_str());
+}
+
+}  // namespace service

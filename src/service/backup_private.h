@@ -1,0 +1,23 @@
+// The service-private part of a BackupEntry: the backup it stands for and
+// the texts the entry points to.
+#ifndef QUILLORY_SERVICE_BACKUP_PRIVATE_H
+#define QUILLORY_SERVICE_BACKUP_PRIVATE_H
+
+#include "domain/recovery_service.h"
+#include "service/backup_source.h"
+
+#include <string>
+
+struct BackupPrivate {
+    explicit BackupPrivate(service::BackupInfo info);
+    BackupPrivate(const BackupPrivate&) = delete;
+    BackupPrivate& operator=(const BackupPrivate&) = delete;
+
+    service::BackupSource source;
+    std::string name;
+    std::string backup_date;
+    std::string serial;
+    BackupEntry entry{};  // points at the texts above and at this object
+};
+
+#endif

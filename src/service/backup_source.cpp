@@ -1,0 +1,35 @@
+#include "service/backup_source.h"
+
+#include "service/stored_file.h"
+
+namespace service {
+
+Manifest* BackupSource::manifest() {
+    if (!manifest_loaded_) {
+        manifest_loaded_ = true;
+        // The private folder is made only when Manifest.db has a -wal to copy.
+        const bool needs_copy = IsRegularFile(info_.folder + "/Manifest.db-wal");
+        manifest_ = OpenManifest(info_.folder, needs_copy ? temp() : nullptr);
+    }
+    return manifest_.get();
+}
+
+PrivateTempFolder* BackupSource::temp() {
+    if (!temp_) temp_ = PrivateTempFolder::Create();
+    return temp_.get();
+}
+
+std::unique_ptr<StoredDatabase> BackupSource::OpenDatabase(const std::string& domain,
+                                                           const std::string& relative_path) {
+    Manifest* files = manifest();
+    if (!files) return nullptr;
+    std::optional<ManifestFile> main = files->Find(domain, relative_path);
+    if (!main) return nullptr;
+    std::optional<ManifestFile> wal = files->Find(domain, relative_path + "-wal");
+    // An empty -wal holds nothing to replay; the copy would be wasted.
+    const bool replay = wal && RegularFileSize(wal->stored_path) > 0;
+    return StoredDatabase::Open(main->stored_path, replay ? wal->stored_path : std::string(),
+                                replay ? temp() : nullptr, main->file_id + "." + std::to_string(++copies_));
+}
+
+}  // namespace service

@@ -1,0 +1,40 @@
+// One backup as the readers see it: its folder and facts, its manifest
+// (loaded once, on first use) and the private folder for database copies.
+#ifndef QUILLORY_SERVICE_BACKUP_SOURCE_H
+#define QUILLORY_SERVICE_BACKUP_SOURCE_H
+
+#include "service/backup_info.h"
+#include "service/manifest.h"
+#include "service/private_temp_folder.h"
+#include "service/stored_database.h"
+
+#include <memory>
+#include <string>
+
+namespace service {
+
+class BackupSource {
+public:
+    explicit BackupSource(BackupInfo info) : info_(std::move(info)) {}
+
+    const BackupInfo& info() const { return info_; }
+    // Null when the backup has no readable manifest.
+    Manifest* manifest();
+    // The stored database of domain + relativePath, with its -wal when the
+    // backup holds one; null when it is missing or not a database.
+    std::unique_ptr<StoredDatabase> OpenDatabase(const std::string& domain,
+                                                 const std::string& relative_path);
+
+private:
+    PrivateTempFolder* temp();
+
+    BackupInfo info_;
+    bool manifest_loaded_ = false;
+    std::unique_ptr<Manifest> manifest_;
+    std::unique_ptr<PrivateTempFolder> temp_;
+    int copies_ = 0;  // numbers the copies, so two open at once never share files
+};
+
+}  // namespace service
+
+#endif

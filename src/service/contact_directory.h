@@ -1,0 +1,43 @@
+// Finds the name of the person behind a message handle: a phone number or an
+// e-mail address as the messages database stores it.
+#ifndef QUILLORY_SERVICE_CONTACT_DIRECTORY_H
+#define QUILLORY_SERVICE_CONTACT_DIRECTORY_H
+
+#include "service/address_book_reader.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace service {
+
+class ContactDirectory {
+public:
+    ContactDirectory() = default;
+    explicit ContactDirectory(const std::vector<ContactRecord>& contacts);
+
+    // The name of the first person (in address-book order) that has the
+    // handle, or empty. E-mail addresses compare without regard to case.
+    // Phone numbers compare by their digits: equal digit strings, or one
+    // ending with the other when the shorter has at least seven digits (a
+    // number stored without its country or trunk prefix).
+    std::string NameFor(const std::string& handle) const;
+
+    // Digits of a phone number, "" when the handle is an e-mail address.
+    static std::string PhoneDigits(const std::string& handle);
+
+private:
+    struct Phone {
+        std::string digits;
+        size_t name;  // index into names_
+    };
+
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, size_t> emails_;           // lower case -> name
+    std::unordered_map<std::string, std::vector<Phone>> phones_;  // last 7 digits
+    std::unordered_map<std::string, size_t> short_phones_;     // fewer than 7 digits
+};
+
+}  // namespace service
+
+#endif

@@ -1,0 +1,53 @@
+// Kind 1: every person of the address book, with the keys name,
+// organization, department, note, birthday, jobTitle, nickName, creationDate
+// and properties (a dictionary from readable label to value).
+#include "service/address_book_reader.h"
+#include "service/backup_paths.h"
+#include "service/kind_readers.h"
+#include "service/record_builder.h"
+#include "service/time_text.h"
+
+#include <set>
+
+namespace service {
+namespace {
+
+// A dictionary cannot hold a key twice, yet a person may have two "Home"
+// values: the second becomes "Home (2)", so that no value is lost.
+PlistPtr PropertiesDict(const std::vector<ContactProperty>& properties) {
+    RecordDict dict;
+    std::set<std::string> used;
+    for (const ContactProperty& property : properties) {
+        std::string key = property.label;
+        for (int n = 2; !used.insert(key).second; ++n) {
+            key = property.label + " (" + std::to_string(n) + ")";
+        }
+        dict.Text(key.c_str(), property.value);
+    }
+    return dict.Release();
+}
+
+}  // namespace
+
+PlistPtr ReadContactsKind(BackupSource& backup) {
+    RecordArray records;
+    std::unique_ptr<StoredDatabase> book =
+        backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
+    if (!book) return records.Release();
+    for (const ContactRecord& contact : ReadAddressBook(book->db())) {
+        RecordDict record;
+        record.Text("name", ContactDisplayName(contact))
+            .Text("organization", contact.organization)
+            .Text("department", contact.department)
+            .Text("note", contact.note)
+            .Text("birthday", contact.birthday)
+            .Text("jobTitle", contact.job_title)
+            .Text("nickName", contact.nickname)
+            .Text("creationDate", contact.creation_date ? LocalTimeText(*contact.creation_date) : "")
+            .Child("properties", PropertiesDict(contact.properties));
+        records.Append(record.Release());
+    }
+    return records.Release();
+}
+
+}  // namespace service

@@ -1,0 +1,21 @@
+// One function per kind code: reads what the backup holds of that kind and
+// returns the property-list array of dictionaries that GetKindData hands out.
+// A kind that cannot be read yields an empty array.
+#ifndef QUILLORY_SERVICE_KIND_READERS_H
+#define QUILLORY_SERVICE_KIND_READERS_H
+
+#include "service/backup_source.h"
+#include "service/plist_value.h"
+
+namespace service {
+
+PlistPtr ReadCallHistoryKind(BackupSource& backup);
+PlistPtr ReadContactsKind(BackupSource& backup);
+PlistPtr ReadMessagesKind(BackupSource& backup);
+
+// Dispatches on the kind code; kinds without a reader yet give an empty array.
+PlistPtr ReadKind(BackupSource& backup, int kind);
+
+}  // namespace service
+
+#endif

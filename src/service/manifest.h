@@ -1,0 +1,49 @@
+// The index of a backup: which stored file holds a given domain and relative
+// path. Manifest.db (iOS 10 and later) and Manifest.mbdb (older backups) sit
+// behind this one interface; a backup loads its manifest once.
+#ifndef QUILLORY_SERVICE_MANIFEST_H
+#define QUILLORY_SERVICE_MANIFEST_H
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace service {
+
+class PrivateTempFolder;
+
+struct ManifestFile {
+    std::string file_id;      // hex SHA-1 of "domain-relativePath"
+    std::string stored_path;  // absolute path of the stored copy in the backup
+    std::int64_t size = -1;   // length recorded in the manifest; -1 unknown
+};
+
+class Manifest {
+public:
+    virtual ~Manifest() = default;
+    // The regular file stored for domain + relativePath, when the manifest
+    // lists one and its stored copy is a regular file in the backup.
+    virtual std::optional<ManifestFile> Find(const std::string& domain,
+                                             const std::string& relative_path) = 0;
+    virtual size_t file_count() const = 0;
+};
+
+// Opens whichever manifest the backup folder holds; null when there is none
+// or it cannot be read. `temp` receives a copy of Manifest.db when a -wal
+// belongs to it.
+std::unique_ptr<Manifest> OpenManifest(const std::string& folder, PrivateTempFolder* temp);
+
+std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempFolder* temp);
+std::unique_ptr<Manifest> OpenManifestMbdb(const std::string& folder);
+
+// "xx/<id>" for Manifest.db backups and "<id>" for older ones; whichever of
+// the two exists as a regular file in the folder, else empty.
+std::string StoredPathOf(const std::string& folder, const std::string& file_id, bool nested_first);
+
+// Hex SHA-1 of "domain-relativePath", the name under which a file is stored.
+std::string FileIdOf(const std::string& domain, const std::string& relative_path);
+
+}  // namespace service
+
+#endif

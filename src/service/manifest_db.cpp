@@ -1,0 +1,101 @@
+// Manifest.db: a SQLite table Files(fileID, domain, relativePath, flags,
+// file) whose "file" blob is an archived MBFile carrying the Size.
+#include "service/keyed_archive.h"
+#include "service/manifest.h"
+#include "service/stored_database.h"
+#include "service/stored_file.h"
+
+#include <unordered_map>
+
+namespace service {
+namespace {
+
+constexpr std::int64_t kRegularFileFlag = 1;
+
+// Stored file names are hex digests; anything else could lead outside the
+// backup folder and is ignored.
+bool IsHexName(const std::string& id) {
+    if (id.size() < 2) return false;
+    for (char c : id) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+class ManifestDb : public Manifest {
+public:
+    ManifestDb(std::string folder, std::unique_ptr<StoredDatabase> database)
+        : folder_(std::move(folder)), database_(std::move(database)) {}
+
+    bool Load() {
+        SqliteDb& db = database_->db();
+        if (!db.HasColumns("Files", {"fileID", "domain", "relativePath"})) return false;
+        const bool has_flags = db.HasColumn("Files", "flags");
+        SqliteStatement rows =
+            db.Prepare(has_flags ? "SELECT fileID, domain, relativePath, flags FROM Files"
+                                 : "SELECT fileID, domain, relativePath FROM Files");
+        while (rows.Step()) {
+            // Directories and links have no stored file.
+            if (has_flags && !rows.IsNull(3) && rows.Int(3) != kRegularFileFlag) continue;
+            std::string id(rows.Bytes(0));
+            if (!IsHexName(id)) continue;
+            std::string key(rows.Bytes(1));
+            key += '\0';
+            key += rows.Bytes(2);
+            ids_.emplace(std::move(key), std::move(id));
+        }
+        if (db.HasColumn("Files", "file")) size_query_ = db.Prepare("SELECT file FROM Files WHERE fileID = ?");
+        return true;
+    }
+
+    std::optional<ManifestFile> Find(const std::string& domain,
+                                     const std::string& relative_path) override {
+        std::string key = domain;
+        key += '\0';
+        key += relative_path;
+        auto found = ids_.find(key);
+        if (found == ids_.end()) return std::nullopt;
+        ManifestFile file;
+        file.file_id = found->second;
+        file.stored_path = StoredPathOf(folder_, file.file_id, true);
+        if (file.stored_path.empty()) return std::nullopt;
+        file.size = SizeOf(file.file_id);
+        return file;
+    }
+
+    size_t file_count() const override { return ids_.size(); }
+
+private:
+    // Decoded only for the files asked for: a whole manifest holds hundreds
+    // of thousands of archives.
+    std::int64_t SizeOf(const std::string& file_id) {
+        if (!size_query_.ok()) return -1;
+        size_query_.Reset();
+        size_query_.Bind(1, file_id);
+        std::int64_t size = -1;
+        if (size_query_.Step()) size = ArchivedFileSize(size_query_.Bytes(0)).value_or(-1);
+        size_query_.Reset();
+        return size;
+    }
+
+    std::string folder_;
+    std::unique_ptr<StoredDatabase> database_;
+    std::unordered_map<std::string, std::string> ids_;  // domain \0 path -> fileID
+    SqliteStatement size_query_;
+};
+
+}  // namespace
+
+std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempFolder* temp) {
+    const std::string path = folder + "/Manifest.db";
+    const std::string wal = folder + "/Manifest.db-wal";
+    std::unique_ptr<StoredDatabase> database =
+        StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string(), temp, "Manifest.db");
+    if (!database) return nullptr;
+    auto manifest = std::make_unique<ManifestDb>(folder, std::move(database));
+    if (!manifest->Load()) return nullptr;
+    return manifest;
+}
+
+}  // namespace service

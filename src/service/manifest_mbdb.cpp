@@ -1,0 +1,125 @@
+// Manifest.mbdb (iOS 5 to 9): a flat sequence of big-endian records after a
+// six-byte header. The stored name is not recorded; it is the SHA-1 of
+// "domain-path", computed for the files asked for.
+#include "service/manifest.h"
+#include "service/stored_file.h"
+
+#include <unordered_map>
+
+namespace service {
+namespace {
+
+constexpr std::uint64_t kMbdbLimit = 1ull << 30;
+constexpr unsigned kTypeMask = 0xF000;
+constexpr unsigned kRegularFile = 0x8000;
+
+// Reads big-endian fields and stops for good at the first field that would
+// run past the end, so a truncated manifest keeps its complete records.
+class MbdbCursor {
+public:
+    explicit MbdbCursor(const std::string& data) : data_(data) {}
+    bool ok() const { return ok_; }
+    bool AtEnd() const { return position_ >= data_.size(); }
+
+    std::uint64_t Number(size_t bytes) {
+        if (!Has(bytes)) return 0;
+        std::uint64_t value = 0;
+        for (size_t i = 0; i < bytes; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(data_[position_ + i]);
+        }
+        position_ += bytes;
+        return value;
+    }
+    // A length-prefixed string; 0xFFFF marks an absent one.
+    std::string String() {
+        const std::uint64_t length = Number(2);
+        if (!ok_ || length == 0xFFFF) return std::string();
+        if (!Has(length)) return std::string();
+        std::string text = data_.substr(position_, length);
+        position_ += length;
+        return text;
+    }
+
+private:
+    bool Has(size_t bytes) {
+        if (ok_ && position_ <= data_.size() && data_.size() - position_ >= bytes) return true;
+        ok_ = false;
+        return false;
+    }
+    const std::string& data_;
+    size_t position_ = 6;  // after "mbdb\5\0"
+    bool ok_ = true;
+};
+
+struct MbdbEntry {
+    std::int64_t size;
+};
+
+class ManifestMbdb : public Manifest {
+public:
+    explicit ManifestMbdb(std::string folder) : folder_(std::move(folder)) {}
+
+    bool Load(const std::string& data) {
+        if (data.compare(0, 4, "mbdb") != 0 || data.size() < 6) return false;
+        MbdbCursor cursor(data);
+        while (!cursor.AtEnd()) {
+            std::string domain = cursor.String();
+            std::string path = cursor.String();
+            cursor.String();  // link target
+            cursor.String();  // data hash
+            cursor.String();  // encryption key
+            const unsigned mode = static_cast<unsigned>(cursor.Number(2));
+            cursor.Number(8);                // inode
+            cursor.Number(4);                // user
+            cursor.Number(4);                // group
+            cursor.Number(12);               // three times
+            const std::uint64_t size = cursor.Number(8);
+            cursor.Number(1);                // protection class
+            const std::uint64_t properties = cursor.Number(1);
+            for (std::uint64_t i = 0; i < properties && cursor.ok(); ++i) {
+                cursor.String();
+                cursor.String();
+            }
+            if (!cursor.ok()) break;
+            if ((mode & kTypeMask) != kRegularFile) continue;
+            std::string key = std::move(domain);
+            key += '\0';
+            key += path;
+            entries_[std::move(key)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX)};
+        }
+        return true;
+    }
+
+    std::optional<ManifestFile> Find(const std::string& domain,
+                                     const std::string& relative_path) override {
+        std::string key = domain;
+        key += '\0';
+        key += relative_path;
+        auto found = entries_.find(key);
+        if (found == entries_.end()) return std::nullopt;
+        ManifestFile file;
+        file.file_id = FileIdOf(domain, relative_path);
+        file.stored_path = StoredPathOf(folder_, file.file_id, false);
+        if (file.stored_path.empty()) return std::nullopt;
+        file.size = found->second.size;
+        return file;
+    }
+
+    size_t file_count() const override { return entries_.size(); }
+
+private:
+    std::string folder_;
+    std::unordered_map<std::string, MbdbEntry> entries_;
+};
+
+}  // namespace
+
+std::unique_ptr<Manifest> OpenManifestMbdb(const std::string& folder) {
+    std::string data;
+    if (!ReadSmallFile(folder + "/Manifest.mbdb", kMbdbLimit, &data)) return nullptr;
+    auto manifest = std::make_unique<ManifestMbdb>(folder);
+    if (!manifest->Load(data)) return nullptr;
+    return manifest;
+}
+
+}  // namespace service

@@ -1,0 +1,96 @@
+// The entry points of the recovery service. The service's state lives from
+// CreateDataRecoveryService until FreezArizirOrazidService: the backup list,
+// found on the first ListBackups, and with each backup its manifest and
+// private copies.
+#include "domain/recovery_service.h"
+
+#include "service/backup_finder.h"
+#include "service/backup_private.h"
+#include "service/kind_readers.h"
+#include "service/time_text.h"
+#include "service/utf8_text.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+BackupPrivate::BackupPrivate(service::BackupInfo info)
+    : source(std::move(info)),
+      name(service::RepairUtf8(source.info().device_name)),
+      backup_date(source.info().backup_date ? service::LocalTimeText(*source.info().backup_date) : ""),
+      serial(service::RepairUtf8(source.info().serial)) {
+    entry.name = name.c_str();
+    entry.backup_date = backup_date.c_str();
+    entry.serial = serial.c_str();
+    entry.private_data = this;
+    entry.next = nullptr;
+}
+
+namespace {
+
+struct ServiceState {
+    RecoveryService table{};
+    std::mutex mutex;  // the list is built once, whichever thread asks first
+    bool listed = false;
+    std::vector<std::unique_ptr<BackupPrivate>> backups;
+};
+
+// The one service of the process, as the contract's single pointer implies.
+ServiceState* g_service = nullptr;
+
+BackupEntry* ListBackups() {
+    if (!g_service) return nullptr;
+    std::lock_guard<std::mutex> lock(g_service->mutex);
+    if (!g_service->listed) {
+        g_service->listed = true;
+        try {
+            for (service::BackupInfo& info : service::FindBackups(service::BackupSearchList())) {
+                g_service->backups.push_back(std::make_unique<BackupPrivate>(std::move(info)));
+            }
+        } catch (...) {
+            // Out of memory while listing: keep what was found.
+        }
+        for (size_t i = 0; i + 1 < g_service->backups.size(); ++i) {
+            g_service->backups[i]->entry.next = &g_service->backups[i + 1]->entry;
+        }
+    }
+    return g_service->backups.empty() ? nullptr : &g_service->backups.front()->entry;
+}
+
+void Reserved() {}
+
+plist_t GetKindData(BackupEntry* entry, int kind) {
+    if (!g_service || !entry || kind < 0 || kind > 9) return nullptr;
+    BackupPrivate* backup = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_service->mutex);
+        // Only entries of this service's own list are followed.
+        for (const auto& candidate : g_service->backups) {
+            if (&candidate->entry == entry) backup = candidate.get();
+        }
+    }
+    if (!backup) return nullptr;
+    try {
+        return service::ReadKind(backup->source, kind).release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+extern "C" RecoveryService* CreateDataRecoveryService() {
+    if (!g_service) {
+        g_service = new ServiceState();
+        g_service->table.ListBackups = &ListBackups;
+        g_service->table.Reserved = &Reserved;
+        g_service->table.GetKindData = &GetKindData;
+    }
+    return &g_service->table;
+}
+
+extern "C" void FreezArizirOrazidService(RecoveryService* service) {
+    if (!g_service || service != &g_service->table) return;
+    delete g_service;
+    g_service = nullptr;
+}

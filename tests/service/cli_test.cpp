@@ -1,0 +1,69 @@
+// quillory-cli as a script would use it: JSON on standard output with the
+// service's keys, errors on standard error with a non-zero exit.
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace {
+
+using service_test::ReadFile;
+
+int RunCli(const std::string& arguments, const std::string& out, const std::string& err) {
+    const std::string command = std::string(QUILLORY_STAGE_DIR) + "/bin/quillory-cli " + arguments + " > " + out +
+                                " 2> " + err;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class CliTest : public service_test::BackupFolderTest {};
+
+TEST_F(CliTest, ListsAndDumpsAsJson) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.json", err = root() + "/err.txt";
+    setenv("TMPDIR", temp_root().c_str(), 1);
+
+    setenv("QUILLORY_BACKUP_PATH", root().c_str(), 1);
+    ASSERT_EQ(RunCli("list", out, err), 0);
+    rapidjson::Document list;
+    list.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_STREQ(list[0]["serial"].GetString(), "QS1700000001");
+
+    // By serial number, with the kind's name.
+    ASSERT_EQ(RunCli("dump QS1700000001 messages", out, err), 0) << ReadFile(err);
+    rapidjson::Document messages;
+    messages.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(messages.IsArray());
+    ASSERT_GT(messages.Size(), 0u);
+    EXPECT_TRUE(messages[0]["message"][0]["type"].IsUint64());
+    unsetenv("QUILLORY_BACKUP_PATH");
+
+    // By folder, with the kind's code.
+    ASSERT_EQ(RunCli("dump " + folder + " 1", out, err), 0) << ReadFile(err);
+    rapidjson::Document contacts;
+    contacts.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(contacts.IsArray());
+    EXPECT_TRUE(contacts[0]["properties"].IsObject());
+    unsetenv("TMPDIR");
+}
+
+TEST_F(CliTest, ErrorsGoToStandardErrorWithAFailingExit) {
+    const std::string out = root() + "/out.json", err = root() + "/err.txt";
+    setenv("QUILLORY_BACKUP_PATH", root().c_str(), 1);
+    EXPECT_EQ(RunCli("dump NO-SUCH-SERIAL calls", out, err), 1);
+    EXPECT_NE(ReadFile(err).find("no backup"), std::string::npos);
+    EXPECT_EQ(RunCli("dump NO-SUCH-SERIAL parrots", out, err), 2);
+    EXPECT_EQ(RunCli("", out, err), 2);
+    EXPECT_NE(ReadFile(err).find("usage"), std::string::npos);
+    EXPECT_EQ(ReadFile(out), "");
+    unsetenv("QUILLORY_BACKUP_PATH");
+}
+
+}  // namespace

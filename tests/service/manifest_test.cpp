@@ -1,0 +1,103 @@
+// The manifest in both forms: lookups by domain and path, the recorded
+// size, stored names, and damaged manifests.
+#include "backup_writer.h"
+#include "sample_sqlite.h"
+#include "service/manifest.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using service_test::ReadFile;
+using service_test::WriteFile;
+
+class ManifestTest : public service_test::BackupFolderTest {
+protected:
+    // A backup with two files in one domain and one in another.
+    std::string Write(sample::ManifestLayout layout) {
+        const std::string folder = root() + (layout == sample::ManifestLayout::kManifestDb ? "/db" : "/mbdb");
+        sample::BackupWriter writer(folder, layout);
+        writer.AddFileBytes("HomeDomain", "Library/SMS/sms.db", std::string(1234, 's'));
+        writer.AddFileBytes("HomeDomain", "Library/Notes/a b?#%.txt", "odd name");
+        writer.AddFileBytes("MediaDomain", "Library/SMS/sms.db", "other domain");
+        writer.Finish(sample::DeviceFacts());
+        return folder;
+    }
+};
+
+TEST(ManifestIdTest, StoredNamesAreTheSha1OfDomainAndPath) {
+    EXPECT_EQ(service::FileIdOf("HomeDomain", "Library/SMS/sms.db"), "3d0d7e5fb2ce288813306e4d4636395e047a3d28");
+}
+
+TEST_F(ManifestTest, FindsFilesInBothLayouts) {
+    for (auto layout : {sample::ManifestLayout::kManifestDb, sample::ManifestLayout::kManifestMbdb}) {
+        const std::string folder = Write(layout);
+        auto manifest = service::OpenManifest(folder, nullptr);
+        ASSERT_TRUE(manifest);
+        auto sms = manifest->Find("HomeDomain", "Library/SMS/sms.db");
+        ASSERT_TRUE(sms);
+        EXPECT_EQ(sms->file_id, "3d0d7e5fb2ce288813306e4d4636395e047a3d28");
+        EXPECT_EQ(sms->size, 1234);
+        EXPECT_EQ(ReadFile(sms->stored_path), std::string(1234, 's'));
+        const bool nested = layout == sample::ManifestLayout::kManifestDb;
+        EXPECT_EQ(sms->stored_path, folder + (nested ? "/3d/" : "/") + sms->file_id);
+        auto odd = manifest->Find("HomeDomain", "Library/Notes/a b?#%.txt");
+        ASSERT_TRUE(odd);
+        EXPECT_EQ(ReadFile(odd->stored_path), "odd name");
+        EXPECT_EQ(ReadFile(manifest->Find("MediaDomain", "Library/SMS/sms.db")->stored_path), "other domain");
+        // Folders are listed but hold no file; unknown paths are not there.
+        EXPECT_FALSE(manifest->Find("HomeDomain", "Library/SMS"));
+        EXPECT_FALSE(manifest->Find("HomeDomain", "Library/SMS/missing.db"));
+        EXPECT_EQ(manifest->file_count(), 3u);
+        Watch(folder);
+    }
+}
+
+TEST_F(ManifestTest, AListedFileWhoseStoredCopyIsMissingIsNotFound) {
+    const std::string folder = Write(sample::ManifestLayout::kManifestDb);
+    fs::remove(folder + "/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28");
+    Watch(folder);
+    auto manifest = service::OpenManifest(folder, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_FALSE(manifest->Find("HomeDomain", "Library/SMS/sms.db"));
+}
+
+TEST_F(ManifestTest, NamesThatAreNoDigestAreIgnored) {
+    const std::string folder = Write(sample::ManifestLayout::kManifestDb);
+    {
+        sample::SampleDb db(folder + "/Manifest.db");
+        db.Exec("INSERT INTO Files VALUES ('../../Info.plist', 'HomeDomain', 'Library/escape.db', 1, NULL)");
+    }
+    Watch(folder);
+    auto manifest = service::OpenManifest(folder, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_FALSE(manifest->Find("HomeDomain", "Library/escape.db"));
+}
+
+TEST_F(ManifestTest, ATruncatedMbdbKeepsItsCompleteRecords) {
+    const std::string folder = Write(sample::ManifestLayout::kManifestMbdb);
+    const std::string whole = ReadFile(folder + "/Manifest.mbdb");
+    // Records are written folders first, then files in the order given: cut
+    // into the last file's record.
+    WriteFile(folder + "/Manifest.mbdb", whole.substr(0, whole.size() - 30));
+    Watch(folder);
+    auto manifest = service::OpenManifest(folder, nullptr);
+    ASSERT_TRUE(manifest);
+    EXPECT_TRUE(manifest->Find("HomeDomain", "Library/SMS/sms.db"));
+    EXPECT_FALSE(manifest->Find("MediaDomain", "Library/SMS/sms.db"));
+
+    for (const std::string& bytes : {std::string(), std::string("mbdb"), std::string("garbage, no manifest")}) {
+        WriteFile(folder + "/Manifest.mbdb", bytes);
+        auto damaged = service::OpenManifest(folder, nullptr);
+        if (damaged) {
+            EXPECT_EQ(damaged->file_count(), 0u);
+        }
+    }
+    Watch(folder);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "service_test_support.h"
+
+#include <openssl/evp.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace service_test {
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "quillory-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string FixturePath(const std::string& relative) { return std::string(QUILLORY_FIXTURES_DIR) + "/" + relative; }
+
+namespace {
+
+std::string Sha256(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
+}  // namespace
+
+TreeSnapshot SnapshotTree(const std::string& root) {
+    TreeSnapshot snapshot;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).generic_string();
+        if (entry.is_directory()) {
+            snapshot[relative] = "dir";
+        } else if (!entry.is_regular_file()) {
+            snapshot[relative] = "special";  // a FIFO of the bad-input tests: never opened
+        } else {
+            const std::string bytes = ReadFile(entry.path().string());
+            snapshot[relative] = std::to_string(bytes.size()) + " " + Sha256(bytes);
+        }
+    }
+    return snapshot;
+}
+
+ServiceSession::ServiceSession(const std::string& search_path, const std::string& temp_root) {
+    setenv("QUILLORY_BACKUP_PATH", search_path.c_str(), 1);
+    if (!temp_root.empty()) {
+        const char* old = std::getenv("TMPDIR");
+        had_tmpdir_ = old != nullptr;
+        if (old) saved_tmpdir_ = old;
+        setenv("TMPDIR", temp_root.c_str(), 1);
+    }
+    service_ = CreateDataRecoveryService();
+}
+
+ServiceSession::~ServiceSession() {
+    FreezArizirOrazidService(service_);
+    unsetenv("QUILLORY_BACKUP_PATH");
+    if (had_tmpdir_) {
+        setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+std::vector<BackupEntry*> ServiceSession::Entries() const {
+    std::vector<BackupEntry*> entries;
+    for (BackupEntry* entry = service_->ListBackups(); entry; entry = entry->next) entries.push_back(entry);
+    return entries;
+}
+
+service::PlistPtr ServiceSession::Kind(BackupEntry* entry, int kind) const {
+    service::PlistPtr records(service_->GetKindData(entry, kind));
+    EXPECT_TRUE(records) << "kind " << kind;
+    if (records) {
+        EXPECT_EQ(plist_get_node_type(records.get()), PLIST_ARRAY);
+    }
+    return records;
+}
+
+service::PlistPtr ServiceSession::Kind(int kind) const {
+    const std::vector<BackupEntry*> entries = Entries();
+    EXPECT_FALSE(entries.empty());
+    if (entries.empty()) return service::PlistPtr(plist_new_array());
+    service::PlistPtr records = Kind(entries.front(), kind);
+    return records ? std::move(records) : service::PlistPtr(plist_new_array());
+}
+
+std::string BackupFolderTest::MakeBackup(const std::string& name, const sample::SampleOptions& options,
+                                         sample::SampleSummary* summary) {
+    const std::string folder = root() + "/" + name;
+    std::string error;
+    EXPECT_TRUE(sample::WriteSampleBackup(folder, options, summary, &error)) << error;
+    Watch(folder);
+    return folder;
+}
+
+void BackupFolderTest::Watch(const std::string& folder) { watched_[folder] = SnapshotTree(folder); }
+
+void BackupFolderTest::TearDown() {
+    for (const auto& watched : watched_) {
+        EXPECT_EQ(SnapshotTree(watched.first), watched.second)
+            << "the backup folder " << watched.first << " was changed";
+    }
+    // Every private copy is gone once the service is freed.
+    EXPECT_TRUE(fs::is_empty(temp_root())) << "the service left files in its temporary folder";
+}
+
+std::string Text(plist_t dict, const char* key) {
+    plist_t item = dict ? plist_dict_get_item(dict, key) : nullptr;
+    EXPECT_TRUE(item && plist_get_node_type(item) == PLIST_STRING) << "no text \"" << key << "\"";
+    if (!item || plist_get_node_type(item) != PLIST_STRING) return std::string();
+    char* value = nullptr;
+    plist_get_string_val(item, &value);
+    std::string text = value ? value : "";
+    std::free(value);
+    return text;
+}
+
+std::uint64_t Number(plist_t dict, const char* key) {
+    plist_t item = dict ? plist_dict_get_item(dict, key) : nullptr;
+    EXPECT_TRUE(item && plist_get_node_type(item) == PLIST_UINT) << "no number \"" << key << "\"";
+    std::uint64_t value = 0;
+    if (item && plist_get_node_type(item) == PLIST_UINT) plist_get_uint_val(item, &value);
+    return value;
+}
+
+plist_t Item(plist_t array, uint32_t index) {
+    EXPECT_LT(index, Size(array));
+    return index < Size(array) ? plist_array_get_item(array, index) : nullptr;
+}
+
+uint32_t Size(plist_t array) {
+    return array && plist_get_node_type(array) == PLIST_ARRAY ? plist_array_get_size(array) : 0;
+}
+
+std::vector<std::string> Keys(plist_t dict) {
+    std::vector<std::string> keys;
+    if (!dict || plist_get_node_type(dict) != PLIST_DICT) return keys;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!value) {
+            std::free(key);
+            break;
+        }
+        keys.push_back(key ? key : "");
+        std::free(key);
+    }
+    std::free(it);
+    return keys;
+}
+
+}  // namespace service_test

@@ -1,0 +1,119 @@
+// The read-only SQLite layer: typed getters that never fail, schema probes,
+// the table that must never be touched, and the two ways of opening.
+#include "sample_sqlite.h"
+#include "service/sqlite_db.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using service::SqliteDb;
+using service_test::SnapshotTree;
+using service_test::TempDir;
+
+// A small database written with the builder's own writer.
+std::string MakeDatabase(const TempDir& dir, bool keep_wal_rows) {
+    const std::string path = dir / "t.db";
+    sample::SampleDb db(path);
+    db.Exec(
+        "CREATE TABLE t (i INTEGER, r REAL, s TEXT, b BLOB);"
+        "INSERT INTO t VALUES (7, 2.5, '12abc', x'00ff'), (NULL, NULL, NULL, NULL);");
+    if (keep_wal_rows) {
+        db.StartWalOnlyRows();
+        db.Exec("INSERT INTO t VALUES (99, 0, 'only in the log', NULL)");
+    }
+    return path;
+}
+
+TEST(SqliteDbTest, GettersNeverFailOnNullWrongTypesOrBadColumns) {
+    TempDir dir;
+    auto db = SqliteDb::Open(MakeDatabase(dir, false), SqliteDb::Mode::kImmutable);
+    ASSERT_TRUE(db);
+    auto rows = db->Prepare("SELECT i, r, s, b FROM t ORDER BY rowid");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Int(0), 7);
+    EXPECT_DOUBLE_EQ(rows.Real(1), 2.5);
+    EXPECT_EQ(rows.Int(2), 12);  // SQLite's own text-to-number conversion
+    EXPECT_EQ(rows.Text(3), "\xEF\xBF\xBD\xEF\xBF\xBD");  // a blob read as text is repaired
+    EXPECT_EQ(rows.Bytes(3), std::string("\x00\xff", 2));
+    EXPECT_EQ(rows.Text(-1), "");
+    EXPECT_EQ(rows.Int(42, -3), -3);
+    ASSERT_TRUE(rows.Step());
+    EXPECT_TRUE(rows.IsNull(0));
+    EXPECT_EQ(rows.Int(0, 5), 5);
+    EXPECT_EQ(rows.Text(2), "");
+    EXPECT_EQ(rows.Bytes(3), "");
+    EXPECT_FALSE(rows.Step());
+    EXPECT_FALSE(rows.failed());
+    EXPECT_FALSE(rows.Step());  // stepping past the end stays harmless
+}
+
+TEST(SqliteDbTest, ProbesTablesAndColumnsButNeverTheFullTextIndex) {
+    TempDir dir;
+    const std::string path = MakeDatabase(dir, false);
+    {
+        sample::SampleDb db(path);
+        db.Exec("PRAGMA writable_schema = ON");
+        db.Exec("INSERT INTO sqlite_master VALUES ('table', 'ABPersonFullTextSearch', 'ABPersonFullTextSearch', 0, "
+                "'CREATE VIRTUAL TABLE ABPersonFullTextSearch USING fts4(tokenize=ab_cf_tokenizer, First)')");
+    }
+    auto db = SqliteDb::Open(path, SqliteDb::Mode::kImmutable);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(db->HasTable("T"));
+    EXPECT_TRUE(db->HasColumn("t", "S"));
+    EXPECT_FALSE(db->HasColumn("t", "missing"));
+    EXPECT_FALSE(db->HasColumn("nowhere", "s"));
+    EXPECT_TRUE(db->HasColumns("t", {"i", "r"}));
+    EXPECT_FALSE(db->HasColumns("t", {"i", "zz"}));
+    EXPECT_EQ(db->ColumnsOrNull("t", {"i", "zz", "s"}), "i, NULL, s");
+    EXPECT_FALSE(db->HasTable("ABPersonFullTextSearch"));
+    EXPECT_FALSE(db->HasColumn("ABPersonFullTextSearch", "First"));
+    EXPECT_FALSE(db->Prepare("SELECT * FROM abpersonfulltextsearch").ok());
+    EXPECT_FALSE(db->Prepare("SELECT nonsense FROM").ok());
+}
+
+TEST(SqliteDbTest, ImmutableOpenLeavesTheFolderAsItWas) {
+    TempDir dir;
+    const std::string path = MakeDatabase(dir, false);
+    const auto before = SnapshotTree(dir.path());
+    {
+        auto db = SqliteDb::Open(path, SqliteDb::Mode::kImmutable);
+        ASSERT_TRUE(db);
+        auto rows = db->Prepare("SELECT count(*) FROM t");
+        ASSERT_TRUE(rows.Step());
+        EXPECT_EQ(rows.Int(0), 2);
+    }
+    EXPECT_EQ(SnapshotTree(dir.path()), before);
+}
+
+TEST(SqliteDbTest, ReplayingTheWalBringsBackRowsOnlyInIt) {
+    TempDir dir;
+    const std::string path = MakeDatabase(dir, true);
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    std::filesystem::remove(path + "-shm");
+    const auto count = [&](SqliteDb::Mode mode) {
+        auto db = SqliteDb::Open(path, mode);
+        auto rows = db->Prepare("SELECT count(*) FROM t");
+        return rows.Step() ? rows.Int(0) : -1;
+    };
+    EXPECT_EQ(count(SqliteDb::Mode::kImmutable), 2);  // immutable ignores the log
+    EXPECT_EQ(count(SqliteDb::Mode::kReplayWal), 3);
+}
+
+TEST(SqliteDbTest, FilesThatAreNoDatabaseDoNotOpen) {
+    TempDir dir;
+    service_test::WriteFile(dir / "garbage", std::string(4096, 'G'));
+    service_test::WriteFile(dir / "empty", "");
+    EXPECT_FALSE(SqliteDb::Open(dir / "garbage", SqliteDb::Mode::kImmutable));
+    EXPECT_FALSE(SqliteDb::Open(dir / "missing", SqliteDb::Mode::kImmutable));
+    EXPECT_FALSE(SqliteDb::Open(dir.path(), SqliteDb::Mode::kImmutable));
+    // An empty file is a valid, empty database.
+    auto empty = SqliteDb::Open(dir / "empty", SqliteDb::Mode::kImmutable);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->HasTable("t"));
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The texts the service gives: repaired UTF-8, dates, durations and
+// calendar dates. Tests run with TZ=UTC.
+#include "service/time_text.h"
+#include "service/utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using service::CalendarDateText;
+using service::DurationText;
+using service::LocalTimeText;
+using service::RepairUtf8;
+
+TEST(Utf8TextTest, ReplacesEachMaximalInvalidSubpart) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Zo\xC3\xAB \xF0\x9F\x98\x80", "Zo\xC3\xAB \xF0\x9F\x98\x80"},  // valid multi-byte text is untouched
+        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+        {"\xE2\x82", "\xEF\xBF\xBD"},                     // a cut-off sequence is one subpart
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},         // overlong: both bytes invalid
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+        {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},     // NUL would cut a C string
+        {"caf\xE9 ok", "caf\xEF\xBF\xBD ok"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RepairUtf8(c.in), c.out) << c.in;
+        EXPECT_TRUE(service::IsValidUtf8(RepairUtf8(c.in)));
+    }
+}
+
+TEST(TimeTextTest, LocalTimeDropsFractionsAndRejectsNonsense) {
+    EXPECT_EQ(LocalTimeText(0), "1970-01-01 00:00:00");
+    EXPECT_EQ(LocalTimeText(1686823200.999), "2023-06-15 10:00:00");  // floor, not round
+    EXPECT_EQ(LocalTimeText(-0.5), "1969-12-31 23:59:59");
+    EXPECT_EQ(LocalTimeText(service::UnixFromCocoa(0)), "2001-01-01 00:00:00");
+    EXPECT_EQ(LocalTimeText(1e300), "");
+    EXPECT_EQ(LocalTimeText(std::nan("")), "");
+}
+
+TEST(TimeTextTest, LocalTimeFollowsTheComputersZone) {
+    const char* saved = std::getenv("TZ");
+    const std::string old = saved ? saved : "";
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    const std::string tokyo = LocalTimeText(1686823200);
+    if (saved) {
+        setenv("TZ", old.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(tokyo, "2023-06-15 19:00:00");
+}
+
+TEST(TimeTextTest, MessageDatesInSecondsAndNanoseconds) {
+    EXPECT_DOUBLE_EQ(service::UnixFromCocoaMessageDate(700000000), 1678307200.0);
+    EXPECT_DOUBLE_EQ(service::UnixFromCocoaMessageDate(700000000123456789LL), 1678307200.0);
+}
+
+TEST(TimeTextTest, DurationsFromWholeSeconds) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "0:00:00"},  {59.99, "0:00:59"}, {61, "0:01:01"},  {3725.9, "1:02:05"},
+                 {360000, "100:00:00"}, {-5, "0:00:00"}, {std::nan(""), "0:00:00"}};
+    for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(TimeTextTest, BirthdaysKeepTheirDayWhateverZoneStoredThem) {
+    // 1985-07-04 stored at noon UTC, at UTC midnight, at local midnight in
+    // Tokyo (UTC+9) and in Honolulu (UTC-10).
+    const double day = 489283200;  // 1985-07-04 00:00 UTC
+    for (double stored : {day + 43200, day, day - 9 * 3600, day + 10 * 3600, day + 43200.5}) {
+        EXPECT_EQ(CalendarDateText(stored), "1985-07-04") << stored - day;
+    }
+    EXPECT_EQ(CalendarDateText(-2208988800.0 + 43200), "1900-01-01");
+    EXPECT_EQ(CalendarDateText(68169600 + 43200), "1972-02-29");
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "plist_json.h"
+
+#include <rapidjson/filewritestream.h>
+#include <rapidjson/prettywriter.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::FileWriteStream>;
+
+void WriteString(JsonWriter& writer, const char* text) {
+    writer.String(text ? text : "", static_cast<rapidjson::SizeType>(text ? std::strlen(text) : 0));
+}
+
+void WriteNode(JsonWriter& writer, plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_DICT: {
+            writer.StartObject();
+            plist_dict_iter it = nullptr;
+            plist_dict_new_iter(node, &it);
+            for (;;) {
+                char* key = nullptr;
+                plist_t value = nullptr;
+                plist_dict_next_item(node, it, &key, &value);
+                if (!value) {
+                    std::free(key);
+                    break;
+                }
+                WriteString(writer, key);
+                std::free(key);
+                WriteNode(writer, value);
+            }
+            std::free(it);
+            writer.EndObject();
+            break;
+        }
+        case PLIST_ARRAY: {
+            writer.StartArray();
+            const uint32_t size = plist_array_get_size(node);
+            for (uint32_t i = 0; i < size; ++i) WriteNode(writer, plist_array_get_item(node, i));
+            writer.EndArray();
+            break;
+        }
+        case PLIST_STRING: {
+            char* text = nullptr;
+            plist_get_string_val(node, &text);
+            WriteString(writer, text);
+            std::free(text);
+            break;
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            writer.Uint64(value);
+            break;
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            writer.Double(value);
+            break;
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            writer.Bool(value != 0);
+            break;
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0, microseconds = 0;
+            plist_get_date_val(node, &seconds, &microseconds);
+            writer.Double(978307200.0 + seconds + microseconds / 1e6);
+            break;
+        }
+        case PLIST_DATA: {
+            char* data = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &data, &length);
+            std::free(data);
+            writer.Uint64(length);
+            break;
+        }
+        default:
+            writer.Null();
+            break;
+    }
+}
+
+}  // namespace
+
+void WritePlistAsJson(plist_t node, std::FILE* out) {
+    char buffer[65536];
+    rapidjson::FileWriteStream stream(out, buffer, sizeof buffer);
+    JsonWriter writer(stream);
+    if (node) {
+        WriteNode(writer, node);
+    } else {
+        writer.Null();
+    }
+    stream.Put('\n');
+    stream.Flush();
+}

@@ -1,0 +1,63 @@
+// make-sample-backup OUT [--ios N] [--scale small|large|N] [--seed S]
+// Writes a sample backup folder for trying the program and measuring it.
+#include "sample_backup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: make-sample-backup OUT [--ios N] [--scale small|large|N] [--seed S] [--encrypted]\n"
+                 "  OUT      the backup folder to write\n"
+                 "  --ios    iOS version 5 to 18 (default 17); 10 and later use Manifest.db\n"
+                 "  --scale  small (default), large, or a number of messages\n"
+                 "  --seed   seed of the generated records (default 1)\n");
+    return 2;
+}
+
+bool ParseNumber(const char* text, long long* value) {
+    char* end = nullptr;
+    *value = std::strtoll(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sample::SampleOptions options;
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        long long number = 0;
+        if (arg == "--ios" && has_value && ParseNumber(argv[i + 1], &number)) {
+            options.ios = static_cast<int>(number);
+            ++i;
+        } else if (arg == "--scale" && has_value && sample::ParseScale(argv[i + 1], &options.bulk_messages)) {
+            ++i;
+        } else if (arg == "--seed" && has_value && ParseNumber(argv[i + 1], &number) && number >= 0) {
+            options.seed = static_cast<std::uint64_t>(number);
+            ++i;
+        } else if (arg == "--encrypted") {
+            options.encrypted = true;
+        } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
+            out = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (out.empty()) return Usage();
+    sample::SampleSummary summary;
+    std::string error;
+    if (!sample::WriteSampleBackup(out, options, &summary, &error)) {
+        std::fprintf(stderr, "make-sample-backup: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %lld calls, %lld contacts, %lld conversations, %lld messages\n", out.c_str(),
+                static_cast<long long>(summary.calls), static_cast<long long>(summary.contacts),
+                static_cast<long long>(summary.conversations), static_cast<long long>(summary.messages));
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "sample_backup.h"
+
+#include "backup_writer.h"
+#include "sample_content.h"
+#include "sample_writers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace sample {
+namespace {
+
+// The databases a sample backup holds, in the order they are written.
+using DatabaseWriter = void (*)(WriterContext&);
+constexpr DatabaseWriter kDatabaseWriters[] = {
+    &WriteCallHistory,
+    &WriteAddressBook,
+    &WriteMessages,
+};
+
+constexpr std::int64_t kSmallScale = 200;
+constexpr std::int64_t kLargeScale = 200000;
+
+DeviceFacts MakeDeviceFacts(const SampleOptions& options, double base_date) {
+    DeviceFacts device;
+    device.device_name =
+        options.device_name.empty() ? "Sample iPhone iOS " + std::to_string(options.ios) : options.device_name;
+    char serial[32];
+    std::snprintf(serial, sizeof serial, "QS%02d%08llu", options.ios,
+                  static_cast<unsigned long long>(options.seed % 100000000ull));
+    device.serial = options.serial.empty() ? serial : options.serial;
+    device.udid = BackupWriter::FileId("udid", device.serial);
+    device.product_version = std::to_string(options.ios) + ".1";
+    device.backup_date = options.backup_date > 0 ? options.backup_date : base_date + 86400;
+    device.encrypted = options.encrypted;
+    return device;
+}
+
+}  // namespace
+
+bool ParseScale(const std::string& text, std::int64_t* bulk_messages) {
+    if (text == "small") {
+        *bulk_messages = kSmallScale;
+        return true;
+    }
+    if (text == "large") {
+        *bulk_messages = kLargeScale;
+        return true;
+    }
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || value < 0) return false;
+    *bulk_messages = value;
+    return true;
+}
+
+bool WriteSampleBackup(const std::string& folder, const SampleOptions& options, SampleSummary* summary,
+                       std::string* error) {
+    if (options.ios < 5 || options.ios > 18) {
+        if (error) *error = "iOS version must be between 5 and 18";
+        return false;
+    }
+    try {
+        const SampleContent content = MakeContent(options);
+        BackupWriter writer(folder, options.ios >= 10 ? ManifestLayout::kManifestDb : ManifestLayout::kManifestMbdb);
+        SampleSummary written;
+        WriterContext context{writer, content, options, written};
+        for (DatabaseWriter write : kDatabaseWriters) write(context);
+        writer.Finish(MakeDeviceFacts(options, content.base_date));
+        if (summary) *summary = written;
+        return true;
+    } catch (const std::exception& failure) {
+        if (error) *error = failure.what();
+        return false;
+    }
+}
+
+}  // namespace sample

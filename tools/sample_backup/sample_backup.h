@@ -1,0 +1,47 @@
+// Writes complete sample backups for tests, benchmarks and the demo: the
+// real folder layout and the real database schemas of the chosen iOS
+// generation, filled with deterministic records chosen to hurt a reader.
+#ifndef QUILLORY_SAMPLE_BACKUP_H
+#define QUILLORY_SAMPLE_BACKUP_H
+
+#include <cstdint>
+#include <string>
+
+namespace sample {
+
+struct SampleOptions {
+    int ios = 17;  // 5 to 18; 10 and later write Manifest.db, older Manifest.mbdb
+    // Records added to the fixed awkward ones: this many messages, a tenth as
+    // many contacts, a quarter as many calls and a conversation per hundred.
+    std::int64_t bulk_messages = 200;
+    std::uint64_t seed = 1;
+    // Overrides for tests that need several distinct backups.
+    std::string device_name;          // default "Sample iPhone iOS N"
+    std::string serial;               // default derived from ios and seed
+    double backup_date = 0;           // Unix seconds; default derived from ios
+    bool encrypted = false;           // mark the backup encrypted in Manifest.plist
+};
+
+// What was written, for checks that need counts.
+struct SampleSummary {
+    std::int64_t calls = 0;
+    std::int64_t contacts = 0;
+    std::int64_t conversations = 0;
+    std::int64_t messages = 0;
+    // Of the above, the records that live only in a -wal file.
+    std::int64_t wal_only_calls = 0;
+    std::int64_t wal_only_contacts = 0;
+    std::int64_t wal_only_messages = 0;
+};
+
+// "small" (200 messages), "large" (200,000) or a number of messages.
+bool ParseScale(const std::string& text, std::int64_t* bulk_messages);
+
+// Writes a backup into `folder` (created; it should not hold another backup).
+// False with a message when something could not be written.
+bool WriteSampleBackup(const std::string& folder, const SampleOptions& options, SampleSummary* summary,
+                       std::string* error);
+
+}  // namespace sample
+
+#endif
