@@ -3,6 +3,11 @@
 
 #include "tool/nk_tool.h"
 
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -51,6 +56,43 @@ std::string TitleText(const wxString& title) {
         }
     }
     return text;
+}
+
+enum class KernelCopy { kDone, kFailed, kNotAvailable };
+
+// Linux copies between two files inside the kernel, as cp does, which saves
+// passing every byte through this process. When it cannot (another file
+// system, an old kernel, a file such as those of /proc that reports no
+// size), nothing has been written yet and the caller copies through a buffer.
+KernelCopy CopyInKernel([[maybe_unused]] FILE* in, [[maybe_unused]] FILE* out) {
+#ifdef __linux__
+    const int from = fileno(in);
+    const int to = fileno(out);
+    bool copied = false;
+    for (;;) {
+        const ssize_t count = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+        if (count > 0) {
+            copied = true;
+            continue;
+        }
+        if (count == 0) return copied ? KernelCopy::kDone : KernelCopy::kNotAvailable;
+        if (errno == EINTR) continue;
+        const bool refused = errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                             errno == EOPNOTSUPP || errno == EBADF || errno == EPERM;
+        return refused && !copied ? KernelCopy::kNotAvailable : KernelCopy::kFailed;
+    }
+#else
+    return KernelCopy::kNotAvailable;
+#endif
+}
+
+bool CopyThroughBuffer(FILE* in, FILE* out) {
+    std::vector<char> buffer(kCopyBufferSize);
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got) return false;
+        if (got < buffer.size()) return !std::ferror(in);
+    }
 }
 
 class PageWriter {
@@ -122,19 +164,9 @@ int DomainExport::CopyFile(const wxString& source, const wxString& destination) 
     UniqueFile out(NKfopen(to.c_str(), "wb"));
     if (!out) return -1;
 
-    std::vector<char> buffer(kCopyBufferSize);
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, out.get()) != got) {
-            ok = false;
-            break;
-        }
-        if (got < buffer.size()) {
-            ok = !std::ferror(in.get());
-            break;
-        }
-    }
+    const KernelCopy kernel = CopyInKernel(in.get(), out.get());
+    bool ok = kernel == KernelCopy::kDone ||
+              (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in.get(), out.get()));
     if (std::fclose(out.release()) != 0) ok = false;
     if (ok) return 0;
     RemoveIncomplete(to);

@@ -2,10 +2,13 @@
 #include "export_fixture.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -53,6 +56,23 @@ TEST(CopyFileTest, CopiesEveryByte) {
         EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy")), 0) << size;
         EXPECT_EQ(ReadText(folder / "copy"), bytes) << size;
     }
+}
+
+TEST(CopyFileTest, CopiesWhatTheKernelCannotCopyThroughItsBuffer) {
+    TempFolder folder;
+    // A pipe: the kernel refuses to copy from it.
+    const std::string bytes = RandomBytes(3 * 1000 * 1000 + 7, 5);
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(folder / "pipe", std::ios::binary) << bytes; });
+    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "pipe"), Wx(folder / "from-pipe")), 0);
+    writer.join();
+    EXPECT_EQ(ReadText(folder / "from-pipe"), bytes);
+
+    // A file that reports no size although it has content.
+    if (!fs::exists("/proc/version")) GTEST_SKIP() << "no /proc on this system";
+    EXPECT_EQ(DomainExport::CopyFile("/proc/version", Wx(folder / "version")), 0);
+    EXPECT_FALSE(ReadText(folder / "version").empty());
+    EXPECT_EQ(ReadText(folder / "version"), ReadText("/proc/version"));
 }
 
 TEST(CopyFileTest, FailsWithoutLeavingAnIncompleteCopy) {
