@@ -16,10 +16,12 @@ inline bool PumpEventsUntil(const std::function<bool()>& done,
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        if (wxTheApp) {
-            wxTheApp->ProcessPendingEvents();
-            if (wxTheApp->Pending()) wxTheApp->Dispatch();
-            wxTheApp->ProcessIdle();
+        // The console application of non-GUI tests is no wxApp: reach it
+        // through its own class, not wxTheApp.
+        if (wxAppConsole* app = wxAppConsole::GetInstance()) {
+            app->ProcessPendingEvents();
+            if (app->Pending()) app->Dispatch();
+            app->ProcessIdle();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
