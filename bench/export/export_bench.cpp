@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
         std::printf("chromium: not installed, page not opened\n");
     }
 
-    // The media: the export's copies against cp of the same files, twice each,
-    // alternating, from the page cache.
+    // The media: the export's copies against cp of the same files, from the
+    // page cache.
     if (options.media_mb > 0) {
         RecordList photos;
         std::vector<std::string> sources;
@@ -189,15 +189,28 @@ int main(int argc, char** argv) {
         double best_export = 1e9;
         double best_cp = 1e9;
         int copy_failures = 0;
-        for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> cp = {"cp"};
+        cp.insert(cp.end(), sources.begin(), sources.end());
+        cp.push_back((work / "cp").string());
+        auto run_export = [&] {
             FreshFolder(work / "export");
             auto job = JobFor(kKindPhotos, photos, work / "export");
             best_export = std::min(best_export, Seconds([&] { copy_failures += DomainExport::Export(*job); }));
+        };
+        auto run_cp = [&] {
             FreshFolder(work / "cp");
-            std::vector<std::string> cp = {"cp"};
-            cp.insert(cp.end(), sources.begin(), sources.end());
-            cp.push_back((work / "cp").string());
             best_cp = std::min(best_cp, Seconds([&] { RunProgram(cp); }));
+        };
+        // Best of three each, in alternating order, so that neither always
+        // runs on a cache the other has just warmed or dirtied.
+        for (int round = 0; round < 3; ++round) {
+            if (round % 2 == 0) {
+                run_export();
+                run_cp();
+            } else {
+                run_cp();
+                run_export();
+            }
         }
         std::printf("media: %d files, %d MB: export %.2f s, cp %.2f s, ratio %.2f (target <= 1.2)%s\n",
                     options.media_files, options.media_mb, best_export, best_cp, best_export / best_cp,
