@@ -4,6 +4,7 @@
 
 #include "../support/headless_chromium.h"
 
+#include <cctype>
 #include <map>
 
 namespace {
@@ -71,10 +72,16 @@ std::vector<ShownRow> RowsOf(const std::string& dom) {
     return rows;
 }
 
+// The row count as shown, without the digit grouping of the browser's
+// locale: "2,500 rows", "2.500 rows" and "2\u202F500 rows" all read "2500 rows".
 std::string CountOf(const std::string& dom) {
     const size_t count = dom.find("id=\"count\"");
     const size_t start = dom.find('>', count) + 1;
-    return Unescape(dom.substr(start, dom.find('<', start) - start));
+    std::string words;
+    for (char c : Unescape(dom.substr(start, dom.find('<', start) - start))) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ') words += c;
+    }
+    return words;
 }
 
 std::vector<std::vector<std::string>> ShownCells(const std::vector<ShownRow>& rows) {
@@ -205,7 +212,7 @@ TEST_F(ExportBrowserTest, RowsBuiltAfterTheFirstScreenFollowTheFilter) {
     const fs::path page = ExportPage(kKindCallHistory, records, "Call History.html");
 
     const std::string all = Open(page);
-    EXPECT_EQ(CountOf(all), "2,500 rows");
+    EXPECT_EQ(CountOf(all), "2500 rows");
     EXPECT_EQ(ShownCells(RowsOf(all)).size(), 2500u);
 
     const std::vector<ShownRow> filtered = RowsOf(Open(page, "caller%202499"));

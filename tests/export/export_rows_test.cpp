@@ -130,6 +130,9 @@ std::vector<PageCase> PageCases() {
     };
 }
 
+// Test names and failures show the case's name, not its bytes.
+void PrintTo(const PageCase& page, std::ostream* out) { *out << page.name; }
+
 class ExportRowsTest : public testing::TestWithParam<PageCase> {};
 
 }  // namespace
