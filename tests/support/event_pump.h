@@ -16,6 +16,8 @@ inline bool PumpEventsUntil(const std::function<bool()>& done,
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
+        // The console application of non-GUI tests is no wxApp: reach it
+        // through its own class, not wxTheApp.
         if (wxAppConsole* app = wxAppConsole::GetInstance()) {
             app->ProcessPendingEvents();
             if (app->Pending()) app->Dispatch();

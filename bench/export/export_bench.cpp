@@ -1,0 +1,223 @@
+// export_bench [--messages N] [--media-mb MB] [--media-files N]
+// Times the export of N messages into one page (target: under 1 s), the copy
+// of MB megabytes of media beside `cp` of the same files in the same run
+// (target: within 1.2x), and the opening of the page in headless Chromium
+// (target: within 3 s). Figures, not pass/fail. The default media load keeps
+// to a minute or two on a small machine; --media-mb 2048 is the 2 GB case.
+#include "domain/domain_export.h"
+#include "domain/kind_obj.h"
+
+#include "../../tests/support/headless_chromium.h"
+
+#include <wx/init.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    int messages = 100000;
+    int media_mb = 512;
+    int media_files = 256;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const int value = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--messages")) options.messages = value;
+        else if (!std::strcmp(argv[i], "--media-mb")) options.media_mb = value;
+        else if (!std::strcmp(argv[i], "--media-files")) options.media_files = value;
+    }
+    options.media_files = std::max(options.media_files, 1);
+    return options;
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Conversations of 50 messages with texts of everyday length.
+RecordList MakeConversations(int messages) {
+    static const char* kWords[] = {"see", "you", "at", "dinner", "tomorrow", "the", "train", "is",
+                                   "late", "again", "thanks", "for", "photos", "call", "me",
+                                   "when", "home", "ok", "sounds", "good", "😀", "«bien»"};
+    std::mt19937 random(7);
+    RecordList records;
+    for (int done = 0; done < messages;) {
+        auto conversation = std::make_unique<Sms>();
+        conversation->another = wxString::Format("Contact %zu", records.size());
+        conversation->phone = wxString::Format("+1 555 %07zu", records.size());
+        for (int i = 0; i < 50 && done < messages; ++i, ++done) {
+            auto message = std::make_unique<Message>();
+            message->date = wxString::Format("2024-%02d-%02d %02d:%02d:%02d", 1 + i % 12, 1 + i % 28,
+                                             i % 24, i % 60, (i * 7) % 60);
+            message->type = random() % 2;
+            std::string text;
+            const int words = 3 + static_cast<int>(random() % 25);
+            for (int w = 0; w < words; ++w) {
+                text += kWords[random() % std::size(kWords)];
+                text += ' ';
+            }
+            message->text = wxString::FromUTF8(text);
+            conversation->messages.push_back(std::move(message));
+        }
+        records.push_back(std::move(conversation));
+    }
+    return records;
+}
+
+std::unique_ptr<ExportJob> JobFor(int kind, const RecordList& records, const fs::path& folder) {
+    auto job = std::make_unique<ExportJob>();
+    job->kind = kind;
+    job->records = &records;
+    for (size_t i = 0; i < records.size(); ++i) job->selected.push_back(static_cast<int>(i));
+    job->folder = wxString::FromUTF8(folder.string());
+    return job;
+}
+
+void WriteMedia(const fs::path& backup, const Options& options, RecordList& photos,
+                std::vector<std::string>& sources) {
+    const size_t size = static_cast<size_t>(options.media_mb) * 1024 * 1024 / options.media_files;
+    std::vector<char> bytes(size);
+    std::mt19937 random(11);
+    for (int i = 0; i < options.media_files; ++i) {
+        for (char& byte : bytes) byte = static_cast<char>(random());
+        const fs::path source = backup / wxString::Format("%040x", i).utf8_string();
+        std::ofstream(source, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+        auto photo = std::make_unique<Photo>();
+        photo->file_name = wxString::Format("IMG_%04d.JPG", i);
+        photo->path = wxString::FromUTF8(source.string());
+        photos.push_back(std::move(photo));
+        sources.push_back(source.string());
+    }
+}
+
+void FreshFolder(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    sync();  // the previous run's dirty pages are not this run's cost
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wxInitializer initializer;
+    if (!initializer.IsOk()) return 2;
+    const Options options = ParseOptions(argc, argv);
+
+    std::string pattern = (fs::temp_directory_path() / "quillory-export-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 2;
+    const fs::path work = pattern;
+
+    // The page.
+    const RecordList conversations = MakeConversations(options.messages);
+    fs::create_directories(work / "pages");
+    int page_failures = 0;
+    auto page_job = JobFor(kKindMessages, conversations, work / "pages");
+    const double page_seconds = Seconds([&] { page_failures = DomainExport::Export(*page_job); });
+    const fs::path page = work / "pages" / "Messages.html";
+    std::printf("page: %d messages in %zu conversations, %.1f MB, written in %.3f s (target < 1 s)%s\n",
+                options.messages, conversations.size(),
+                fs::exists(page) ? fs::file_size(page) / 1e6 : 0.0, page_seconds,
+                page_failures ? " FAILED" : "");
+
+    // The page in the browser: the first screen, then every row built.
+    HeadlessChromium chromium;
+    if (chromium.available()) {
+        const fs::path tiny = work / "tiny.html";
+        std::ofstream(tiny) << "<!DOCTYPE html><title>t</title><p>t</p>";
+        const double start_seconds =
+            Seconds([&] { chromium.Screenshot(HeadlessChromium::FileUrl(tiny.string()), (work / "t.png").string()); });
+        bool shown = false;
+        const double open_seconds = Seconds([&] {
+            shown = chromium.Screenshot(HeadlessChromium::FileUrl(page.string()), (work / "page.png").string());
+        });
+        std::string dom;
+        const double built_seconds =
+            Seconds([&] { chromium.DumpDom(HeadlessChromium::FileUrl(page.string()), dom, 120000); });
+        const size_t rows = [&] {
+            size_t count = 0;
+            for (size_t at = dom.find("<tr"); at != std::string::npos; at = dom.find("<tr", at + 1)) ++count;
+            return count;
+        }();
+        std::printf("chromium: started on an empty page in %.2f s; page opened (first screen) in %.2f s"
+                    " (target < 3 s)%s; all %zu table rows built and the document dumped in %.2f s\n",
+                    start_seconds, open_seconds, shown ? "" : " FAILED", rows, built_seconds);
+    } else {
+        std::printf("chromium: not installed, page not opened\n");
+    }
+
+    // The media: the export's copies against cp of the same files, from the
+    // page cache.
+    if (options.media_mb > 0) {
+        RecordList photos;
+        std::vector<std::string> sources;
+        fs::create_directories(work / "backup");
+        WriteMedia(work / "backup", options, photos, sources);
+        double best_export = 1e9;
+        double best_cp = 1e9;
+        int copy_failures = 0;
+        std::vector<std::string> cp = {"cp"};
+        cp.insert(cp.end(), sources.begin(), sources.end());
+        cp.push_back((work / "cp").string());
+        auto run_export = [&] {
+            FreshFolder(work / "export");
+            auto job = JobFor(kKindPhotos, photos, work / "export");
+            best_export = std::min(best_export, Seconds([&] { copy_failures += DomainExport::Export(*job); }));
+        };
+        auto run_cp = [&] {
+            FreshFolder(work / "cp");
+            best_cp = std::min(best_cp, Seconds([&] { RunProgram(cp); }));
+        };
+        // Best of three each, in alternating order, so that neither always
+        // runs on a cache the other has just warmed or dirtied.
+        for (int round = 0; round < 3; ++round) {
+            if (round % 2 == 0) {
+                run_export();
+                run_cp();
+            } else {
+                run_cp();
+                run_export();
+            }
+        }
+        std::printf("media: %d files, %d MB: export %.2f s, cp %.2f s, ratio %.2f (target <= 1.2)%s\n",
+                    options.media_files, options.media_mb, best_export, best_cp, best_export / best_cp,
+                    copy_failures ? " FAILED" : "");
+    }
+
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return 0;
+}

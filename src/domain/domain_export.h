@@ -1,0 +1,73 @@
+// Writes the records the user checked into the folder the user chose: record
+// kinds as one HTML page per kind made from the page template, media kinds as
+// copies of their files. Runs as a task on a worker thread and reports its
+// end with notification 13.
+#ifndef QUILLORY_DOMAIN_DOMAIN_EXPORT_H
+#define QUILLORY_DOMAIN_DOMAIN_EXPORT_H
+
+#include "domain/export_table.h"
+#include "domain/export_texts.h"
+#include "domain/kind_obj.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+struct ExportJob;
+
+class DomainExport {
+public:
+    virtual ~DomainExport() = default;
+
+    // The body of the export task (a TaskFunction taking an ExportJob*). Writes
+    // the job's kind, queues notification 13 to the job's target in every case,
+    // its int holding how many items (or the page) could not be written, and
+    // deletes the job.
+    static void ExportRecords(void* job);
+    // The same work without the notification: the number of items (or the page)
+    // that could not be written.
+    static int Export(const ExportJob& job);
+
+    // "<installation folder>/template.html".
+    static wxString GetTemplatePath();
+
+    static void AddRow(ExportTable& table, ExportRow cells);
+    // Compact JSON of the table, safe inside a <script> element; "[]" when empty.
+    static std::string TableToJson(const ExportTable& table);
+
+    // Writes the template to `output_path` with the first "var data = [];"
+    // replaced by "var data = <json>;" and the first "<title></title>" by
+    // "<title><title text></title>". Returns false, writing nothing, when the
+    // template cannot be read or lacks a marker; false also when the page
+    // cannot be written completely, and then no partial page is left.
+    static bool FillTemplate(const wxString& template_path, const wxString& output_path,
+                             const std::string& json, const wxString& title);
+    // Copies one file byte for byte. Returns 0, or -1 when the source cannot be
+    // opened or read or the destination cannot be written; a destination left
+    // incomplete by a failure is removed.
+    static int CopyFile(const wxString& source, const wxString& destination);
+
+private:
+    static int ExportPage(const ExportJob& job);
+    static int ExportMedia(const ExportJob& job);
+};
+
+// The context of one export task: made by the page on the GUI thread, owned
+// and deleted by the task once it is started.
+struct ExportJob {
+    wxEvtHandler* target = nullptr;       // receives notification 13
+    void* grid = nullptr;                 // the page's grid; not used by the export
+    const RecordList* records = nullptr;  // the records of the kind
+    wxString folder;                      // the output folder, as the folder dialog gave it
+    int kind = -1;
+    std::vector<int> selected;            // indices into `records` of the checked items
+
+    // Taken when the job is made, on the thread that makes it: the language
+    // may change on the GUI thread while the export runs.
+    ExportTexts texts = ExportTexts::Current();
+    wxString template_path = DomainExport::GetTemplatePath();
+};
+
+#endif

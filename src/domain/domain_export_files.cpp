@@ -1,0 +1,174 @@
+// The file work of the export: filling the page template and copying media.
+#include "domain/domain_export.h"
+
+#include "tool/nk_tool.h"
+
+#ifdef __linux__
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+constexpr char kDataMarker[] = "var data = [];";
+constexpr char kTitleMarker[] = "<title></title>";
+// Large enough that a copy runs at the speed of the disk.
+constexpr size_t kCopyBufferSize = 1 << 20;
+
+std::filesystem::path PathOf(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+
+// Only a plain file is ours to remove: an output chosen under /dev stays.
+void RemoveIncomplete(const std::string& utf8_path) {
+    std::error_code ignored;
+    const std::filesystem::path path = PathOf(utf8_path);
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    std::error_code error;
+    return std::filesystem::equivalent(PathOf(first), PathOf(second), error) && !error;
+}
+
+bool ReadAll(const wxString& path, std::string& text) {
+    UniqueFile file(NKfopen(path.utf8_string().c_str(), "r"));
+    if (!file) return false;
+    char chunk[1 << 16];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, got);
+    return !std::ferror(file.get());
+}
+
+// The title sits in HTML text, so the characters that start markup are
+// written as references.
+std::string TitleText(const wxString& title) {
+    std::string text;
+    for (char c : title.utf8_string()) {
+        switch (c) {
+            case '&': text += "&amp;"; break;
+            case '<': text += "&lt;"; break;
+            case '>': text += "&gt;"; break;
+            default: text += c;
+        }
+    }
+    return text;
+}
+
+enum class KernelCopy { kDone, kFailed, kNotAvailable };
+
+// Linux copies between two files inside the kernel, as cp does, which saves
+// passing every byte through this process. When it cannot (another file
+// system, an old kernel, a file such as those of /proc that reports no
+// size), nothing has been written yet and the caller copies through a buffer.
+KernelCopy CopyInKernel([[maybe_unused]] FILE* in, [[maybe_unused]] FILE* out) {
+#ifdef __linux__
+    const int from = fileno(in);
+    const int to = fileno(out);
+    bool copied = false;
+    for (;;) {
+        const ssize_t count = copy_file_range(from, nullptr, to, nullptr, size_t{1} << 30, 0);
+        if (count > 0) {
+            copied = true;
+            continue;
+        }
+        if (count == 0) return copied ? KernelCopy::kDone : KernelCopy::kNotAvailable;
+        if (errno == EINTR) continue;
+        const bool refused = errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                             errno == EOPNOTSUPP || errno == EBADF || errno == EPERM;
+        return refused && !copied ? KernelCopy::kNotAvailable : KernelCopy::kFailed;
+    }
+#else
+    return KernelCopy::kNotAvailable;
+#endif
+}
+
+bool CopyThroughBuffer(FILE* in, FILE* out) {
+    std::vector<char> buffer(kCopyBufferSize);
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got) return false;
+        if (got < buffer.size()) return !std::ferror(in);
+    }
+}
+
+class PageWriter {
+public:
+    explicit PageWriter(FILE* file) : file_(file) {}
+    void Write(const char* data, size_t size) {
+        if (ok_ && size > 0 && std::fwrite(data, 1, size, file_.get()) != size) ok_ = false;
+    }
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    bool Close() {
+        if (std::fclose(file_.release()) != 0) ok_ = false;
+        return ok_;
+    }
+
+private:
+    UniqueFile file_;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+bool DomainExport::FillTemplate(const wxString& template_path, const wxString& output_path,
+                                const std::string& json, const wxString& title) {
+    std::string page;
+    if (!ReadAll(template_path, page)) return false;
+    const size_t data_at = page.find(kDataMarker);
+    const size_t title_at = page.find(kTitleMarker);
+    // Without its markers the template would give a page without data.
+    if (data_at == std::string::npos || title_at == std::string::npos) return false;
+
+    struct Replacement {
+        size_t at;
+        size_t length;
+        std::string prefix;
+        const std::string* body;
+        std::string suffix;
+    };
+    const std::string title_text = TitleText(title);
+    Replacement data{data_at, std::strlen(kDataMarker), "var data = ", &json, ";"};
+    Replacement heading{title_at, std::strlen(kTitleMarker), "<title>", &title_text, "</title>"};
+    const Replacement& first = data_at < title_at ? data : heading;
+    const Replacement& second = data_at < title_at ? heading : data;
+
+    const std::string output = output_path.utf8_string();
+    FILE* file = NKfopen(output.c_str(), "w");
+    if (!file) return false;
+    PageWriter writer(file);
+    size_t done = 0;
+    for (const Replacement* replacement : {&first, &second}) {
+        writer.Write(page.data() + done, replacement->at - done);
+        writer.Write(replacement->prefix);
+        writer.Write(*replacement->body);
+        writer.Write(replacement->suffix);
+        done = replacement->at + replacement->length;
+    }
+    writer.Write(page.data() + done, page.size() - done);
+    if (writer.Close()) return true;
+    RemoveIncomplete(output);
+    return false;
+}
+
+int DomainExport::CopyFile(const wxString& source, const wxString& destination) {
+    const std::string from = source.utf8_string();
+    const std::string to = destination.utf8_string();
+    // Opening the destination would truncate the source.
+    if (IsSameFile(from, to)) return -1;
+    UniqueFile in(NKfopen(from.c_str(), "rb"));
+    if (!in) return -1;
+    UniqueFile out(NKfopen(to.c_str(), "wb"));
+    if (!out) return -1;
+
+    const KernelCopy kernel = CopyInKernel(in.get(), out.get());
+    bool ok = kernel == KernelCopy::kDone ||
+              (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in.get(), out.get()));
+    if (std::fclose(out.release()) != 0) ok = false;
+    if (ok) return 0;
+    RemoveIncomplete(to);
+    return -1;
+}

@@ -1,0 +1,37 @@
+// Names of the media files one export writes into the chosen folder. A name
+// from a backup becomes one plain file name, so nothing is written outside
+// the folder; a name this export has already written gets a numbered suffix,
+// so two photos called IMG_0001.JPG both survive.
+#ifndef QUILLORY_DOMAIN_EXPORT_FILE_NAMES_H
+#define QUILLORY_DOMAIN_EXPORT_FILE_NAMES_H
+
+#include <wx/string.h>
+
+#include <unordered_set>
+
+class ExportFileNames {
+public:
+    virtual ~ExportFileNames() = default;
+
+    // `name` as a single file name: path separators and control characters
+    // become "_", and a name that is empty or only dots ("", ".", "..") has
+    // its dots replaced too.
+    static wxString MakeSafe(const wxString& name);
+    // "IMG_0001.JPG" -> "IMG_0001 (n).JPG"; the suffix goes before the last
+    // extension, or at the end when there is none.
+    static wxString WithNumber(const wxString& name, int number);
+
+    // The safe form of `name`, numbered when that name is already claimed by
+    // this export. Letter case does not tell names apart, as on the file
+    // systems where the pages are usually opened.
+    wxString Unclaimed(const wxString& name) const;
+    // Marks a name as written by this export.
+    void Claim(const wxString& name);
+
+private:
+    bool IsClaimed(const wxString& name) const;
+
+    std::unordered_set<std::wstring> claimed_;
+};
+
+#endif

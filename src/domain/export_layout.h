@@ -1,0 +1,48 @@
+// How each record kind is written as a page: its file name, page title,
+// column titles and the rows of one record. Described once, as data.
+#ifndef QUILLORY_DOMAIN_EXPORT_LAYOUT_H
+#define QUILLORY_DOMAIN_EXPORT_LAYOUT_H
+
+#include "domain/export_table.h"
+
+#include <functional>
+#include <vector>
+
+class NkBase;
+class ExportTexts;
+
+class ExportLayout {
+public:
+    // Appends the row or rows of one record; `id` numbers the exported items
+    // from 1. Returns false, adding nothing, when the record is not of the
+    // layout's kind.
+    using RowWriter = std::function<bool(const NkBase& record, int id, ExportTable& table)>;
+
+    ExportLayout(const char* file_name, const char* page_title, std::vector<const char*> titles,
+                 RowWriter add_rows);
+    virtual ~ExportLayout() = default;
+
+    // The layout of a record kind (0 to 6); null for media kinds and unknown
+    // codes.
+    static const ExportLayout* Of(int kind);
+    // Every layout, for the texts that are translated.
+    static const std::vector<const ExportLayout*>& All();
+
+    const char* file_name() const { return file_name_; }    // begins with "/", translated
+    const char* page_title() const { return page_title_; }  // not translated
+    const std::vector<const char*>& titles() const { return titles_; }  // translated
+
+    // Row 0 of the kind's table, in the language of `texts`.
+    ExportRow TitleRow(const ExportTexts& texts) const;
+    bool AddRows(const NkBase& record, int id, ExportTable& table) const {
+        return add_rows_(record, id, table);
+    }
+
+private:
+    const char* file_name_;
+    const char* page_title_;
+    std::vector<const char*> titles_;
+    RowWriter add_rows_;
+};
+
+#endif

@@ -1,0 +1,26 @@
+// The table of one exported page: row 0 holds the column titles, the other
+// rows the cell texts, every cell UTF-8 text. The page's script reads it as
+// the JSON array of arrays that ExportTableToJson writes.
+#ifndef QUILLORY_DOMAIN_EXPORT_TABLE_H
+#define QUILLORY_DOMAIN_EXPORT_TABLE_H
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+using ExportRow = std::vector<std::string>;
+using ExportTable = std::vector<ExportRow>;
+
+// The compact JSON text of the table: one array of strings per row, in row
+// order, no white space between tokens; an empty table gives "[]".
+// The text is meant to sit inside a <script> element, so "<", ">" and "&"
+// (and the line separators U+2028 and U+2029) are written as \u escapes: a
+// record text holding "</script>" or "<!--" can then never end the script,
+// and the data parses to the same strings.
+std::string ExportTableToJson(const ExportTable& table);
+
+// A record's text as a cell.
+inline std::string ToCell(const wxString& text) { return text.utf8_string(); }
+
+#endif

@@ -1,0 +1,23 @@
+#include "domain/export_texts.h"
+
+#include "domain/export_layout.h"
+
+#include <wx/translation.h>
+
+ExportTexts ExportTexts::Current() {
+    ExportTexts texts;
+    auto record = [&texts](const char* english) {
+        if (texts.translations_.count(english)) return;
+        texts.translations_.emplace(english, wxGetTranslation(wxString::FromUTF8(english)));
+    };
+    for (const ExportLayout* layout : ExportLayout::All()) {
+        record(layout->file_name());
+        for (const char* title : layout->titles()) record(title);
+    }
+    return texts;
+}
+
+wxString ExportTexts::Get(const char* english) const {
+    auto found = translations_.find(english);
+    return found != translations_.end() ? found->second : wxString::FromUTF8(english);
+}

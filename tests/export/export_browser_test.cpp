@@ -1,0 +1,222 @@
+// Exported pages opened in headless Chromium: the table, hostile texts and
+// the filter box, as a user would see them.
+#include "export_fixture.h"
+
+#include "../support/headless_chromium.h"
+
+#include <cctype>
+#include <map>
+
+namespace {
+
+struct ShownRow {
+    bool hidden;
+    std::vector<std::string> cells;
+};
+
+// The text of a serialized text node.
+std::string Unescape(const std::string& html) {
+    static const std::map<std::string, std::string> kReferences = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", "\xC2\xA0"}};
+    std::string text;
+    for (size_t i = 0; i < html.size();) {
+        bool replaced = false;
+        if (html[i] == '&') {
+            for (const auto& [reference, character] : kReferences) {
+                if (html.compare(i, reference.size(), reference) == 0) {
+                    text += character;
+                    i += reference.size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) text += html[i++];
+    }
+    return text;
+}
+
+// The texts of the <tag> elements between `from` and `to` (elements of this
+// page never nest in themselves).
+std::vector<std::string> Texts(const std::string& dom, const std::string& tag, size_t from, size_t to) {
+    std::vector<std::string> texts;
+    const std::string open = "<" + tag;
+    const std::string close = "</" + tag + ">";
+    for (size_t at = dom.find(open, from); at < to; at = dom.find(open, at + 1)) {
+        const char after = dom[at + open.size()];
+        if (after != '>' && after != ' ') continue;  // <thead> is not <th>
+        const size_t start = dom.find('>', at) + 1;
+        const size_t end = dom.find(close, start);
+        texts.push_back(Unescape(dom.substr(start, end - start)));
+    }
+    return texts;
+}
+
+std::vector<std::string> HeaderOf(const std::string& dom) {
+    const size_t head = dom.find("id=\"head\"");
+    return Texts(dom, "th", head, dom.find("</table>", head));
+}
+
+std::vector<ShownRow> RowsOf(const std::string& dom) {
+    std::vector<ShownRow> rows;
+    const size_t end = dom.find("id=\"note\"");
+    for (size_t at = dom.find("<tbody>"); at < end; at = dom.find("<tbody>", at + 1)) {
+        const size_t body_end = dom.find("</tbody>", at);
+        for (size_t row = dom.find("<tr", at); row < body_end; row = dom.find("<tr", row + 1)) {
+            const size_t tag_end = dom.find('>', row);
+            const std::string tag = dom.substr(row, tag_end - row);
+            rows.push_back({tag.find(" hidden") != std::string::npos,
+                            Texts(dom, "td", row, dom.find("</tr>", row))});
+        }
+    }
+    return rows;
+}
+
+// The row count as shown, without the digit grouping of the browser's
+// locale: "2,500 rows", "2.500 rows" and "2\u202F500 rows" all read "2500 rows".
+std::string CountOf(const std::string& dom) {
+    const size_t count = dom.find("id=\"count\"");
+    const size_t start = dom.find('>', count) + 1;
+    std::string words;
+    for (char c : Unescape(dom.substr(start, dom.find('<', start) - start))) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == ' ') words += c;
+    }
+    return words;
+}
+
+std::vector<std::vector<std::string>> ShownCells(const std::vector<ShownRow>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    for (const ShownRow& row : rows) {
+        if (!row.hidden) cells.push_back(row.cells);
+    }
+    return cells;
+}
+
+class ExportBrowserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!chromium_.available()) {
+            GTEST_SKIP() << "chromium is not installed (scripts/setup installs it); "
+                            "the exported pages were not opened in a browser";
+        }
+    }
+
+    // Exports the records with the installed template; returns the page.
+    fs::path ExportPage(int kind, const RecordList& records, const char* file_name) {
+        std::vector<int> all;
+        for (size_t i = 0; i < records.size(); ++i) all.push_back(static_cast<int>(i));
+        auto job = std::make_unique<ExportJob>();
+        job->kind = kind;
+        job->records = &records;
+        job->selected = all;
+        job->folder = folder_.wx();
+        EXPECT_EQ(DomainExport::Export(*job), 0);
+        return folder_ / file_name;
+    }
+
+    std::string Open(const fs::path& page, const std::string& fragment = "") {
+        std::string dom;
+        EXPECT_TRUE(chromium_.DumpDom(HeadlessChromium::FileUrl(page.string(), fragment), dom))
+            << chromium_.browser() << " failed on " << page;
+        return dom;
+    }
+
+    HeadlessChromium chromium_;
+    TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(ExportBrowserTest, ShowsTheHeaderAndEveryRowWithHostileTextsAsPlainText) {
+    // Each hostile text would add a <pwned-…> element if the page ran it.
+    const std::vector<std::pair<std::string, std::string>> notes = {
+        {"plain", "first note"},
+        {"</script><script>document.body.appendChild(document.createElement('pwned-'+'one'))</script>",
+         "<img src=x onerror=\"document.body.appendChild(document.createElement('pwned-'+'two'))\">"},
+        {"<!--<script>", "]]><svg onload=document.body.appendChild(document.createElement('pwned-'+'three'))>"},
+        {"quotes \" ' & \\ back\\slash", "two\nlines\u2028and a separator"},
+        {"emoji \xF0\x9F\x98\x80", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D right to left"},
+    };
+    RecordList records;
+    for (const auto& [title, body] : notes) {
+        auto& note = Add<Note>(records);
+        note.create_date = "2024-05-01 10:00:00";
+        note.title = wxString::FromUTF8(title);
+        note.body = wxString::FromUTF8(body);
+    }
+
+    const std::string dom = Open(ExportPage(kKindNotes, records, "Notes.html"));
+    ASSERT_FALSE(dom.empty());
+    EXPECT_EQ(dom.find("<pwned-"), std::string::npos) << "a record text ran as markup";
+    EXPECT_NE(dom.find("<title>Notes</title>"), std::string::npos);
+    EXPECT_EQ(HeaderOf(dom), (std::vector<std::string>{"Date Time", "Title", "Contents"}));
+    std::vector<std::vector<std::string>> expected;
+    for (const auto& [title, body] : notes) expected.push_back({"2024-05-01 10:00:00", title, body});
+    EXPECT_EQ(ShownCells(RowsOf(dom)), expected);
+    EXPECT_EQ(CountOf(dom), "5 rows");
+}
+
+TEST_F(ExportBrowserTest, TheFilterBoxNarrowsTheRowsAndKeepsConversationsTogether) {
+    RecordList records;
+    auto& ann = Add<Sms>(records);
+    ann.another = "Ann";
+    ann.phone = "+1 555 0100";
+    ann.messages.push_back(MakeMessage("2024-05-01 18:00:00", 0, "Dinner at eight?"));
+    ann.messages.push_back(MakeMessage("2024-05-01 18:05:00", 1, "Yes"));
+    auto& bob = Add<Sms>(records);
+    bob.another = "Bob";
+    bob.phone = "+1 555 0101";
+    bob.messages.push_back(MakeMessage("2024-05-02 09:00:00", 0, "Call me"));
+    bob.messages.push_back(MakeMessage("2024-05-02 09:30:00", 1, "Later, at dinner"));
+    Add<Sms>(records).another = "Cleo";
+    const fs::path page = ExportPage(kKindMessages, records, "Messages.html");
+
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> ann_row = {"1", "Ann", "+1 555 0100", "->", "-", "-", "-"};
+    const std::vector<std::string> bob_row = {"2", "Bob", "+1 555 0101", "->", "-", "-", "-"};
+    const std::vector<std::string> dinner = {"", "", "", "->", "2024-05-01 18:00:00", "Received",
+                                             "Dinner at eight?"};
+    const std::vector<std::string> yes = {"", "", "", "->", "2024-05-01 18:05:00", "Sent", "Yes"};
+    const std::vector<std::string> call = {"", "", "", "->", "2024-05-02 09:00:00", "Received", "Call me"};
+    const std::vector<std::string> later = {"", "", "", "->", "2024-05-02 09:30:00", "Sent",
+                                            "Later, at dinner"};
+    const struct {
+        const char* fragment;
+        const char* count;
+        Rows shown;
+    } cases[] = {
+        // A message that matches shows with the conversation it belongs to.
+        {"DINNER", "4 of 7 rows", {ann_row, dinner, bob_row, later}},
+        // A conversation that matches shows with all its messages.
+        {"bob", "3 of 7 rows", {bob_row, call, later}},
+        // Every word must match, in the message or its conversation.
+        {"ann%20yes", "2 of 7 rows", {ann_row, yes}},
+        {"nobody", "0 of 7 rows", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        const std::string dom = Open(page, c.fragment);
+        EXPECT_EQ(CountOf(dom), c.count);
+        EXPECT_EQ(ShownCells(RowsOf(dom)), c.shown);
+        EXPECT_EQ(RowsOf(dom).size(), 7u);
+    }
+}
+
+TEST_F(ExportBrowserTest, RowsBuiltAfterTheFirstScreenFollowTheFilter) {
+    RecordList records;
+    for (int i = 0; i < 2500; ++i) {
+        auto& call = Add<CallHistory>(records);
+        call.name = wxString::Format("caller %d", i);
+        call.address = wxString::Format("+1 555 %04d", i);
+    }
+    const fs::path page = ExportPage(kKindCallHistory, records, "Call History.html");
+
+    const std::string all = Open(page);
+    EXPECT_EQ(CountOf(all), "2500 rows");
+    EXPECT_EQ(ShownCells(RowsOf(all)).size(), 2500u);
+
+    const std::vector<ShownRow> filtered = RowsOf(Open(page, "caller%202499"));
+    EXPECT_EQ(filtered.size(), 2500u);
+    ASSERT_EQ(ShownCells(filtered).size(), 1u);
+    EXPECT_EQ(ShownCells(filtered)[0][0], "caller 2499");
+}

@@ -1,0 +1,219 @@
+// Copies of voice memos and photos: bytes, names and failures.
+#include "export_fixture.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace {
+
+wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+
+std::string RandomBytes(size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+}
+
+// Photos whose files hold their own (display) name, exported to `out`.
+struct PhotoExport {
+    TempFolder folder;
+    RecordList records;
+
+    PhotoExport() { fs::create_directories(folder / "backup"); }
+    fs::path out() const { return folder / "out"; }
+
+    // A photo whose file lies at backup/<n> and holds `content`.
+    void AddPhoto(const std::string& file_name, const std::string& content) {
+        const fs::path source = folder / "backup" / std::to_string(records.size());
+        WriteText(source, content);
+        auto& photo = Add<Photo>(records);
+        photo.file_name = wxString::FromUTF8(file_name);
+        photo.path = Wx(source);
+    }
+    int Run(int kind = kKindCameraRoll) {
+        fs::create_directories(out());
+        std::vector<int> all;
+        for (size_t i = 0; i < records.size(); ++i) all.push_back(static_cast<int>(i));
+        return DomainExport::Export(*MakeJob(kind, records, all, Wx(out()), wxString()));
+    }
+};
+
+}  // namespace
+
+TEST(CopyFileTest, CopiesEveryByte) {
+    TempFolder folder;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{255}, size_t{256}, size_t{1} << 20,
+                        (size_t{1} << 20) + 1, size_t{3} * 1000 * 1000 + 7}) {
+        const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
+        WriteText(folder / "source", bytes);
+        EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy")), 0) << size;
+        EXPECT_EQ(ReadText(folder / "copy"), bytes) << size;
+    }
+}
+
+TEST(CopyFileTest, CopiesWhatTheKernelCannotCopyThroughItsBuffer) {
+    TempFolder folder;
+    // A pipe: the kernel refuses to copy from it.
+    const std::string bytes = RandomBytes(3 * 1000 * 1000 + 7, 5);
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(folder / "pipe", std::ios::binary) << bytes; });
+    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "pipe"), Wx(folder / "from-pipe")), 0);
+    writer.join();
+    EXPECT_EQ(ReadText(folder / "from-pipe"), bytes);
+
+    // A file that reports no size although it has content.
+    if (!fs::exists("/proc/version")) GTEST_SKIP() << "no /proc on this system";
+    EXPECT_EQ(DomainExport::CopyFile("/proc/version", Wx(folder / "version")), 0);
+    EXPECT_FALSE(ReadText(folder / "version").empty());
+    EXPECT_EQ(ReadText(folder / "version"), ReadText("/proc/version"));
+}
+
+TEST(CopyFileTest, FailsWithoutLeavingAnIncompleteCopy) {
+    TempFolder folder;
+    WriteText(folder / "source", RandomBytes(100000, 1));
+    WriteText(folder / "file", "a file where a folder should be");
+    fs::create_directory(folder / "folder");
+
+    // A source that is missing, or that opens but cannot be read.
+    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "missing"), Wx(folder / "copy1")), -1);
+    EXPECT_FALSE(fs::exists(folder / "copy1"));
+    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "folder"), Wx(folder / "copy2")), -1);
+    EXPECT_FALSE(fs::exists(folder / "copy2"));
+    // A destination that cannot be created.
+    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "file" / "copy")), -1);
+    // Copying a file onto itself would empty it.
+    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "source")), -1);
+    EXPECT_EQ(ReadText(folder / "source"), RandomBytes(100000, 1));
+    // A disk that fills up part way.
+    {
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved;
+        lower.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &lower);
+        const int result = DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy3"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(result, -1);
+    }
+    EXPECT_FALSE(fs::exists(folder / "copy3"));
+}
+
+TEST(MediaExportTest, NamesThatClashWithinOneExportGetNumbers) {
+    PhotoExport photos;
+    photos.AddPhoto("IMG_0001.JPG", "first");
+    photos.AddPhoto("IMG_0001.JPG", "second");
+    photos.AddPhoto("img_0001.jpg", "third");        // the same name where case does not count
+    photos.AddPhoto("IMG_0001 (2).JPG", "fourth");   // already taken by the second
+    photos.AddPhoto("README", "fifth");
+    photos.AddPhoto("README", "sixth");
+    photos.AddPhoto(".hidden", "seventh");
+    photos.AddPhoto(".hidden", "eighth");
+
+    EXPECT_EQ(photos.Run(), 0);
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"IMG_0001.JPG", "first"},        {"IMG_0001 (2).JPG", "second"},
+        {"img_0001 (3).jpg", "third"},    {"IMG_0001 (2) (2).JPG", "fourth"},
+        {"README", "fifth"},              {"README (2)", "sixth"},
+        {".hidden", "seventh"},           {".hidden (2)", "eighth"},
+    };
+    EXPECT_EQ(FileNames(photos.out()).size(), std::size(expected));
+    for (const auto& [name, content] : expected) EXPECT_EQ(ReadText(photos.out() / name), content) << name;
+}
+
+TEST(MediaExportTest, AFileLeftByAnEarlierExportIsOverwritten) {
+    PhotoExport photos;
+    photos.AddPhoto("IMG_0001.JPG", "new");
+    fs::create_directories(photos.out());
+    WriteText(photos.out() / "IMG_0001.JPG", "from an earlier export");
+
+    EXPECT_EQ(photos.Run(), 0);
+    EXPECT_EQ(FileNames(photos.out()), std::vector<std::string>{"IMG_0001.JPG"});
+    EXPECT_EQ(ReadText(photos.out() / "IMG_0001.JPG"), "new");
+}
+
+TEST(MediaExportTest, NamesFromABackupNeverLeaveTheFolder) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"../escape.jpg", ".._escape.jpg"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"/absolute.jpg", "_absolute.jpg"},
+        {"DCIM/100APPLE/IMG_1.JPG", "DCIM_100APPLE_IMG_1.JPG"},
+        {"..\\windows.jpg", ".._windows.jpg"},
+        {"..", "__"},
+        {".", "_"},
+        {"", "_"},
+        {"tab\tand\nnewline.jpg", "tab_and_newline.jpg"},
+        {std::string("nul\0.jpg", 8), "nul_.jpg"},
+    };
+    PhotoExport photos;
+    for (const auto& [name, safe] : cases) photos.AddPhoto(name, safe);
+
+    EXPECT_EQ(photos.Run(), 0);
+    // Only the backup and the output folder beside each other; every file in
+    // the output under its safe name with its own bytes.
+    EXPECT_EQ(FileNames(photos.folder.path()), (std::vector<std::string>{"backup", "out"}));
+    EXPECT_EQ(FileNames(photos.out()).size(), std::size(cases));
+    for (const auto& [name, safe] : cases) EXPECT_EQ(ReadText(photos.out() / safe), safe) << safe;
+}
+
+TEST(MediaExportTest, UnreadableSourcesAreSkippedAndCounted) {
+    PhotoExport photos;
+    photos.AddPhoto("a.jpg", "a");
+    photos.AddPhoto("gone.jpg", "");
+    fs::remove(fs::u8path(static_cast<Photo&>(*photos.records.back()).path.utf8_string()));
+    photos.AddPhoto("folder.jpg", "");
+    const fs::path folder_source = fs::u8path(static_cast<Photo&>(*photos.records.back()).path.utf8_string());
+    fs::remove(folder_source);
+    fs::create_directory(folder_source);
+    photos.AddPhoto("b.jpg", "b");
+
+    EXPECT_EQ(photos.Run(), 2);
+    EXPECT_EQ(FileNames(photos.out()), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+}
+
+TEST(MediaExportTest, EveryItemCountsWhenTheFolderCannotBeWritten) {
+    PhotoExport photos;
+    photos.AddPhoto("a.jpg", "a");
+    photos.AddPhoto("b.jpg", "b");
+    WriteText(photos.folder / "file", "a file where a folder should be");
+    const auto job = MakeJob(kKindPhotos, photos.records, {0, 1}, Wx(photos.folder / "file" / "out"),
+                             wxString());
+    EXPECT_EQ(DomainExport::Export(*job), 2);
+}
+
+TEST(MediaExportTest, EveryItemCountsInAReadOnlyFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the case above covers it";
+    PhotoExport photos;
+    photos.AddPhoto("a.jpg", "a");
+    fs::create_directories(photos.out());
+    fs::permissions(photos.out(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(photos.Run(), 1);
+    fs::permissions(photos.out(), fs::perms::owner_all);
+    EXPECT_TRUE(FileNames(photos.out()).empty());
+}
+
+TEST(MediaExportTest, VoiceMemosUseTheirNameAndRecordsOfAnotherKindAreCounted) {
+    TempFolder folder;
+    WriteText(folder / "memo", "audio");
+    RecordList records;
+    auto& memo = Add<VoiceMemos>(records);
+    memo.name = "Memo 1.m4a";
+    memo.path = Wx(folder / "memo");
+    Add<Photo>(records).path = Wx(folder / "memo");
+
+    fs::create_directory(folder / "out");
+    EXPECT_EQ(DomainExport::Export(*MakeJob(kKindVoiceMemos, records, {0, 1, 9}, Wx(folder / "out"),
+                                            wxString())),
+              2);
+    EXPECT_EQ(FileNames(folder / "out"), std::vector<std::string>{"Memo 1.m4a"});
+    EXPECT_EQ(ReadText(folder / "out" / "Memo 1.m4a"), "audio");
+}
