@@ -3,21 +3,16 @@
 #include "app/app_util.h"
 #include "app/product_info.h"
 #include "domain/domain_option.h"
-#include "domain/heif_image_handler.h"
 #include "window/base/face_file.h"
-#include "window/frame/main_frame.h"
-
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
-#include <wx/image.h>
+#include "window/base/image_util.h"
+#include "window/frame/main_frame_zarizir_orazid.h"
 
 wxIMPLEMENT_APP(MainApp);
 
 bool MainApp::OnInit() {
-    // Theme images are read from inside the zip package ("#zip:" locations).
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    wxInitAllImageHandlers();
-    wxImage::AddHandler(new HeifImageHandler);  // most iPhone photos are HEIC
+    // Theme images are read from inside the zip package ("#zip:" locations);
+    // photos come in every format, HEIC above all.
+    ImageUtil::RegisterHandlers();
 
     // A missing or broken option.cfg leaves every address empty; the program
     // still runs.
@@ -26,8 +21,8 @@ bool MainApp::OnInit() {
 
     LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
 
-    auto* frame = new MainFrame;
-    frame->Create(2000, ProductInfo::GetProductTitle(), wxSize(960, 640));
+    auto* frame = new MainFrameZArizirOrazid;
+    frame->Create(2000, ProductInfo::GetProductTitle());
     SetTopWindow(frame);
     frame->Show(true);
     return true;

@@ -2,9 +2,12 @@
 // exist before wxEntryStart, or GTK is never initialised.
 #include "test_environment.h"
 
+#include "app/app_util.h"
+#include "window/base/face_file.h"
+#include "window/base/image_util.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/image.h>
 #include <wx/init.h>
 
 namespace {
@@ -22,7 +25,9 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->CallOnInit();
-    wxInitAllImageHandlers();
+    // As the program starts: image handlers, and the staged face file.
+    ImageUtil::RegisterHandlers();
+    LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
     int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

@@ -18,11 +18,6 @@ namespace {
 class ThemeTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static bool registered = false;
-        if (!registered) {
-            wxFileSystem::AddHandler(new wxArchiveFSHandler);
-            registered = true;
-        }
         ASSERT_EQ(LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml"), 0);
     }
 

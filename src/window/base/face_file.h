@@ -41,4 +41,11 @@ int LoadFaceFile(const wxString& path);
 // The rectangle stored for a face path; null when the face file has none.
 const FaceRect* GetFaceRect(const wxString& path);
 
+// The rectangle for a path, all zeros when the face file has none: windows
+// laid out from an incomplete face file come out misplaced, not crashed.
+inline FaceRect FaceRectOrEmpty(const wxString& path) {
+    const FaceRect* rect = GetFaceRect(path);
+    return rect ? *rect : FaceRect();
+}
+
 #endif

@@ -1,10 +1,13 @@
 #include "window/base/image_util.h"
 
+#include "domain/heif_image_handler.h"
+
 #include "app/app_util.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
+#include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -86,4 +89,13 @@ wxBitmap ImageUtil::TransparentBitmap(int width, int height) {
     image.SetAlpha();
     std::memset(image.GetAlpha(), 0, static_cast<size_t>(width) * static_cast<size_t>(height));
     return wxBitmap(image, 32);
+}
+
+void ImageUtil::RegisterHandlers() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxInitAllImageHandlers();
+    wxImage::AddHandler(new HeifImageHandler);  // most iPhone photos are HEIC
 }

@@ -17,6 +17,11 @@ public:
     // the package or the image cannot be read. Nothing is cached: every call
     // opens the package again and gives an independent bitmap.
     static wxBitmap GetThemeBitmap(const wxString& name, wxBitmapType type = wxBITMAP_TYPE_PNG);
+    // Registers what image loading relies on: the zip handler of the virtual
+    // file system (theme images live in a zip) and every image format,
+    // HEIC included. Start-up calls it once; later calls do nothing.
+    static void RegisterHandlers();
+
     // The same on the heap, owned by the caller; null when it cannot be read.
     static std::unique_ptr<wxBitmap> LoadThemeBitmap(const wxString& name,
                                                      wxBitmapType type = wxBITMAP_TYPE_PNG);

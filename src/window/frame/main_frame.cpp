@@ -1,13 +1,23 @@
 #include "window/frame/main_frame.h"
 
+#include "app/product_info.h"
+#include "domain/domain_option.h"
+#include "domain/program_events.h"
+#include "domain/update_check.h"
+#include "window/base/image_util.h"
+#include "window/base/theme_images.h"
+
 #include <wx/dcmemory.h>
+#include <wx/msgdlg.h>
 #include <wx/region.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 
 wxIMPLEMENT_DYNAMIC_CLASS(MainFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_COMMAND(wxID_ANY, EVT_UPDATE_RESULT, MainFrame::OnUpdateResult)
     EVT_CLOSE(MainFrame::OnClose)
 wxEND_EVENT_TABLE()
 
@@ -16,8 +26,16 @@ bool MainFrame::Create(wxWindowID id, const wxString& title) {
 }
 
 bool MainFrame::Create(wxWindowID id, const wxString& title, const wxSize& size) {
-    return wxFrame::Create(nullptr, id, title, wxDefaultPosition, size,
-                           wxDEFAULT_FRAME_STYLE | wxFRAME_SHAPED);
+    if (!wxFrame::Create(nullptr, id, title, wxDefaultPosition, size,
+                         wxDEFAULT_FRAME_STYLE | wxFRAME_SHAPED))
+        return false;
+    const wxBitmap icon = ImageUtil::GetThemeBitmap(theme_image::kApplicationIcon);
+    if (icon.IsOk()) {
+        wxIcon frame_icon;
+        frame_icon.CopyFromBitmap(icon);
+        SetIcon(frame_icon);
+    }
+    return true;
 }
 
 void MainFrame::SetWindowShape(wxTopLevelWindow* window, int width, int height, double radius) {
@@ -37,4 +55,26 @@ void MainFrame::SetWindowShape(wxTopLevelWindow* window, int width, int height, 
 void MainFrame::OnClose(wxCloseEvent&) {
     // Running tasks are not waited for: the user asked to leave.
     std::exit(0);
+}
+
+void MainFrame::OnUpdateResult(wxCommandEvent& event) {
+    const wxString title = ProductInfo::GetProductTitle();
+    const wxString latest = event.GetString();
+    if (latest.empty()) {
+        wxMessageBox(_("Update failed!Please check if the network is available."), title,
+                     wxOK | wxCENTRE);
+        return;
+    }
+    const wxString current = ProductInfo::GetVersion();
+    if (UpdateCheck::CompareVersions(current, latest) < 0) {
+        const wxString text = _("A new version of ") + title + "(" + latest +
+                              _(") is available. Click Yes to open download page.");
+        wxMessageDialog question(this, text, title, wxYES_NO | wxCENTRE);
+        question.SetTitle(title);
+        if (question.ShowModal() == wxID_YES && g_options)
+            wxLaunchDefaultBrowser(g_options->GetHomeUrl());
+        return;
+    }
+    wxMessageBox(_("This version of ") + title + "(" + current + _(") is the latest version."),
+                 title, wxOK | wxCENTRE);
 }

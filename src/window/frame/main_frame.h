@@ -1,5 +1,6 @@
 // A borderless, skinned top-level frame: created without a caption of its own,
-// shaped with rounded corners, and ending the process when closed.
+// shaped with rounded corners, telling the user the outcome of an update
+// check, and ending the process when closed.
 #ifndef QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
 #define QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
 
@@ -12,11 +13,12 @@ public:
     virtual bool Create(wxWindowID id, const wxString& title);
     virtual bool Create(wxWindowID id, const wxString& title, const wxSize& size);
 
-    // Cuts the window to a rounded rectangle of the given size.
+    // Cuts a top-level window to a rounded rectangle of the given size.
     static void SetWindowShape(wxTopLevelWindow* window, int width, int height, double radius);
 
 protected:
     virtual void OnClose(wxCloseEvent& event);
+    void OnUpdateResult(wxCommandEvent& event);
 
 private:
     wxDECLARE_DYNAMIC_CLASS(MainFrame);

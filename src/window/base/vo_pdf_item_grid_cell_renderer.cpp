@@ -1,0 +1,36 @@
+#include "window/base/vo_pdf_item_grid_cell_renderer.h"
+
+#include "window/base/image_util.h"
+#include "window/base/theme_images.h"
+
+#include <wx/dc.h>
+
+VoPdfItemGridCellRenderer::VoPdfItemGridCellRenderer()
+    : delete_icon_(ImageUtil::LoadThemeBitmap(theme_image::kDelete)),
+      lock_icon_(ImageUtil::LoadThemeBitmap(theme_image::kLock)) {}
+
+void VoPdfItemGridCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
+                                     const wxRect& rect, int row, int col, bool is_selected) {
+    wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, is_selected);
+
+    // Both icons are placed, and the text after them, by the lock icon's size.
+    const wxSize icon = lock_icon_ ? lock_icon_->GetSize() : wxSize(0, 0);
+    const int offset = (rect.height - icon.y) / 2;
+    const wxBitmap* shown = icon_kind_ == kLockIcon ? lock_icon_.get()
+                            : icon_kind_ == kDeleteIcon ? delete_icon_.get()
+                                                        : nullptr;
+    if (shown && shown->IsOk()) dc.DrawBitmap(*shown, rect.x + 4, rect.y + offset, true);
+
+    if (!text_.empty()) {
+        const wxSize extent = dc.GetTextExtent(text_);
+        wxDCClipper clip(dc, rect);
+        dc.DrawText(text_, rect.x + icon.x + 8, rect.y + (rect.height - extent.y) / 2);
+    }
+}
+
+wxGridCellRenderer* VoPdfItemGridCellRenderer::Clone() const {
+    auto* copy = new VoPdfItemGridCellRenderer;
+    copy->icon_kind_ = icon_kind_;
+    copy->text_ = text_;
+    return copy;
+}

@@ -1,0 +1,32 @@
+// A grid cell showing a small icon (lock or delete) and a text after it: the
+// device-name column of the backup list.
+#ifndef QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
+#define QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
+
+#include <wx/bitmap.h>
+#include <wx/grid.h>
+
+#include <memory>
+
+class VoPdfItemGridCellRenderer : public wxGridCellStringRenderer {
+public:
+    enum IconKind { kNoIcon = 0, kLockIcon = 1, kDeleteIcon = 2 };
+
+    VoPdfItemGridCellRenderer();
+
+    void SetIconKind(int kind) { icon_kind_ = kind; }
+    void SetText(const wxString& text) { text_ = text; }
+    const wxString& GetText() const { return text_; }
+
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool is_selected) override;
+    wxGridCellRenderer* Clone() const override;
+
+private:
+    std::unique_ptr<wxBitmap> delete_icon_;
+    std::unique_ptr<wxBitmap> lock_icon_;
+    int icon_kind_ = kNoIcon;
+    wxString text_;
+};
+
+#endif

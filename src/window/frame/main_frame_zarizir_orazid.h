@@ -1,0 +1,45 @@
+// The program's main window: the title bar, the toolbar and the two pages of
+// the recovery work on one skinned panel. It owns the interface language and
+// the recovery service.
+#ifndef QUILLORY_WINDOW_FRAME_MAIN_FRAME_ZARIZIR_ORAZID_H
+#define QUILLORY_WINDOW_FRAME_MAIN_FRAME_ZARIZIR_ORAZID_H
+
+#include "window/frame/main_frame.h"
+
+#include <wx/intl.h>
+
+#include <memory>
+
+class TitleWindow;
+class VoToolbar;
+
+class MainFrameZArizirOrazid : public MainFrame {
+public:
+    enum { kTitleWindowId = 2001, kToolbarId = 2003 };
+
+    // Creates the recovery service; no window exists yet.
+    MainFrameZArizirOrazid();
+    // Frees the recovery service.
+    ~MainFrameZArizirOrazid() override;
+
+    bool Create(wxWindowID id, const wxString& title) override;
+
+    // Switches the interface to a stored language code (0: the platform's).
+    void SetupLocale(int code);
+
+    TitleWindow* title_window() const { return title_window_; }
+    VoToolbar* toolbar() const { return toolbar_; }
+    wxLocale* locale() const { return locale_.get(); }
+
+private:
+    void OnLanguageChanged(wxCommandEvent& event);
+
+    VoToolbar* toolbar_ = nullptr;
+    TitleWindow* title_window_ = nullptr;
+    std::unique_ptr<wxLocale> locale_;
+
+    wxDECLARE_DYNAMIC_CLASS(MainFrameZArizirOrazid);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
