@@ -74,7 +74,8 @@ void DomainExport::ExportRecords(void* user_data) {
         // The task's thread would end the program; the page must hear of it.
         failures = EverythingFailed(*job);
     }
-    PostNotification(job->target, kNotifyExportDone, wxString(), failures);
+    // The folder goes with the count, so the page can say where items are missing.
+    PostNotification(job->target, kNotifyExportDone, job->folder, failures);
     NK_DELETE(job);
 }
 

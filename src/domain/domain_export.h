@@ -23,8 +23,8 @@ public:
 
     // The body of the export task (a TaskFunction taking an ExportJob*). Writes
     // the job's kind, queues notification 13 to the job's target in every case,
-    // its int holding how many items (or the page) could not be written, and
-    // deletes the job.
+    // its int holding how many items (or the page) could not be written and
+    // its string the job's folder, and deletes the job.
     static void ExportRecords(void* job);
     // The same work without the notification: the number of items (or the page)
     // that could not be written.

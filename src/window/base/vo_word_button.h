@@ -45,6 +45,7 @@ public:
     virtual bool Disable();
 
     ButtonState GetState() const { return state_; }
+    wxString GetLabel() const override { return label_; }
     int GetTextLeft() const { return text_left_; }
     int GetTextTop() const { return text_top_; }
 

@@ -11,11 +11,13 @@
 #include <memory>
 
 class TitleWindow;
+class VoRecoveryKindWindow;
+class VoRecoveryListWindow;
 class VoToolbar;
 
 class MainFrameZArizirOrazid : public MainFrame {
 public:
-    enum { kTitleWindowId = 2001, kToolbarId = 2003 };
+    enum { kListPageId = 0, kKindPageId = 1, kTitleWindowId = 2001, kToolbarId = 2003 };
 
     // Creates the recovery service; no window exists yet.
     MainFrameZArizirOrazid();
@@ -29,6 +31,8 @@ public:
 
     TitleWindow* title_window() const { return title_window_; }
     VoToolbar* toolbar() const { return toolbar_; }
+    VoRecoveryListWindow* list_page() const { return list_page_; }
+    VoRecoveryKindWindow* kind_page() const { return kind_page_; }
     wxLocale* locale() const { return locale_.get(); }
 
 private:
@@ -36,6 +40,8 @@ private:
 
     VoToolbar* toolbar_ = nullptr;
     TitleWindow* title_window_ = nullptr;
+    VoRecoveryListWindow* list_page_ = nullptr;
+    VoRecoveryKindWindow* kind_page_ = nullptr;
     std::unique_ptr<wxLocale> locale_;
 
     wxDECLARE_DYNAMIC_CLASS(MainFrameZArizirOrazid);

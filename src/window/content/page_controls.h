@@ -1,0 +1,27 @@
+// The pieces both recovery pages build the same way: the big skinned buttons
+// with their font, and the list grids with their look.
+#ifndef QUILLORY_WINDOW_CONTENT_PAGE_CONTROLS_H
+#define QUILLORY_WINDOW_CONTENT_PAGE_CONTROLS_H
+
+#include <wx/bitmap.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+
+class RiGrid;
+class VoWordButton;
+class wxWindow;
+
+// A big button on a page, blending into the page's background; its label is
+// set later with PageButtonFont().
+VoWordButton* CreatePageButton(wxWindow* page, int id, const wxPoint& position,
+                               const wxBitmap& page_background);
+wxFont PageButtonFont();
+
+// The face's label font of a grid: Arial at the given size.
+wxFont GridLabelFont(int points);
+
+// A grid showing one row per item: no row labels, rows of 36 pixels, whole
+// rows selected, nothing editable, labels in the native look.
+void SetUpListGrid(RiGrid* grid, int label_points);
+
+#endif

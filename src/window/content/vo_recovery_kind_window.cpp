@@ -1,0 +1,304 @@
+#include "window/content/vo_recovery_kind_window.h"
+
+#include "app/product_info.h"
+#include "domain/domain_ib.h"
+#include "domain/notification.h"
+#include "domain/task_thread.h"
+#include "window/base/face_file.h"
+#include "window/base/face_paths.h"
+#include "window/base/image_util.h"
+#include "window/base/ri_grid.h"
+#include "window/base/theme_images.h"
+#include "window/base/vo_photo_check_cell_render.h"
+#include "window/base/vo_tree_ctrl.h"
+#include "window/base/vo_word_button.h"
+#include "window/content/kind_columns.h"
+#include "window/content/page_controls.h"
+#include "window/content/vo_kind_message_window.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryKindWindow, wxControl);
+
+wxBEGIN_EVENT_TABLE(VoRecoveryKindWindow, wxControl)
+    EVT_PAINT(VoRecoveryKindWindow::OnPaint)
+    EVT_BUTTON(VoRecoveryKindWindow::kBackId, VoRecoveryKindWindow::OnBack)
+    EVT_BUTTON(VoRecoveryKindWindow::kRecoverId, VoRecoveryKindWindow::OnRecover)
+    EVT_THREAD(kKindCallHistory, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindContacts, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindMessages, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindNotes, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindSafari, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindCalendar, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindReminders, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindVoiceMemos, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindCameraRoll, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kKindPhotos, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kNotifyThumbnailBatch, VoRecoveryKindWindow::OnThumbnailBatch)
+    EVT_THREAD(kNotifyThumbnailsDone, VoRecoveryKindWindow::OnThumbnailsDone)
+    EVT_THREAD(kNotifyExportDone, VoRecoveryKindWindow::OnExportDone)
+    EVT_TREE_SEL_CHANGED(VoRecoveryKindWindow::kTreeId, VoRecoveryKindWindow::OnKindSelected)
+    EVT_CHECKBOX(VoRecoveryKindWindow::kCheckAllId, VoRecoveryKindWindow::OnCheckAll)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// The count of a tree item's text: what stands between its last "(" and the
+// last ")" after it; 0 when that is no number.
+int CountIn(const wxString& text) {
+    const wxString inside = text.AfterLast('(').BeforeLast(')');
+    long count = 0;
+    return inside.ToLong(&count) ? static_cast<int>(count) : 0;
+}
+
+}  // namespace
+
+bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
+                                  const wxPoint& position, const wxSize& size, long,
+                                  const wxValidator& validator) {
+    page_background_ = background;
+    if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE, validator)) return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    placeholder_ = ImageUtil::GetThemeBitmap(theme_image::kUnloadPicture);
+
+    const FaceRect grid_area = FaceRectOrEmpty(face_path::kKindGrid);
+    grid_x_ = grid_area.x;
+    grid_y_ = grid_area.y;
+    grid_width_ = grid_area.width;
+    grid_height_ = grid_area.height;
+    const wxPoint grid_position(grid_x_, grid_y_);
+    const wxSize grid_size(grid_width_, grid_height_);
+
+    item_grid_ = new RiGrid;
+    item_grid_->Create(this, wxID_ANY, grid_position, grid_size, wxWANTS_CHARS);
+    SetupItemGrid(item_grid_);
+    shown_conversation_ = -1;
+    item_grid_->Bind(wxEVT_GRID_SELECT_CELL, &VoRecoveryKindWindow::OnItemSelectCell, this);
+    item_grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &VoRecoveryKindWindow::OnItemCellClick, this);
+
+    for (RiGrid** grid : {&camera_roll_grid_, &photos_grid_}) {
+        *grid = new RiGrid;
+        (*grid)->Create(this, wxID_ANY, grid_position, grid_size, wxWANTS_CHARS);
+        SetupThumbnailGrid(*grid);
+        (*grid)->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &VoRecoveryKindWindow::OnThumbnailCellClick, this);
+        (*grid)->Hide();
+    }
+
+    check_all_ = new wxCheckBox(this, kCheckAllId, "..",
+                                wxPoint(grid_x_ + 4, grid_y_ + grid_height_ + 2), wxDefaultSize, 0);
+    check_all_->SetBackgroundColour(*wxWHITE);
+    check_all_->SetForegroundColour(*wxBLACK);
+
+    message_view_ = new VoKindMessageWindow(
+        this, wxID_ANY, wxPoint(grid_x_ + kConversationListWidth, grid_y_),
+        wxSize(grid_width_ - kConversationListWidth, grid_height_));
+    message_view_->Hide();
+
+    const FaceRect gauge_area = FaceRectOrEmpty(face_path::kGauge);
+    gauge_ = new wxGauge(this, wxID_ANY, 100, gauge_area.Position(), gauge_area.Size(),
+                         wxBORDER_NONE | wxGA_HORIZONTAL);
+    gauge_->SetValue(0);
+
+    back_button_ = CreatePageButton(this, kBackId, FaceRectOrEmpty(face_path::kBackButton).Position(),
+                                    page_background_);
+    recover_button_ = CreatePageButton(this, kRecoverId,
+                                       FaceRectOrEmpty(face_path::kRecoverButton).Position(),
+                                       page_background_);
+    recover_button_->Bind(wxEVT_SIZE, &VoRecoveryKindWindow::OnRecoverButtonSize, this);
+
+    const FaceRect tree_area = FaceRectOrEmpty(face_path::kTree);
+    kind_tree_ = new VoTreeCtrl;
+    kind_tree_->Create(this, kTreeId, tree_area.Position(), tree_area.Size(),
+                       wxBORDER_NONE | wxTR_HIDE_ROOT | wxTR_LINES_AT_ROOT | wxTR_HAS_BUTTONS);
+    if (const FaceRect* colour = GetFaceRect(face_path::kTreeColour))
+        kind_tree_->SetBackgroundColour(colour->Colour());
+    kind_tree_->SetIndent(4);
+    const wxTreeItemId root = kind_tree_->AddRoot("root");
+    for (int code = 0; code < kKindCount; ++code)
+        kind_items_[static_cast<size_t>(code)] = kind_tree_->AppendItem(root, wxString(), code, code);
+
+    SetTexts(true);
+    return true;
+}
+
+RiGrid* VoRecoveryKindWindow::thumbnail_grid(int code) const {
+    return code == kKindCameraRoll ? camera_roll_grid_ : code == kKindPhotos ? photos_grid_ : nullptr;
+}
+
+void VoRecoveryKindWindow::SetKindText(int code, int count) {
+    kind_tree_->SetItemText(kind_items_[static_cast<size_t>(code)],
+                            wxString::Format("%s (%d)", wxGetTranslation(KindViewOf(code).tree_label),
+                                             count));
+}
+
+int VoRecoveryKindWindow::KindOfItem(const wxTreeItemId& item) const {
+    for (int code = 0; code < kKindCount; ++code)
+        if (kind_items_[static_cast<size_t>(code)] == item) return code;
+    return -1;
+}
+
+void VoRecoveryKindWindow::SetTexts(bool initial) {
+    back_button_->SetLabelAndFont(_("Back"), PageButtonFont());
+    recover_button_->SetLabelAndFont(_("Recover"), PageButtonFont());
+    check_all_->SetLabel(_("Check All"));
+    check_all_->SetSize(check_all_->GetBestSize());
+
+    for (int code = 0; code < kKindCount; ++code) {
+        const wxTreeItemId item = kind_items_[static_cast<size_t>(code)];
+        SetKindText(code, initial ? 0 : CountIn(kind_tree_->GetItemText(item)));
+    }
+    if (initial) kind_tree_->Unselect();
+
+    const int shown = current_item_.IsOk() ? KindOfItem(current_item_) : -1;
+    if (HasItemColumns(shown)) SetColumns(shown);
+}
+
+void VoRecoveryKindWindow::RefreshTexts() {
+    SetTexts(false);
+    Refresh(true);
+    wxControl::Update();
+}
+
+void VoRecoveryKindWindow::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (page_background_.IsOk()) dc.DrawBitmap(page_background_, 0, 0, false);
+}
+
+void VoRecoveryKindWindow::OnRecoverButtonSize(wxSizeEvent&) {
+    // The two buttons touch, right-aligned; the gauge takes the room left.
+    const wxRect recover = recover_button_->GetRect();
+    const int recover_x = GetClientSize().x - recover.width - 10;
+    recover_button_->Move(recover_x, recover.y);
+    const int back_x = recover_x - back_button_->GetSize().x;
+    back_button_->Move(back_x, recover.y);
+    const wxRect gauge = gauge_->GetRect();
+    gauge_->SetSize(gauge.x, gauge.y, back_x - gauge.x - 10, gauge.height);
+}
+
+void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
+    auto* device = reinterpret_cast<Device*>(value);
+    NK_CHECK_SOUND(device);
+    device_ = device;
+    Show(true);
+
+    if (device_->results[kKindCallHistory]) {
+        // Scanned before: the results are still here.
+        for (int code = 0; code < kKindCount; ++code) {
+            const auto& records = device_->results[static_cast<size_t>(code)];
+            SetKindText(code, records ? static_cast<int>(records->size()) : 0);
+        }
+        kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
+        return;
+    }
+    back_button_->Disable();
+    progress_.StartMany(kKindCount);  // one per kind delivered
+    auto* param = new TaskParam;
+    param->device = device_;
+    param->target = GetEventHandler();
+    if (!StartTask(param, &DomainIB::ScanBackup)) {
+        delete param;
+        for (int code = 0; code < kKindCount; ++code) TaskFinished();
+    }
+}
+
+bool VoRecoveryKindWindow::StartTask(void* context, void (*run)(void*)) {
+    if (TaskThread::Start(context, run)) return true;
+    wxMessageBox(_("The work could not be started: the system has no room for another thread."),
+                 ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
+    return false;
+}
+
+void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
+    const int code = event.GetId();
+    std::unique_ptr<RecordList> records(event.GetPayload<RecordList*>());
+    if (device_ && IsKindCode(code)) {
+        SetKindText(code, records ? static_cast<int>(records->size()) : 0);
+        device_->results[static_cast<size_t>(code)] =
+            records ? std::move(records) : std::make_unique<RecordList>();
+        // Calls are on screen as soon as they arrive.
+        if (code == kKindCallHistory) kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
+    }
+    TaskFinished();
+}
+
+void VoRecoveryKindWindow::OnThumbnailsDone(wxThreadEvent&) { TaskFinished(); }
+
+void VoRecoveryKindWindow::TaskStarted() {
+    progress_.Started();
+    back_button_->Disable();
+    gauge_->SetValue(progress_.Percent());
+}
+
+void VoRecoveryKindWindow::TaskFinished() {
+    if (progress_.Finished()) back_button_->Enable();
+    gauge_->SetValue(progress_.Percent());
+}
+
+void VoRecoveryKindWindow::OnKindSelected(wxTreeEvent& event) {
+    event.Skip();
+    current_item_ = event.GetItem();
+    shown_conversation_ = -1;
+    if (item_grid_->GetSize().x != grid_width_) item_grid_->SetSize(grid_width_, grid_height_);
+    check_all_->SetValue(false);
+
+    const int code = KindOfItem(current_item_);
+    if (code < 0 || !device_ || !device_->results[static_cast<size_t>(code)]) return;
+    if (code == kKindCameraRoll || code == kKindPhotos) {
+        ShowPhotoKind(code);
+    } else {
+        ShowRecordKind(code);
+    }
+}
+
+void VoRecoveryKindWindow::ShowRecordKind(int code) {
+    current_kind_ = code;
+    current_grid_ = item_grid_;
+    current_records_ = device_->results[static_cast<size_t>(code)].get();
+    camera_roll_grid_->Hide();
+    photos_grid_->Hide();
+    item_grid_->Show();
+    FillKind(code);
+    message_view_->Show(code == kKindMessages);
+}
+
+void VoRecoveryKindWindow::ShowPhotoKind(int code) {
+    current_kind_ = code;
+    current_grid_ = thumbnail_grid(code);
+    current_records_ = device_->results[static_cast<size_t>(code)].get();
+    const int photos = PhotoCount();
+    for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
+        for (int col = 0; col < 5 && row * 5 + col < photos; ++col) {
+            if (VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col))
+                check->SetChecked(false);
+        }
+    }
+    item_grid_->Hide();
+    camera_roll_grid_->Show(current_grid_ == camera_roll_grid_);
+    photos_grid_->Show(current_grid_ == photos_grid_);
+    message_view_->Hide();
+    bool& requested = code == kKindCameraRoll ? camera_roll_requested_ : photos_requested_;
+    if (!requested) {
+        requested = true;
+        RequestThumbnails(current_records_);
+    }
+    current_grid_->Refresh(false);
+}
+
+void VoRecoveryKindWindow::OnBack(wxCommandEvent&) {
+    camera_roll_requested_ = false;
+    photos_requested_ = false;
+    camera_roll_grid_->Hide();
+    photos_grid_->Hide();
+    item_grid_->Show();
+    for (RiGrid* grid : {item_grid_, camera_roll_grid_, photos_grid_}) grid->DeleteAllRows();
+    for (int code = 0; code < kKindCount; ++code) SetKindText(code, 0);
+    kind_tree_->Unselect();
+    message_view_->Clear();
+    message_view_->Hide();
+    Hide();
+    Notify(0);
+}

@@ -1,0 +1,48 @@
+// "Recover": the checked items of the shown kind written into a folder the
+// user picks, by an export task.
+#include "window/content/vo_recovery_kind_window.h"
+
+#include "app/product_info.h"
+#include "domain/domain_export.h"
+
+#include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
+
+#include <memory>
+
+void VoRecoveryKindWindow::OnRecover(wxCommandEvent&) {
+    auto job = std::make_unique<ExportJob>();
+    job->target = GetEventHandler();
+    job->kind = current_kind_;
+    job->records = current_records_;
+    job->grid = CollectChecked(&job->selected);
+    if (job->selected.empty()) {
+        wxMessageBox(_("No item selected!"), ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
+        return;
+    }
+    job->folder = ask_folder_(this);
+    if (job->folder.empty()) return;
+
+    TaskStarted();
+    if (StartTask(job.get(), &DomainExport::ExportRecords)) {
+        job.release();  // the task owns it now
+    } else {
+        TaskFinished();
+    }
+}
+
+wxString VoRecoveryKindWindow::AskFolderWithDialog(wxWindow* parent) {
+    wxDirDialog dialog(parent, _("Select a output folder"), wxString(), 0);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+void VoRecoveryKindWindow::OnExportDone(wxThreadEvent& event) {
+    TaskFinished();
+    // The export goes on past what it cannot write; say what was left out.
+    const int failures = event.GetInt();
+    if (failures > 0) {
+        wxMessageBox(wxString::Format(_("%d item(s) could not be written to %s."), failures,
+                                      event.GetString()),
+                     ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
+    }
+}

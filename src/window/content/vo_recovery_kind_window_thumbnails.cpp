@@ -1,0 +1,76 @@
+// Thumbnail grids filled batch by batch as the thumbnail task reports.
+#include "window/content/vo_recovery_kind_window.h"
+
+#include "domain/domain_ib.h"
+#include "domain/tracked_delete.h"
+#include "window/base/ri_grid.h"
+#include "window/base/vo_photo_check_cell_render.h"
+
+#include <wx/tokenzr.h>
+#include <wx/thread.h>
+
+#include <algorithm>
+
+namespace {
+constexpr int kPhotosPerRow = 5;
+
+// "first:last" as the task writes it; a backslash escapes the separator.
+bool ParseRange(const wxString& text, int* first, int* last) {
+    const wxArrayString parts = wxSplit(text, ':', '\\');
+    long a = 0, b = 0;
+    if (parts.size() != 2 || !parts[0].ToLong(&a) || !parts[1].ToLong(&b) || a > b) return false;
+    *first = static_cast<int>(a);
+    *last = static_cast<int>(b);
+    return true;
+}
+}  // namespace
+
+void VoRecoveryKindWindow::RequestThumbnails(RecordList* records) {
+    const bool loaded_before = records && !records->empty() &&
+                               static_cast<const Photo&>(*records->front()).thumbnail;
+    if (loaded_before) {
+        AddThumbnailRows(current_grid_, *records, 0, static_cast<int>(records->size()) - 1);
+        return;
+    }
+    TaskStarted();
+    auto* param = new TaskParam;
+    param->device = device_;
+    param->target = GetEventHandler();
+    param->grid = current_grid_;
+    param->records = records;
+    if (!StartTask(param, &DomainIB::LoadThumbnails)) {
+        delete param;
+        TaskFinished();
+    }
+}
+
+void VoRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent& event) {
+    auto* batch = event.GetPayload<TaskParam*>();
+    int first = 0, last = -1;
+    if (batch && batch->records && ParseRange(event.GetString(), &first, &last)) {
+        // Bitmaps are made here, on the GUI thread, from the task's images.
+        DomainIB::MakeThumbnailBitmaps(*batch->records, first, last, placeholder_);
+        AddThumbnailRows(static_cast<RiGrid*>(batch->grid), *batch->records, first, last);
+    }
+    NK_DELETE(batch);
+}
+
+void VoRecoveryKindWindow::AddThumbnailRows(RiGrid* grid, const RecordList& photos, int first,
+                                            int last) {
+    last = std::min(last, static_cast<int>(photos.size()) - 1);
+    if (!grid || first > last) return;
+    grid->BeginBatch();
+    for (int index = first; index <= last; index += kPhotosPerRow) {
+        const int row = grid->GetNumberRows();
+        grid->AppendRows(1);
+        for (int col = 0; col < kPhotosPerRow && index + col <= last; ++col) {
+            const auto& photo = static_cast<const Photo&>(*photos[static_cast<size_t>(index + col)]);
+            auto* cell = new VoPhotoCheckCellRender;
+            cell->SetThumbnail(photo.thumbnail.get());
+            cell->SetCaption(photo.file_name);
+            grid->SetCellRenderer(row, col, cell);
+            grid->SetCellValue(row, col, " ");
+        }
+    }
+    grid->EndBatch();
+}

@@ -1,0 +1,167 @@
+#include "window/content/vo_recovery_list_window.h"
+
+#include "domain/domain_ib.h"
+#include "window/base/face_file.h"
+#include "window/base/face_paths.h"
+#include "window/base/ri_grid.h"
+#include "window/base/vo_pdf_item_grid_cell_renderer.h"
+#include "window/base/vo_word_button.h"
+#include "window/content/page_controls.h"
+
+#include <wx/dcclient.h>
+#include <wx/stattext.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryListWindow, wxControl);
+
+wxBEGIN_EVENT_TABLE(VoRecoveryListWindow, wxControl)
+    EVT_PAINT(VoRecoveryListWindow::OnPaint)
+    EVT_BUTTON(VoRecoveryListWindow::kScanButtonId, VoRecoveryListWindow::OnStartScan)
+wxEND_EVENT_TABLE()
+
+namespace {
+struct Column {
+    const char* label;
+    int width;
+};
+const Column kColumns[] = {
+    {wxTRANSLATE("Device Name"), 290},
+    {wxTRANSLATE("Backup Date"), 170},
+    {wxTRANSLATE("Serial Number"), 138},
+};
+
+wxFont DescriptionFont(const FaceRect* font, bool allow_bold) {
+    const int points = font && font->height > 0 ? font->height : 10;
+    const bool bold = allow_bold && font && font->x != 0;
+    return wxFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                  bold ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL, false, "Arial",
+                  wxFONTENCODING_ISO8859_1);
+}
+}  // namespace
+
+bool VoRecoveryListWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
+                                  const wxPoint& position, const wxSize& size, long,
+                                  const wxValidator& validator) {
+    page_background_ = background;
+    if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE, validator)) return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+
+    description1_ = GetFaceRect(face_path::kDescription1);
+    description2_ = GetFaceRect(face_path::kDescription2);
+    description1_font_ = GetFaceRect(face_path::kDescription1Font);
+    description2_font_ = GetFaceRect(face_path::kDescription2Font);
+
+    const FaceRect area = FaceRectOrEmpty(face_path::kListGrid);
+    grid_ = new RiGrid;
+    grid_->Create(this, wxID_ANY, area.Position(), area.Size(), wxWANTS_CHARS);
+    SetUpListGrid(grid_, FaceRectOrEmpty(face_path::kListGridLabel).height);
+    for (const Column& column : kColumns) {
+        grid_->AppendCols(1);
+        const int index = grid_->GetNumberCols() - 1;
+        grid_->ShowCol(index);
+        grid_->SetColumn(index, wxString(), column.width);
+        grid_->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    }
+
+    scan_button_ = CreatePageButton(this, kScanButtonId,
+                                    FaceRectOrEmpty(face_path::kScanButton).Position(),
+                                    page_background_);
+    scan_button_->Bind(wxEVT_SIZE, &VoRecoveryListWindow::OnScanButtonSize, this);
+
+    loaded_ = false;
+    Bind(wxEVT_IDLE, &VoRecoveryListWindow::OnFirstIdle, this);
+    SetTexts();
+    return true;
+}
+
+void VoRecoveryListWindow::SetTexts() {
+    for (int col = 0; col < grid_->GetNumberCols(); ++col)
+        grid_->SetColLabelValue(col, wxGetTranslation(kColumns[col].label));
+    scan_button_->SetTextTop(10);
+    scan_button_->SetLabelAndFont(_("Start Scan"), PageButtonFont());
+    if (empty_hint_) ShowEmptyHint();
+}
+
+void VoRecoveryListWindow::ShowEmptyHint() {
+    // An empty grid says nothing by itself: tell the user what to do.
+    wxWindow* cells = grid_->GetGridWindow();
+    const wxSize area = cells->GetClientSize();
+    if (!empty_hint_) {
+        empty_hint_ = new wxStaticText(cells, wxID_ANY, wxString(), wxDefaultPosition,
+                                       wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        empty_hint_->SetForegroundColour(wxColour(80, 96, 104));
+    }
+    empty_hint_->SetLabel(_("No backup was found on this computer. Back up your device with "
+                            "iTunes or Finder, then start this program again."));
+    empty_hint_->Wrap(area.x * 3 / 4);
+    const wxSize size = empty_hint_->GetBestSize();
+    empty_hint_->SetSize((area.x - size.x) / 2, area.y / 3, size.x, size.y);
+}
+
+void VoRecoveryListWindow::RefreshTexts() {
+    SetTexts();
+    Refresh(true);
+    wxControl::Update();
+}
+
+void VoRecoveryListWindow::OnFirstIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (loaded_) return;
+    loaded_ = true;
+    Unbind(wxEVT_IDLE, &VoRecoveryListWindow::OnFirstIdle, this);
+
+    // After the frame is on screen: listing the backups reads every
+    // backup's Info.plist.
+    devices_ = DomainIB::GetBackupDevices();
+    grid_->BeginBatch();
+    for (const std::unique_ptr<Device>& device : devices_) {
+        const int row = grid_->GetNumberRows();
+        grid_->AppendRows(1);
+        auto* name = new VoPdfItemGridCellRenderer;
+        name->SetIconKind(VoPdfItemGridCellRenderer::kLockIcon);
+        name->SetText(device->name);
+        grid_->SetCellRenderer(row, 0, name);
+        grid_->SetCellValue(row, 1, device->backup_date);
+        grid_->SetCellValue(row, 2, device->serial);
+        for (int col = 0; col < 3; ++col) {
+            grid_->SetCellAlignment(row, col, wxALIGN_LEFT, wxALIGN_CENTRE);
+            grid_->SetReadOnly(row, col);
+        }
+    }
+    grid_->EndBatch();
+    if (devices_.empty()) ShowEmptyHint();
+}
+
+void VoRecoveryListWindow::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (page_background_.IsOk()) dc.DrawBitmap(page_background_, 0, 0, false);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    if (description1_) {
+        dc.SetFont(DescriptionFont(description1_font_, true));
+        dc.DrawText(_("Select an iTunes backup file of your iOS device below to scan."),
+                    description1_->Position());
+    }
+    if (description2_) {
+        dc.SetFont(DescriptionFont(description2_font_, false));
+        dc.DrawText(_("If your iOS device is not listed here, it may be because iTunes has not "
+                      "made backup for the device."),
+                    description2_->Position());
+    }
+}
+
+void VoRecoveryListWindow::OnScanButtonSize(wxSizeEvent&) {
+    // The right edge stays 10 pixels from the page's, whatever the label's
+    // length in the current language.
+    const wxRect button = scan_button_->GetRect();
+    scan_button_->Move(GetClientSize().x - button.width - 10, button.y);
+}
+
+void VoRecoveryListWindow::OnStartScan(wxCommandEvent&) {
+    const wxArrayInt rows = grid_->GetSelectedRowList();
+    if (rows.empty()) return;
+    const int row = rows[0];
+    if (row < 0 || row >= static_cast<int>(devices_.size())) return;
+    Show(false);
+    Notify(reinterpret_cast<wxIntPtr>(devices_[static_cast<size_t>(row)].get()));
+}
+
+void VoRecoveryListWindow::Update(MubSubject*, wxIntPtr) { Show(true); }

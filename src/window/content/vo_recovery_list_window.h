@@ -1,0 +1,66 @@
+// The first page: every backup on the computer as a row of a grid, two lines
+// of explanation, and "Start Scan", which hands the chosen backup to the
+// kind browser page.
+#ifndef QUILLORY_WINDOW_CONTENT_VO_RECOVERY_LIST_WINDOW_H
+#define QUILLORY_WINDOW_CONTENT_VO_RECOVERY_LIST_WINDOW_H
+
+#include "domain/kind_obj.h"
+#include "domain/mub_subject.h"
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+
+#include <memory>
+#include <vector>
+
+class RiGrid;
+class VoWordButton;
+class wxStaticText;
+struct FaceRect;
+
+class VoRecoveryListWindow : public wxControl, public MubObserver, public MubSubject {
+public:
+    enum { kScanButtonId = 0 };
+
+    VoRecoveryListWindow() = default;
+
+    // The style is not used: the page is always borderless.
+    bool Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
+                const wxPoint& position, const wxSize& size, long style = 0,
+                const wxValidator& validator = wxDefaultValidator);
+
+    // Sets every text again in the current language.
+    void RefreshTexts();
+
+    // The kind browser page is done with a backup: show this page again.
+    void Update(MubSubject* subject, wxIntPtr value) override;
+    using wxControl::Update;
+
+    RiGrid* grid() const { return grid_; }
+    VoWordButton* scan_button() const { return scan_button_; }
+    const std::vector<std::unique_ptr<Device>>& devices() const { return devices_; }
+
+private:
+    void SetTexts();
+    void ShowEmptyHint();
+    void OnPaint(wxPaintEvent& event);
+    void OnStartScan(wxCommandEvent& event);
+    void OnFirstIdle(wxIdleEvent& event);
+    void OnScanButtonSize(wxSizeEvent& event);
+
+    std::vector<std::unique_ptr<Device>> devices_;
+    RiGrid* grid_ = nullptr;
+    bool loaded_ = false;
+    VoWordButton* scan_button_ = nullptr;
+    wxBitmap page_background_;
+    const FaceRect* description1_ = nullptr;
+    const FaceRect* description2_ = nullptr;
+    const FaceRect* description1_font_ = nullptr;
+    const FaceRect* description2_font_ = nullptr;
+    wxStaticText* empty_hint_ = nullptr;  // only when no backup was found
+
+    wxDECLARE_DYNAMIC_CLASS(VoRecoveryListWindow);
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,130 @@
+#include "app/product_info.h"
+#include "domain/domain_option.h"
+#include "domain/language_code.h"
+#include "domain/program_events.h"
+#include "window/base/face_file.h"
+#include "window/base/face_paths.h"
+#include "window/base/title_window.h"
+#include "window/base/vo_bottom_word_button.h"
+#include "window/base/vo_toolbar.h"
+#include "window/content/vo_recovery_kind_window.h"
+#include "window/content/vo_recovery_list_window.h"
+#include "window/frame/about_dialog.h"
+#include "window/frame/main_frame_zarizir_orazid.h"
+
+#include "dialog_script.h"
+#include "gui_test_helpers.h"
+#include "../support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadAll(const wxString& path) {
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QUILLORY_BACKUP_PATH", no_backups_.path().c_str(), 1);
+        DomainOption::WriteLanguage(kLanguageEnglish);
+        frame_ = new MainFrameZArizirOrazid;
+        ASSERT_TRUE(frame_->Create(2000, "ignored"));
+        wxTheApp->SetTopWindow(frame_);
+        ShowAndWait(frame_);
+    }
+    void TearDown() override {
+        wxTheApp->SetTopWindow(nullptr);
+        frame_->Destroy();
+        YieldFor(50);
+        unsetenv("QUILLORY_BACKUP_PATH");
+    }
+
+    void ChangeLanguage(int code) {
+        auto* event = new wxCommandEvent(EVT_LANGUAGE_CHANGED, frame_->GetId());
+        event->SetInt(code);
+        frame_->GetEventHandler()->QueueEvent(event);
+        YieldFor(100);
+    }
+
+    TempDir no_backups_;
+    MainFrameZArizirOrazid* frame_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainFrameTest, ChildrenSitAtTheirFacePositions) {
+    EXPECT_EQ(frame_->GetTitle(), ProductInfo::GetProductTitle());
+    EXPECT_TRUE(frame_->HasFlag(wxFRAME_SHAPED));
+    EXPECT_EQ(frame_->GetClientSize(), wxSize(960, 640));
+    EXPECT_EQ(frame_->title_window()->GetId(), 2001);
+    EXPECT_EQ(frame_->title_window()->GetPosition(),
+              FaceRectOrEmpty(face_path::kTitleWindow).Position());
+    EXPECT_EQ(frame_->toolbar()->GetId(), 2003);
+    EXPECT_EQ(frame_->toolbar()->GetRect(), FaceRectOrEmpty(face_path::kToolWindow).Rect());
+    EXPECT_EQ(frame_->list_page()->GetRect(), FaceRectOrEmpty(face_path::kListWindow).Rect());
+    EXPECT_EQ(frame_->kind_page()->GetRect(), FaceRectOrEmpty(face_path::kKindWindow).Rect());
+    EXPECT_TRUE(frame_->list_page()->IsShown());
+    EXPECT_FALSE(frame_->kind_page()->IsShown());
+}
+
+TEST_F(MainFrameTest, ALanguageChangeRelabelsEverythingEvenForTheSameLanguage) {
+    const wxString file = ProductInfo::GetLanguageFilePath();
+    ChangeLanguage(kLanguageGerman);
+    EXPECT_EQ(ReadAll(file), "89");
+    EXPECT_EQ(frame_->toolbar()->home_button()->GetLabel(), "Startseite");
+    EXPECT_EQ(frame_->list_page()->scan_button()->GetLabel(), _("Start Scan"));
+    EXPECT_NE(_("Start Scan"), "Start Scan");
+
+    // French numbers are written with a comma; the program's stay C.
+    ChangeLanguage(kLanguageFrench);
+    EXPECT_EQ(frame_->toolbar()->home_button()->GetLabel(), "Accueil");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+
+    // Picking the language already in use still writes it and relabels.
+    wxRemoveFile(file);
+    frame_->toolbar()->home_button()->SetLabelAndFont("stale", frame_->GetFont());
+    ChangeLanguage(kLanguageFrench);
+    EXPECT_EQ(ReadAll(file), "80");
+    EXPECT_EQ(frame_->toolbar()->home_button()->GetLabel(), "Accueil");
+
+    ChangeLanguage(kLanguageEnglish);
+    EXPECT_EQ(frame_->toolbar()->home_button()->GetLabel(), "Home");
+}
+
+TEST_F(MainFrameTest, UpdateResultsAreToldInThreeWays) {
+    DialogScript dialogs;
+    dialogs.message_answer = wxID_NO;
+    for (const char* version : {"", "10.0.0", "2.1.7", "1.0"}) {
+        auto* event = new wxCommandEvent(EVT_UPDATE_RESULT, 0);
+        event->SetString(version);
+        frame_->GetEventHandler()->QueueEvent(event);
+        YieldFor(50);
+    }
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_EQ(dialogs.messages[0].message, "Update failed!Please check if the network is available.");
+    EXPECT_EQ(dialogs.messages[1].message,
+              "A new version of Veltrano Quillory(10.0.0) is available. Click Yes to open download page.");
+    EXPECT_TRUE(dialogs.messages[1].style & wxYES_NO);
+    EXPECT_EQ(dialogs.messages[2].message, "This version of Veltrano Quillory(2.1.7) is the latest version.");
+    EXPECT_EQ(dialogs.messages[3].message, dialogs.messages[2].message);
+    for (const auto& shown : dialogs.messages) EXPECT_EQ(shown.caption, "Veltrano Quillory");
+}
+
+TEST_F(MainFrameTest, AboutBoxKeepsItsOkButtonInside) {
+    AboutDialog dialog;
+    ASSERT_TRUE(dialog.Create(wxBitmap(480, 300), frame_, wxID_ANY, "About"));
+    VoWordButton* ok = dialog.ok_button();
+    EXPECT_EQ(ok->GetPosition().x, 380);
+    EXPECT_EQ(ok->GetId(), wxID_OK);
+    ok->SetLabelAndFont("  A translation far longer than the space on the right  ", ok->GetFont());
+    EXPECT_EQ(ok->GetRect().GetRight() + 1, 480 - 20);
+}
