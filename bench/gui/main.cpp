@@ -1,0 +1,149 @@
+// How the window copes with a large backup, measured through the real pages:
+// from "Start Scan" to the calls on screen and to every kind counted, showing
+// a kind of 50,000 records, laying out and repainting a conversation of
+// 10,000 messages, and the peak memory. Run under a display (xvfb-run).
+//
+//   bench-gui [--dir DIR]    DIR keeps the generated backup between runs
+#include "app/app_util.h"
+#include "domain/domain_option.h"
+#include "domain/language_code.h"
+#include "window/base/face_file.h"
+#include "window/base/image_util.h"
+#include "window/base/ri_grid.h"
+#include "window/base/vo_tree_ctrl.h"
+#include "window/content/vo_kind_message_window.h"
+#include "window/content/vo_recovery_kind_window.h"
+#include "window/content/vo_recovery_list_window.h"
+#include "window/frame/main_frame_zarizir_orazid.h"
+
+#include "sample_backup.h"
+
+#include <sys/resource.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs the event loop until `done` holds; false after a minute.
+bool Pump(const std::function<bool()>& done) {
+    const auto end = Clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path dir = fs::temp_directory_path() / "quillory-bench-gui";
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--dir")) dir = argv[++i];
+    const fs::path backup = dir / "00008030-00BE0C0FFEE00001";
+    if (!fs::exists(backup / "Manifest.db")) {
+        std::printf("writing a large sample backup into %s ...\n", backup.c_str());
+        sample::SampleOptions options;
+        sample::ParseScale("large", &options.bulk_messages);
+        sample::SampleSummary summary;
+        std::string error;
+        if (!sample::WriteSampleBackup(backup.string(), options, &summary, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+    setenv("QUILLORY_BACKUP_PATH", dir.c_str(), 1);
+
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) return 2;
+    wxTheApp->CallOnInit();
+    ImageUtil::RegisterHandlers();
+    LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
+
+    auto* frame = new MainFrameZArizirOrazid;
+    frame->Create(2000, wxString());
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    VoRecoveryListWindow* list = frame->list_page();
+    VoRecoveryKindWindow* kind = frame->kind_page();
+    if (!Pump([&] { return !list->devices().empty(); })) {
+        std::fprintf(stderr, "no backup listed in %s\n", dir.c_str());
+        return 1;
+    }
+    Device* device = list->devices().front().get();
+
+    // "Start Scan": the list page hands the backup over.
+    const auto scan = Clock::now();
+    list->Show(false);
+    list->Notify(reinterpret_cast<wxIntPtr>(device));
+    if (!Pump([&] { return kind->current_kind() == kKindCallHistory; })) return 1;
+    const double calls_shown = Since(scan);
+    if (!Pump([&] { return !kind->busy(); })) return 1;
+    const double all_counted = Since(scan);
+    const size_t calls = device->results[kKindCallHistory]->size();
+
+    // Showing a kind of many records again (Calls, then Contacts, then Calls).
+    kind->kind_tree()->SelectItem(kind->kind_item(kKindContacts));
+    const auto show = Clock::now();
+    kind->kind_tree()->SelectItem(kind->kind_item(kKindCallHistory));
+    wxTheApp->Yield(true);
+    const double kind_shown = Since(show);
+
+    // A long conversation.
+    Sms conversation;
+    for (int i = 0; i < 10000; ++i) {
+        auto message = std::make_unique<Message>();
+        message->date = "2024-01-01 10:00:00";
+        message->text = wxString::Format("Message %d: %s", i,
+                                         i % 3 ? "see you at the station at eight, bring the tickets"
+                                               : "ok");
+        message->type = i % 2;
+        conversation.messages.push_back(std::move(message));
+    }
+    kind->kind_tree()->SelectItem(kind->kind_item(kKindMessages));
+    VoKindMessageWindow* view = kind->message_view();
+    const auto layout = Clock::now();
+    view->ShowConversation(&conversation);
+    const double laid_out = Since(layout);
+    view->Scroll(0, view->GetVirtualSize().y / 2);
+    wxTheApp->Yield(true);
+    const auto paint = Clock::now();
+    const int repaints = 20;
+    for (int i = 0; i < repaints; ++i) {
+        view->Refresh(false);
+        view->Update();
+    }
+    const double repaint_ms = Since(paint) * 1000 / repaints;
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("Start Scan to calls shown:            %.3f s\n", calls_shown);
+    std::printf("Start Scan to all ten kinds counted:  %.3f s\n", all_counted);
+    std::printf("a kind of %zu records shown:        %.3f s\n", calls, kind_shown);
+    std::printf("10,000-message conversation laid out: %.3f s\n", laid_out);
+    std::printf("one repaint of it:                    %.1f ms\n", repaint_ms);
+    std::printf("peak memory:                          %.0f MB\n", usage.ru_maxrss / 1024.0);
+    view->Clear();
+    std::exit(0);  // as the program does when its window is closed
+}
