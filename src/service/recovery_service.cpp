@@ -4,6 +4,7 @@
 // private copies.
 #include "domain/recovery_service.h"
 
+#include "service/backup_entry_unlock.h"
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
 #include "service/kind_readers.h"
@@ -59,23 +60,33 @@ BackupEntry* ListBackups() {
 
 void Reserved() {}
 
-plist_t GetKindData(BackupEntry* entry, int kind) {
-    if (!g_service || !entry || kind < 0 || kind > 9) return nullptr;
-    BackupPrivate* backup = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_service->mutex);
-        // Only entries of this service's own list are followed.
-        for (const auto& candidate : g_service->backups) {
-            if (&candidate->entry == entry) backup = candidate.get();
-        }
+// Only entries of this service's own list are followed.
+BackupPrivate* FindBackup(BackupEntry* entry) {
+    if (!g_service || !entry) return nullptr;
+    std::lock_guard<std::mutex> lock(g_service->mutex);
+    for (const auto& candidate : g_service->backups) {
+        if (&candidate->entry == entry) return candidate.get();
     }
+    return nullptr;
+}
+
+plist_t GetKindData(BackupEntry* entry, int kind) {
+    if (kind < 0 || kind > 9) return nullptr;
+    BackupPrivate* backup = FindBackup(entry);
     if (!backup) return nullptr;
     try {
+        std::lock_guard<std::mutex> hold(backup->reading);
         return service::ReadKind(backup->source, kind).release();
     } catch (...) {
         return nullptr;
     }
 }
+
+int UnlockBackup(BackupEntry* entry, const char* password) {
+    return UnlockBackupEntry(FindBackup(entry), password);
+}
+
+FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEntryFile(FindBackup(entry), path); }
 
 }  // namespace
 
@@ -85,6 +96,8 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         g_service->table.ListBackups = &ListBackups;
         g_service->table.Reserved = &Reserved;
         g_service->table.GetKindData = &GetKindData;
+        g_service->table.UnlockBackup = &UnlockBackup;
+        g_service->table.OpenBackupFile = &OpenBackupFile;
     }
     return &g_service->table;
 }
