@@ -4,6 +4,8 @@
 #include "service/private_temp_folder.h"
 #include "service/stored_database.h"
 
+#include <cstdio>
+
 namespace service {
 
 std::unique_ptr<StoredDatabase> StoredDatabase::OpenDecrypted(const BackupKeys& keys, const ManifestFile& main,
@@ -19,6 +21,13 @@ std::unique_ptr<StoredDatabase> StoredDatabase::OpenDecrypted(const BackupKeys& 
     // immutable: no locks, no side files.
     stored->db_ = SqliteDb::Open(stored->copy_path_, wal ? SqliteDb::Mode::kReplayWal : SqliteDb::Mode::kImmutable);
     if (!stored->db_) return nullptr;
+#ifndef _WIN32
+    // An immutable copy is read through the descriptor SQLite opened and
+    // needs its name no more. Without one, nothing of it outlives the
+    // process, however the process ends. A copy with a -wal keeps its name
+    // (SQLite finds the log by it) for the short read of its kind.
+    if (!wal && std::remove(stored->copy_path_.c_str()) == 0) stored->copy_path_.clear();
+#endif
     return stored;
 }
 

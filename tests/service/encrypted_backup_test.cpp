@@ -154,18 +154,12 @@ TEST_P(EncryptedBackupTest, EveryKindReadsAsTheSameBackupUnencrypted) {
     EXPECT_EQ(decrypted.media, plain.media);
     for (int kind : {0, 1, 2}) EXPECT_NE(plain.kinds[kind].find("<dict>"), std::string::npos) << kind;
 
-    // Once read, no database stays decrypted but the manifest, in a folder
-    // only this user may enter.
-    std::vector<std::string> left;
+    // Once read, nothing decrypted has a name on disk, though the manifest
+    // stays open: only the service's folder is left, which only this user
+    // may enter.
     for (const auto& item : fs::recursive_directory_iterator(temp_root())) {
-        left.push_back(fs::relative(item.path(), temp_root()).filename().string());
-        if (item.is_directory()) {
-            EXPECT_EQ(fs::status(item.path()).permissions() & fs::perms::all, fs::perms::owner_all);
-        }
-    }
-    if (ios() >= 10) {
-        ASSERT_EQ(left.size(), 2u);
-        EXPECT_EQ(left[1], "Manifest.db");
+        EXPECT_TRUE(item.is_directory()) << item.path();
+        EXPECT_EQ(fs::status(item.path()).permissions() & fs::perms::all, fs::perms::owner_all);
     }
 }
 
