@@ -87,19 +87,15 @@ std::optional<std::uint64_t> DecryptCbcStream(const SecureBytes& key, std::FILE*
     std::vector<char> piece(kStreamPiece);
     std::string plain;
     std::uint64_t length = 0;
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(piece.data(), 1, piece.size(), in);
-        if (got == 0) break;
-        ok = decryption.Update(std::string_view(piece.data(), got), &plain) &&
-             std::fwrite(plain.data(), 1, plain.size(), out) == plain.size();
+    const auto write_plain = [&] {
         length += plain.size();
-        if (!ok) break;
+        return std::fwrite(plain.data(), 1, plain.size(), out) == plain.size();
+    };
+    bool ok = true;
+    for (size_t got; ok && (got = std::fread(piece.data(), 1, piece.size(), in)) > 0;) {
+        ok = decryption.Update(std::string_view(piece.data(), got), &plain) && write_plain();
     }
-    if (ok)
-        ok = !std::ferror(in) && decryption.Finish(&plain) &&
-             std::fwrite(plain.data(), 1, plain.size(), out) == plain.size();
-    length += plain.size();
+    ok = ok && !std::ferror(in) && decryption.Finish(&plain) && write_plain();
     WipeString(plain);
     if (!ok) return std::nullopt;
     return length;

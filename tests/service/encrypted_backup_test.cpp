@@ -209,9 +209,8 @@ TEST_F(EncryptedMediaTest, MediaFilesComeBackByteIdenticalAndNameless) {
     ServiceSession session(folder, temp_root());
     BackupEntry* entry = session.Entries().at(0);
     RecoveryService* service = session.service();
-    const std::string first_path =
-        folder + "/" + sample::BackupWriter::FileId("CameraRollDomain", files_[0].relative_path).substr(0, 2) + "/" +
-        sample::BackupWriter::FileId("CameraRollDomain", files_[0].relative_path);
+    const std::string id = sample::BackupWriter::FileId("CameraRollDomain", files_[0].relative_path);
+    const std::string first_path = folder + "/" + id.substr(0, 2) + "/" + id;
     // Locked, nothing comes out.
     EXPECT_EQ(service->OpenBackupFile(entry, first_path.c_str()), nullptr);
     ASSERT_EQ(service->UnlockBackup(entry, kPassword), kBackupUnlocked);
