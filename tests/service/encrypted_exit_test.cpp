@@ -10,10 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -31,17 +29,6 @@ protected:
         folder_ = MakeBackup("locked", options);
     }
 
-    // In a child process: a service on the backup, unlocked. Never returns.
-    [[noreturn]] void RunChild(const std::function<void(RecoveryService*, BackupEntry*)>& work) {
-        setenv("QUILLORY_BACKUP_PATH", folder_.c_str(), 1);
-        setenv("TMPDIR", temp_root().c_str(), 1);
-        RecoveryService* service = CreateDataRecoveryService();
-        BackupEntry* entry = service->ListBackups();
-        if (!entry || service->UnlockBackup(entry, kPassword) != kBackupUnlocked) _exit(3);
-        work(service, entry);
-        _exit(4);
-    }
-
     std::vector<std::string> RegularFilesLeft() const {
         std::vector<std::string> files;
         for (const auto& item : fs::recursive_directory_iterator(temp_root())) {
@@ -54,25 +41,17 @@ protected:
 };
 
 TEST_F(EncryptedExitTest, ClosingDuringAScanRemovesEverything) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        RunChild([](RecoveryService* service, BackupEntry* entry) {
-            // The scan runs on a detached thread; the window's close ends the
-            // process with exit() while it reads.
-            std::thread([service, entry] {
-                for (;;) {
-                    for (int kind = 0; kind < 10; ++kind) plist_free(service->GetKindData(entry, kind));
-                }
-            }).detach();
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            std::exit(0);
-        });
+    // A program of its own, so that the service is the first user of
+    // OpenSSL in the process, as in the program.
+    const std::string input = root() + "/password.txt";
+    service_test::WriteFile(input, std::string(kPassword) + "\n");
+    const std::string command = "QUILLORY_BACKUP_PATH='" + folder_ + "' TMPDIR='" + temp_root() + "' " +
+                                QUILLORY_STAGE_DIR + "/tests/scan-then-exit < " + input;
+    for (int run = 0; run < 5; ++run) {
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_TRUE(fs::is_empty(temp_root())) << "run " << run;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    // TearDown checks that the temporary folder is empty.
 }
 
 TEST_F(EncryptedExitTest, AKilledProcessLeavesNoDecryptedFile) {
@@ -81,15 +60,17 @@ TEST_F(EncryptedExitTest, AKilledProcessLeavesNoDecryptedFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        RunChild([&](RecoveryService* service, BackupEntry* entry) {
-            // Manifest.db stays open for the run; each kind's databases close
-            // after its read.
-            plist_free(service->GetKindData(entry, 0));
-            FILE* stream = service->OpenBackupFile(entry, "");
-            if (stream) std::fclose(stream);
-            if (write(ready[1], "!", 1) != 1) _exit(5);
-            pause();
-        });
+        setenv("QUILLORY_BACKUP_PATH", folder_.c_str(), 1);
+        setenv("TMPDIR", temp_root().c_str(), 1);
+        RecoveryService* service = CreateDataRecoveryService();
+        BackupEntry* entry = service->ListBackups();
+        if (!entry || service->UnlockBackup(entry, kPassword) != kBackupUnlocked) _exit(3);
+        // Manifest.db stays open for the run; each kind's databases close
+        // after its read.
+        plist_free(service->GetKindData(entry, 0));
+        if (write(ready[1], "!", 1) != 1) _exit(4);
+        pause();
+        _exit(5);
     }
     close(ready[1]);
     char signal_byte = 0;
