@@ -5,6 +5,7 @@
 #define QUILLORY_DOMAIN_RECOVERY_SERVICE_H
 
 #include <plist/plist.h>
+#include <stdio.h>
 
 extern "C" {
 
@@ -20,13 +21,34 @@ struct BackupEntry {
     BackupEntry* next;        // null at the end of the list
 };
 
+// What UnlockBackup answers.
+enum BackupUnlockResult {
+    kBackupUnlocked = 0,       // readable now; also for a backup unlocked earlier in the run
+    kBackupWrongPassword = 1,  // ask again
+    kBackupNotEncrypted = 2,   // nothing to unlock: readable as it is
+    kBackupUnreadable = 3,     // damaged keybag or Manifest.db, or not an entry of this service
+    kBackupLocked = 4,         // only for a null password: encrypted and not unlocked yet
+};
+
 // The entry points, in table order. New entries are only ever appended.
 struct RecoveryService {
     BackupEntry* (*ListBackups)();
     void (*Reserved)();  // kept for the table's layout; never called
     // A libplist array of dictionaries, one per record, or null. The caller
-    // frees it with plist_free.
+    // frees it with plist_free. An encrypted backup gives empty arrays until
+    // it is unlocked.
     plist_t (*GetKindData)(BackupEntry* entry, int kind);
+    // Unlocks an encrypted backup with its password (UTF-8, NUL-terminated;
+    // the service keeps no copy). Takes seconds at the key-derivation counts
+    // of real backups: call it off the GUI thread. Answers a
+    // BackupUnlockResult; a null password only asks for the state.
+    int (*UnlockBackup)(BackupEntry* entry, const char* password);
+    // The original bytes of a media file that GetKindData named by its
+    // "path" (voice memos, photos), as a C stream the caller fcloses; null
+    // when it cannot be read. For an encrypted backup the bytes are decrypted
+    // into memory or an unnamed temporary file, gone when the stream is
+    // closed or the process ends. Any thread, also during GetKindData.
+    FILE* (*OpenBackupFile)(BackupEntry* entry, const char* path);
 };
 
 RecoveryService* CreateDataRecoveryService();

@@ -6,6 +6,7 @@
 #include "domain/recovery_service.h"
 #include "service/backup_source.h"
 
+#include <mutex>
 #include <string>
 
 struct BackupPrivate {
@@ -14,6 +15,7 @@ struct BackupPrivate {
     BackupPrivate& operator=(const BackupPrivate&) = delete;
 
     service::BackupSource source;
+    std::mutex reading;  // one read or unlock of this backup at a time
     std::string name;
     std::string backup_date;
     std::string serial;

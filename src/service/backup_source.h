@@ -3,13 +3,16 @@
 #ifndef QUILLORY_SERVICE_BACKUP_SOURCE_H
 #define QUILLORY_SERVICE_BACKUP_SOURCE_H
 
+#include "service/backup_encryption.h"
 #include "service/backup_info.h"
 #include "service/manifest.h"
 #include "service/private_temp_folder.h"
 #include "service/stored_database.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace service {
 
@@ -25,10 +28,20 @@ public:
     std::unique_ptr<StoredDatabase> OpenDatabase(const std::string& domain,
                                                  const std::string& relative_path);
 
+    // An encrypted backup is read only once its password has unlocked it,
+    // and then stays unlocked: Unlock answers kUnlocked at once.
+    bool locked() const { return encryption_.locked(); }
+    UnlockOutcome Unlock(std::string_view password);
+    // A C stream of the original bytes of a stored file, by its path in the
+    // backup (for an encrypted backup, a file the manifest has named); null
+    // when it cannot be read. Any thread may ask, during a read too.
+    std::FILE* OpenStoredFile(const std::string& stored_path) const;
+
 private:
     PrivateTempFolder* temp();
 
     BackupInfo info_;
+    BackupEncryption encryption_{info_.encrypted};  // outlives the manifest, which reports to it
     bool manifest_loaded_ = false;
     std::unique_ptr<Manifest> manifest_;
     std::unique_ptr<PrivateTempFolder> temp_;

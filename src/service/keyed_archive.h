@@ -6,12 +6,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace service {
 
-// The "Size" of the archived MBFile, when the blob holds one.
-std::optional<std::int64_t> ArchivedFileSize(std::string_view blob);
+// What the service reads of an archived MBFile.
+struct ArchivedFile {
+    std::optional<std::int64_t> size;  // Size
+    // EncryptionKey (encrypted backups): a 4-byte little-endian protection
+    // class and the wrapped key; empty when the blob has none.
+    std::string encryption_key;
+};
+
+// Null when the blob is not an archive with a root object.
+std::optional<ArchivedFile> ReadArchivedFile(std::string_view blob);
 
 }  // namespace service
 

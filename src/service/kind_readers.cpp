@@ -4,8 +4,8 @@ namespace service {
 
 PlistPtr ReadKind(BackupSource& backup, int kind) {
     // The contents of an encrypted backup cannot be read without its
-    // password; it is listed, and its kinds come back empty.
-    if (backup.info().encrypted) return PlistPtr(plist_new_array());
+    // password; until it is unlocked, its kinds come back empty.
+    if (backup.locked()) return PlistPtr(plist_new_array());
     switch (kind) {
         case 0: return ReadCallHistoryKind(backup);
         case 1: return ReadContactsKind(backup);

@@ -12,11 +12,15 @@
 namespace service {
 
 class PrivateTempFolder;
+class StoredDatabase;
 
 struct ManifestFile {
     std::string file_id;      // hex SHA-1 of "domain-relativePath"
     std::string stored_path;  // absolute path of the stored copy in the backup
     std::int64_t size = -1;   // length recorded in the manifest; -1 unknown
+    // Encrypted backups: the file's key, a 4-byte little-endian protection
+    // class and the wrapped key; empty in plain backups.
+    std::string encryption_key;
 };
 
 class Manifest {
@@ -35,6 +39,9 @@ public:
 std::unique_ptr<Manifest> OpenManifest(const std::string& folder, PrivateTempFolder* temp);
 
 std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempFolder* temp);
+// The manifest of `folder` read from an opened Manifest.db (the decrypted
+// copy of an encrypted backup's); null when it is not one.
+std::unique_ptr<Manifest> ManifestFromDatabase(const std::string& folder, std::unique_ptr<StoredDatabase> database);
 std::unique_ptr<Manifest> OpenManifestMbdb(const std::string& folder);
 
 // "xx/<id>" for Manifest.db backups and "<id>" for older ones; whichever of

@@ -60,7 +60,7 @@ public:
         file.file_id = found->second;
         file.stored_path = StoredPathOf(folder_, file.file_id, true);
         if (file.stored_path.empty()) return std::nullopt;
-        file.size = SizeOf(file.file_id);
+        ReadFacts(&file);
         return file;
     }
 
@@ -69,14 +69,17 @@ public:
 private:
     // Decoded only for the files asked for: a whole manifest holds hundreds
     // of thousands of archives.
-    std::int64_t SizeOf(const std::string& file_id) {
-        if (!size_query_.ok()) return -1;
+    void ReadFacts(ManifestFile* file) {
+        if (!size_query_.ok()) return;
         size_query_.Reset();
-        size_query_.Bind(1, file_id);
-        std::int64_t size = -1;
-        if (size_query_.Step()) size = ArchivedFileSize(size_query_.Bytes(0)).value_or(-1);
+        size_query_.Bind(1, file->file_id);
+        if (size_query_.Step()) {
+            if (std::optional<ArchivedFile> facts = ReadArchivedFile(size_query_.Bytes(0))) {
+                file->size = facts->size.value_or(-1);
+                file->encryption_key = std::move(facts->encryption_key);
+            }
+        }
         size_query_.Reset();
-        return size;
     }
 
     std::string folder_;
@@ -90,8 +93,11 @@ private:
 std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempFolder* temp) {
     const std::string path = folder + "/Manifest.db";
     const std::string wal = folder + "/Manifest.db-wal";
-    std::unique_ptr<StoredDatabase> database =
-        StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string(), temp, "Manifest.db");
+    return ManifestFromDatabase(
+        folder, StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string(), temp, "Manifest.db"));
+}
+
+std::unique_ptr<Manifest> ManifestFromDatabase(const std::string& folder, std::unique_ptr<StoredDatabase> database) {
     if (!database) return nullptr;
     auto manifest = std::make_unique<ManifestDb>(folder, std::move(database));
     if (!manifest->Load()) return nullptr;

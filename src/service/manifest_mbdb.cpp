@@ -53,6 +53,7 @@ private:
 
 struct MbdbEntry {
     std::int64_t size;
+    std::string encryption_key;  // encrypted backups only
 };
 
 class ManifestMbdb : public Manifest {
@@ -67,7 +68,7 @@ public:
             std::string path = cursor.String();
             cursor.String();  // link target
             cursor.String();  // data hash
-            cursor.String();  // encryption key
+            std::string encryption_key = cursor.String();
             const unsigned mode = static_cast<unsigned>(cursor.Number(2));
             cursor.Number(8);                // inode
             cursor.Number(4);                // user
@@ -85,7 +86,8 @@ public:
             std::string key = std::move(domain);
             key += '\0';
             key += path;
-            entries_[std::move(key)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX)};
+            entries_[std::move(key)] =
+                MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX), std::move(encryption_key)};
         }
         return true;
     }
@@ -102,6 +104,7 @@ public:
         file.stored_path = StoredPathOf(folder_, file.file_id, false);
         if (file.stored_path.empty()) return std::nullopt;
         file.size = found->second.size;
+        file.encryption_key = found->second.encryption_key;
         return file;
     }
 

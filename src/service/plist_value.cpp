@@ -72,4 +72,15 @@ std::optional<double> DictDate(plist_t dict, const char* key) {
     return UnixFromCocoa(seconds + microseconds / 1e6);
 }
 
+std::string DictData(plist_t dict, const char* key) {
+    plist_t item = Item(dict, key);
+    if (!item || plist_get_node_type(item) != PLIST_DATA) return std::string();
+    char* bytes = nullptr;
+    uint64_t length = 0;
+    plist_get_data_val(item, &bytes, &length);
+    std::string data(bytes ? bytes : "", bytes ? static_cast<size_t>(length) : 0);
+    std::free(bytes);
+    return data;
+}
+
 }  // namespace service

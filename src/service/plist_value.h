@@ -32,6 +32,8 @@ std::optional<bool> DictBool(plist_t dict, const char* key);
 std::optional<std::uint64_t> DictUint(plist_t dict, const char* key);
 // A date item as Unix seconds.
 std::optional<double> DictDate(plist_t dict, const char* key);
+// The bytes of a data item.
+std::string DictData(plist_t dict, const char* key);
 
 }  // namespace service
 

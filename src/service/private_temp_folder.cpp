@@ -15,8 +15,14 @@ namespace service {
 namespace {
 
 void RemoveTree(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    // A read still running on another thread (the process may be ending
+    // under it) can add a file while the folder is emptied, and the folder
+    // then refuses to go; once the folder is gone nothing can be added.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        if (!error) return;
+    }
 }
 
 // The folders alive in this process. The service itself is never torn down

@@ -4,11 +4,14 @@
 // private copies.
 #include "domain/recovery_service.h"
 
+#include "service/backup_entry_unlock.h"
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
 #include "service/kind_readers.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
+
+#include <openssl/crypto.h>
 
 #include <memory>
 #include <mutex>
@@ -59,32 +62,48 @@ BackupEntry* ListBackups() {
 
 void Reserved() {}
 
-plist_t GetKindData(BackupEntry* entry, int kind) {
-    if (!g_service || !entry || kind < 0 || kind > 9) return nullptr;
-    BackupPrivate* backup = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_service->mutex);
-        // Only entries of this service's own list are followed.
-        for (const auto& candidate : g_service->backups) {
-            if (&candidate->entry == entry) backup = candidate.get();
-        }
+// Only entries of this service's own list are followed.
+BackupPrivate* FindBackup(BackupEntry* entry) {
+    if (!g_service || !entry) return nullptr;
+    std::lock_guard<std::mutex> lock(g_service->mutex);
+    for (const auto& candidate : g_service->backups) {
+        if (&candidate->entry == entry) return candidate.get();
     }
+    return nullptr;
+}
+
+plist_t GetKindData(BackupEntry* entry, int kind) {
+    if (kind < 0 || kind > 9) return nullptr;
+    BackupPrivate* backup = FindBackup(entry);
     if (!backup) return nullptr;
     try {
+        std::lock_guard<std::mutex> hold(backup->reading);
         return service::ReadKind(backup->source, kind).release();
     } catch (...) {
         return nullptr;
     }
 }
 
+int UnlockBackup(BackupEntry* entry, const char* password) {
+    return UnlockBackupEntry(FindBackup(entry), password);
+}
+
+FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEntryFile(FindBackup(entry), path); }
+
 }  // namespace
 
 extern "C" RecoveryService* CreateDataRecoveryService() {
     if (!g_service) {
+        // The window's close ends the process while a scan may still decrypt
+        // on its worker thread: OpenSSL must not tear its tables down at exit
+        // under it. The system takes the memory back.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         g_service = new ServiceState();
         g_service->table.ListBackups = &ListBackups;
         g_service->table.Reserved = &Reserved;
         g_service->table.GetKindData = &GetKindData;
+        g_service->table.UnlockBackup = &UnlockBackup;
+        g_service->table.OpenBackupFile = &OpenBackupFile;
     }
     return &g_service->table;
 }

@@ -12,7 +12,9 @@
 
 namespace service {
 
+class BackupKeys;
 class PrivateTempFolder;
+struct ManifestFile;
 
 // An open database and the copies it reads from, removed when it closes.
 class StoredDatabase {
@@ -22,6 +24,11 @@ public:
                                                 const std::string& wal_path,
                                                 PrivateTempFolder* temp,
                                                 const std::string& copy_name);
+    // A database of an encrypted backup: the stored file, and its -wal when
+    // given, decrypted into `temp` and the copy opened.
+    static std::unique_ptr<StoredDatabase> OpenDecrypted(const BackupKeys& keys, const ManifestFile& main,
+                                                         const ManifestFile* wal, PrivateTempFolder* temp,
+                                                         const std::string& copy_name);
     ~StoredDatabase();
     StoredDatabase(const StoredDatabase&) = delete;
     StoredDatabase& operator=(const StoredDatabase&) = delete;

@@ -48,22 +48,24 @@ bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string* co
     return true;
 }
 
+UniqueFile CreatePrivateFile(const std::string& path) {
+#ifdef _WIN32
+    return UniqueFile(NKfopen(path.c_str(), "wbx"));
+#else
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (descriptor < 0) return nullptr;
+    UniqueFile file(fdopen(descriptor, "wb"));
+    if (!file) ::close(descriptor);
+    return file;
+#endif
+}
+
 bool CopyRegularFile(const std::string& from, const std::string& to) {
     std::int64_t remaining = RegularFileSize(from);
     if (remaining < 0) return false;
     UniqueFile in(NKfopen(from.c_str(), "rb"));
     if (!in) return false;
-#ifdef _WIN32
-    UniqueFile out(NKfopen(to.c_str(), "wbx"));
-#else
-    const int descriptor = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (descriptor < 0) return false;
-    UniqueFile out(fdopen(descriptor, "wb"));
-    if (!out) {
-        ::close(descriptor);
-        return false;
-    }
-#endif
+    UniqueFile out = CreatePrivateFile(to);
     if (!out) return false;
     std::vector<char> buffer(1 << 20);
     while (remaining > 0) {

@@ -4,6 +4,8 @@
 #ifndef QUILLORY_SERVICE_STORED_FILE_H
 #define QUILLORY_SERVICE_STORED_FILE_H
 
+#include "tool/nk_tool.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,6 +19,10 @@ std::int64_t RegularFileSize(const std::string& path);
 // Reads at most `limit` bytes of a regular file; false when it is not one,
 // cannot be read or is larger than the limit.
 bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string* contents);
+
+// A new file (mode 0600) opened for writing; null when it exists already or
+// cannot be made.
+UniqueFile CreatePrivateFile(const std::string& path);
 
 // Copies a regular file to a new file (mode 0600) that must not exist yet.
 bool CopyRegularFile(const std::string& from, const std::string& to);

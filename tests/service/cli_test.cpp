@@ -6,18 +6,11 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
 using service_test::ReadFile;
-
-int RunCli(const std::string& arguments, const std::string& out, const std::string& err) {
-    const std::string command = std::string(QUILLORY_STAGE_DIR) + "/bin/quillory-cli " + arguments + " > " + out +
-                                " 2> " + err;
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using service_test::RunCli;
 
 class CliTest : public service_test::BackupFolderTest {};
 

@@ -1,6 +1,7 @@
 #include "service_test_support.h"
 
 #include <openssl/evp.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,13 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int RunCli(const std::string& arguments, const std::string& out, const std::string& err) {
+    const std::string command = std::string(QUILLORY_STAGE_DIR) + "/bin/quillory-cli " + arguments + " > " + out +
+                                " 2> " + err;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string FixturePath(const std::string& relative) { return std::string(QUILLORY_FIXTURES_DIR) + "/" + relative; }

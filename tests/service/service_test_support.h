@@ -86,6 +86,11 @@ uint32_t Size(plist_t array);
 // The keys of a dictionary, in order.
 std::vector<std::string> Keys(plist_t dict);
 
+// Runs the staged quillory-cli with the arguments (shell syntax, so "< file"
+// redirects its input), its output and errors into the two files; the exit
+// status, or -1 when it did not exit.
+int RunCli(const std::string& arguments, const std::string& out, const std::string& err);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& relative);

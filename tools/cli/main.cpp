@@ -1,16 +1,20 @@
 // quillory-cli: the recovery service from the command line.
 //   quillory-cli list                     the backups found, as JSON
-//   quillory-cli dump SERIAL-OR-FOLDER KIND
+//   quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND
 //                                         the records of one kind, as JSON
-// KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...).
+// KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...). The
+// password of an encrypted backup comes from FILE, else from standard input.
 #include "domain/recovery_service.h"
+#include "password_input.h"
 #include "plist_json.h"
 #include "service/backup_info.h"
+#include "service/secure_bytes.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,9 +24,11 @@ const char* const kKindNames[] = {"call-history", "contacts",    "messages",    
 int Usage() {
     std::fprintf(stderr,
                  "usage: quillory-cli list\n"
-                 "       quillory-cli dump SERIAL-OR-FOLDER KIND\n"
+                 "       quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND\n"
                  "KIND: 0-9 or call-history (calls), contacts, messages, notes, safari, calendar,\n"
                  "      reminders, voice-memos, camera-roll, photos\n"
+                 "An encrypted backup's password is read from FILE (its first line), else from\n"
+                 "standard input; it is never taken from the command line.\n"
                  "Backups are looked for in QUILLORY_BACKUP_PATH (folders separated by ':'),\n"
                  "else where iTunes and Finder keep them.\n");
     return 2;
@@ -57,6 +63,8 @@ int List() {
         plist_dict_set_item(item, "name", plist_new_string(entry->name));
         plist_dict_set_item(item, "backup_date", plist_new_string(entry->backup_date));
         plist_dict_set_item(item, "serial", plist_new_string(entry->serial));
+        const bool encrypted = service.table->UnlockBackup(entry, nullptr) != kBackupNotEncrypted;
+        plist_dict_set_item(item, "encrypted", plist_new_bool(encrypted));
         plist_array_append_item(list, item);
     }
     WritePlistAsJson(list, stdout);
@@ -64,7 +72,26 @@ int List() {
     return 0;
 }
 
-int Dump(const std::string& which, const std::string& kind_text) {
+// Unlocks an encrypted backup with the password from the file or standard
+// input; true when the backup can be read.
+bool Unlock(RecoveryService* table, BackupEntry* entry, const std::string& password_file) {
+    if (table->UnlockBackup(entry, nullptr) != kBackupLocked) return true;
+    std::string password;
+    const bool read = password_file.empty() ? ReadPasswordFromInput(&password)
+                                            : ReadPasswordFile(password_file, &password);
+    if (!read) {
+        std::fprintf(stderr, "quillory-cli: the backup is encrypted and no password could be read%s%s\n",
+                     password_file.empty() ? "" : " from ", password_file.c_str());
+        return false;
+    }
+    const int result = table->UnlockBackup(entry, password.c_str());
+    service::WipeString(password);
+    if (result == kBackupWrongPassword) std::fprintf(stderr, "quillory-cli: wrong password\n");
+    if (result == kBackupUnreadable) std::fprintf(stderr, "quillory-cli: the backup's keys cannot be read\n");
+    return result == kBackupUnlocked;
+}
+
+int Dump(const std::string& which, const std::string& kind_text, const std::string& password_file) {
     const int kind = KindFromText(kind_text);
     if (kind < 0) {
         std::fprintf(stderr, "quillory-cli: unknown kind \"%s\"\n", kind_text.c_str());
@@ -87,6 +114,7 @@ int Dump(const std::string& which, const std::string& kind_text) {
                      which.c_str());
         return 1;
     }
+    if (!Unlock(service.table, found, password_file)) return 1;
     plist_t records = service.table->GetKindData(found, kind);
     if (!records) {
         std::fprintf(stderr, "quillory-cli: the service could not read kind %d\n", kind);
@@ -100,7 +128,17 @@ int Dump(const std::string& which, const std::string& kind_text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "list") return List();
-    if (argc == 4 && std::string(argv[1]) == "dump") return Dump(argv[2], argv[3]);
+    std::string password_file;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--password-file" && i + 1 < argc) {
+            password_file = argv[++i];
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.size() == 1 && words[0] == "list") return List();
+    if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file);
     return Usage();
 }

@@ -1,5 +1,6 @@
 #include "backup_writer.h"
 
+#include "sample_encryption.h"
 #include "sample_sqlite.h"
 
 #include <openssl/sha.h>
@@ -75,7 +76,7 @@ void WritePlist(const std::string& path, plist_t root, bool binary) {
 
 // The archived MBFile that Manifest.db keeps for each row.
 std::string MbFileBlob(const std::string& relative_path, std::uint64_t size, std::uint64_t mode,
-                       std::uint64_t time, std::uint64_t inode) {
+                       std::uint64_t time, std::uint64_t inode, const std::string& encryption_key) {
     Plist archive(plist_new_dict());
     plist_dict_set_item(archive.get(), "$version", plist_new_uint(100000));
     plist_dict_set_item(archive.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
@@ -107,6 +108,21 @@ std::string MbFileBlob(const std::string& relative_path, std::uint64_t size, std
     plist_array_append_item(classes, plist_new_string("NSObject"));
     plist_dict_set_item(class_info, "$classes", classes);
     plist_array_append_item(objects, class_info);
+    if (!encryption_key.empty()) {
+        plist_dict_set_item(file, "EncryptionKey", plist_new_uid(4));
+        plist_t data = plist_new_dict();
+        plist_dict_set_item(data, "NS.data", plist_new_data(encryption_key.data(), encryption_key.size()));
+        plist_dict_set_item(data, "$class", plist_new_uid(5));
+        plist_array_append_item(objects, data);
+        plist_t data_class = plist_new_dict();
+        plist_dict_set_item(data_class, "$classname", plist_new_string("NSMutableData"));
+        plist_t data_classes = plist_new_array();
+        plist_array_append_item(data_classes, plist_new_string("NSMutableData"));
+        plist_array_append_item(data_classes, plist_new_string("NSData"));
+        plist_array_append_item(data_classes, plist_new_string("NSObject"));
+        plist_dict_set_item(data_class, "$classes", data_classes);
+        plist_array_append_item(objects, data_class);
+    }
     plist_dict_set_item(archive.get(), "$objects", objects);
 
     char* data = nullptr;
@@ -159,7 +175,7 @@ std::string BackupWriter::FileId(const std::string& domain, const std::string& r
 }
 
 std::string BackupWriter::StoredPath(const std::string& domain, const std::string& relative_path) {
-    Entry entry{domain, relative_path, FileId(domain, relative_path), std::string()};
+    Entry entry{domain, relative_path, FileId(domain, relative_path), std::string(), std::string(), -1};
     if (layout_ == ManifestLayout::kManifestDb) {
         const std::string sub = folder_ + "/" + entry.file_id.substr(0, 2);
         fs::create_directories(sub);
@@ -193,9 +209,17 @@ void BackupWriter::Finish(const DeviceFacts& device) {
     for (const Entry& entry : entries_) {
         if (fs::is_regular_file(entry.stored_path)) present.push_back(entry);
     }
+    if (encryption_) {
+        for (Entry& entry : present) {
+            std::uint64_t plain_size = 0;
+            encryption_->EncryptFile(entry.stored_path, &entry.encryption_key, &plain_size);
+            entry.plain_size = static_cast<std::int64_t>(plain_size);
+        }
+    }
     WritePlists(device);
     if (layout_ == ManifestLayout::kManifestDb) {
         WriteManifestDb(present, device.backup_date);
+        if (encryption_) encryption_->EncryptManifestDb(folder_ + "/Manifest.db");
     } else {
         WriteManifestMbdb(present, static_cast<std::uint32_t>(device.backup_date));
     }
@@ -237,6 +261,7 @@ void BackupWriter::WritePlists(const DeviceFacts& device) const {
     plist_dict_set_item(lockdown, "SerialNumber", plist_new_string(device.serial.c_str()));
     plist_dict_set_item(lockdown, "UniqueDeviceID", plist_new_string(device.udid.c_str()));
     plist_dict_set_item(manifest.get(), "Lockdown", lockdown);
+    if (encryption_) encryption_->AddToManifestPlist(manifest.get(), layout_ == ManifestLayout::kManifestDb);
     WritePlist(folder_ + "/Manifest.plist", manifest.get(), true);
 
     Plist status(plist_new_dict());
@@ -268,12 +293,13 @@ void BackupWriter::WriteManifestDb(const std::vector<Entry>& files, double now) 
     }
     for (const auto& folder : Directories(domains, paths)) {
         insert->Run(FileId(folder.first, folder.second), folder.first, folder.second, 2,
-                    Blob{MbFileBlob(folder.second, 0, kDirectoryMode, time, ++inode)});
+                    Blob{MbFileBlob(folder.second, 0, kDirectoryMode, time, ++inode, std::string())});
     }
     for (const Entry& file : files) {
-        const auto size = static_cast<std::uint64_t>(fs::file_size(file.stored_path));
+        const auto size = static_cast<std::uint64_t>(file.plain_size >= 0 ? file.plain_size
+                                                                            : fs::file_size(file.stored_path));
         insert->Run(file.file_id, file.domain, file.relative_path, 1,
-                    Blob{MbFileBlob(file.relative_path, size, kFileMode, time, ++inode)});
+                    Blob{MbFileBlob(file.relative_path, size, kFileMode, time, ++inode, file.encryption_key)});
     }
     db.Exec("COMMIT");
 }
@@ -281,12 +307,13 @@ void BackupWriter::WriteManifestDb(const std::vector<Entry>& files, double now) 
 void BackupWriter::WriteManifestMbdb(const std::vector<Entry>& files, std::uint32_t now) const {
     std::string out("mbdb\x05\x00", 6);
     const auto record = [&](const std::string& domain, const std::string& path, std::uint64_t mode,
-                            std::uint64_t size, const std::string* hash, std::uint64_t inode) {
+                            std::uint64_t size, const std::string* hash, std::uint64_t inode,
+                            const std::string* encryption_key) {
         PutMbdbString(&out, &domain);
         PutMbdbString(&out, &path);
         PutMbdbString(&out, nullptr);  // link target
         PutMbdbString(&out, hash);
-        PutMbdbString(&out, nullptr);  // encryption key
+        PutMbdbString(&out, encryption_key);
         PutBigEndian(&out, mode, 2);
         PutBigEndian(&out, inode, 8);
         PutBigEndian(&out, kMobileUser, 4);
@@ -303,12 +330,15 @@ void BackupWriter::WriteManifestMbdb(const std::vector<Entry>& files, std::uint3
     }
     std::uint64_t inode = 100000;
     for (const auto& folder : Directories(domains, paths)) {
-        record(folder.first, folder.second, kDirectoryMode, 0, nullptr, ++inode);
+        record(folder.first, folder.second, kDirectoryMode, 0, nullptr, ++inode, nullptr);
     }
     for (const Entry& file : files) {
         const std::string contents = ReadBytes(file.stored_path);
         const std::string hash = Sha1(contents);
-        record(file.domain, file.relative_path, kFileMode, contents.size(), &hash, ++inode);
+        const std::uint64_t size =
+            file.plain_size >= 0 ? static_cast<std::uint64_t>(file.plain_size) : contents.size();
+        record(file.domain, file.relative_path, kFileMode, size, &hash, ++inode,
+               file.encryption_key.empty() ? nullptr : &file.encryption_key);
     }
     WriteBytes(folder_ + "/Manifest.mbdb", out);
 }

@@ -14,6 +14,8 @@
 
 namespace sample {
 
+class SampleEncryption;
+
 enum class ManifestLayout { kManifestDb, kManifestMbdb };
 
 struct DeviceFacts {
@@ -24,7 +26,7 @@ struct DeviceFacts {
     std::string product_type = "iPhone14,2";
     std::string build_version = "21E219";
     double backup_date = 1700000000;  // Unix seconds
-    bool encrypted = false;           // only Manifest.plist says so
+    bool encrypted = false;           // Manifest.plist says so; EncryptWith encrypts
 };
 
 class BackupWriter {
@@ -41,6 +43,10 @@ public:
     // Registers an existing file by moving it into its stored place.
     void AdoptFile(const std::string& domain, const std::string& relative_path, const std::string& source);
 
+    // Encrypts the backup at Finish: every stored file, Manifest.db and the
+    // keys in Manifest.plist. The encryption must outlive Finish.
+    void EncryptWith(SampleEncryption* encryption) { encryption_ = encryption; }
+
     // Writes the property lists and the manifest. Registered files that do
     // not exist by then are left out of the manifest.
     void Finish(const DeviceFacts& device);
@@ -54,6 +60,8 @@ private:
         std::string relative_path;
         std::string file_id;
         std::string stored_path;
+        std::string encryption_key;  // encrypted backups: EncryptionKey
+        std::int64_t plain_size = -1;  // encrypted backups: the length before encryption
     };
 
     void WritePlists(const DeviceFacts& device) const;
@@ -63,6 +71,7 @@ private:
     std::string folder_;
     ManifestLayout layout_;
     std::vector<Entry> entries_;
+    SampleEncryption* encryption_ = nullptr;
 };
 
 }  // namespace sample

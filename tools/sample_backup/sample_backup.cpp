@@ -2,11 +2,13 @@
 
 #include "backup_writer.h"
 #include "sample_content.h"
+#include "sample_encryption.h"
 #include "sample_writers.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 namespace sample {
 namespace {
@@ -33,8 +35,16 @@ DeviceFacts MakeDeviceFacts(const SampleOptions& options, double base_date) {
     device.udid = BackupWriter::FileId("udid", device.serial);
     device.product_version = std::to_string(options.ios) + ".1";
     device.backup_date = options.backup_date > 0 ? options.backup_date : base_date + 86400;
-    device.encrypted = options.encrypted;
+    device.encrypted = options.encrypted || !options.password.empty();
     return device;
+}
+
+std::unique_ptr<SampleEncryption> MakeEncryption(const SampleOptions& options) {
+    if (options.password.empty()) return nullptr;
+    // The samples' versions are "N.1": iOS 10 is 10.1, before the double step.
+    const bool double_step = options.ios >= 11;
+    const KeyDerivation derivation = options.fast_kdf ? KeyDerivation::Fast(double_step) : KeyDerivation{double_step};
+    return std::make_unique<SampleEncryption>(options.password, derivation, options.seed);
 }
 
 }  // namespace
@@ -68,6 +78,8 @@ bool WriteSampleBackup(const std::string& folder, const SampleOptions& options, 
         SampleSummary written;
         WriterContext context{writer, content, options, written};
         for (DatabaseWriter write : kDatabaseWriters) write(context);
+        std::unique_ptr<SampleEncryption> encryption = MakeEncryption(options);
+        writer.EncryptWith(encryption.get());
         writer.Finish(MakeDeviceFacts(options, content.base_date));
         if (summary) *summary = written;
         return true;

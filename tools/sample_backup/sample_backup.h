@@ -19,7 +19,11 @@ struct SampleOptions {
     std::string device_name;          // default "Sample iPhone iOS N"
     std::string serial;               // default derived from ios and seed
     double backup_date = 0;           // Unix seconds; default derived from ios
-    bool encrypted = false;           // mark the backup encrypted in Manifest.plist
+    bool encrypted = false;           // mark the backup encrypted in Manifest.plist, nothing more
+    // Non-empty: an encrypted backup under this password, as iTunes writes
+    // it. iOS 11 and later get the keybag of iOS 10.2 and later.
+    std::string password;
+    bool fast_kdf = false;  // tiny key-derivation counts instead of the real ones
 };
 
 // What was written, for checks that need counts.

@@ -1,0 +1,33 @@
+#include "service/backup_entry_unlock.h"
+
+#include "service/backup_private.h"
+
+int UnlockBackupEntry(BackupPrivate* backup, const char* password) {
+    if (!backup) return kBackupUnreadable;
+    try {
+        if (!password) {
+            if (!backup->source.info().encrypted) return kBackupNotEncrypted;
+            return backup->source.locked() ? kBackupLocked : kBackupUnlocked;
+        }
+        // Waits for a read of this backup that is under way.
+        std::lock_guard<std::mutex> hold(backup->reading);
+        switch (backup->source.Unlock(password)) {
+            case service::UnlockOutcome::kUnlocked: return kBackupUnlocked;
+            case service::UnlockOutcome::kWrongPassword: return kBackupWrongPassword;
+            case service::UnlockOutcome::kNotEncrypted: return kBackupNotEncrypted;
+            case service::UnlockOutcome::kUnreadable: break;
+        }
+    } catch (...) {
+        // Out of memory: nothing was unlocked.
+    }
+    return kBackupUnreadable;
+}
+
+std::FILE* OpenBackupEntryFile(BackupPrivate* backup, const char* path) {
+    if (!backup || !path) return nullptr;
+    try {
+        return backup->source.OpenStoredFile(path);
+    } catch (...) {
+        return nullptr;
+    }
+}
