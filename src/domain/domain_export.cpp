@@ -1,5 +1,7 @@
 #include "domain/domain_export.h"
 
+#include "domain/domain_ib.h"
+
 #include "app/app_util.h"
 #include "domain/export_file_names.h"
 #include "domain/export_layout.h"
@@ -123,7 +125,9 @@ int DomainExport::ExportMedia(const ExportJob& job) {
         // A file left by an earlier export is overwritten; one written by this
         // export is not.
         const wxString name = names.Unclaimed(file.name);
-        if (CopyFile(file.path, InFolder(job.folder, name)) != 0) {
+        // Through the backup: its media may be stored encrypted.
+        UniqueFile source = DomainIB::OpenBackupFile(job.entry, file.path);
+        if (DomainExport::CopyStream(source.get(), InFolder(job.folder, name)) != 0) {
             ++failures;
             continue;
         }

@@ -12,6 +12,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     // opened or read or the destination cannot be written; a destination left
     // incomplete by a failure is removed.
     static int CopyFile(const wxString& source, const wxString& destination);
+    // The same from an open stream, read to its end.
+    static int CopyStream(FILE* source, const wxString& destination);
 
 private:
     static int ExportPage(const ExportJob& job);
@@ -60,6 +63,7 @@ struct ExportJob {
     wxEvtHandler* target = nullptr;       // receives notification 13
     void* grid = nullptr;                 // the page's grid; not used by the export
     const RecordList* records = nullptr;  // the records of the kind
+    const BackupEntry* entry = nullptr;   // the backup media files are read from
     wxString folder;                      // the output folder, as the folder dialog gave it
     int kind = -1;
     std::vector<int> selected;            // indices into `records` of the checked items

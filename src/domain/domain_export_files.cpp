@@ -3,6 +3,7 @@
 
 #include "tool/nk_tool.h"
 
+#include <sys/stat.h>
 #ifdef __linux__
 #include <unistd.h>
 #endif
@@ -32,6 +33,16 @@ void RemoveIncomplete(const std::string& utf8_path) {
 bool IsSameFile(const std::string& first, const std::string& second) {
     std::error_code error;
     return std::filesystem::equivalent(PathOf(first), PathOf(second), error) && !error;
+}
+
+// Whether an open stream reads the file at `path`: writing there would
+// truncate what is being read.
+bool StreamReadsFile(FILE* stream, const std::string& path) {
+    struct stat opened {}, named {};
+    const int descriptor = fileno(stream);
+    if (descriptor < 0 || fstat(descriptor, &opened) != 0 || stat(path.c_str(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 bool ReadAll(const wxString& path, std::string& text) {
@@ -161,12 +172,19 @@ int DomainExport::CopyFile(const wxString& source, const wxString& destination) 
     if (IsSameFile(from, to)) return -1;
     UniqueFile in(NKfopen(from.c_str(), "rb"));
     if (!in) return -1;
+    return CopyStream(in.get(), destination);
+}
+
+int DomainExport::CopyStream(FILE* in, const wxString& destination) {
+    if (!in) return -1;
+    const std::string to = destination.utf8_string();
+    if (StreamReadsFile(in, to)) return -1;
     UniqueFile out(NKfopen(to.c_str(), "wb"));
     if (!out) return -1;
 
-    const KernelCopy kernel = CopyInKernel(in.get(), out.get());
+    const KernelCopy kernel = CopyInKernel(in, out.get());
     bool ok = kernel == KernelCopy::kDone ||
-              (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in.get(), out.get()));
+              (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in, out.get()));
     if (std::fclose(out.release()) != 0) ok = false;
     if (ok) return 0;
     RemoveIncomplete(to);

@@ -145,6 +145,8 @@ void DeliverKind(Device* device, wxEvtHandler* target, int code,
 
 }  // namespace
 
+RecoveryService* DomainIB::GetService() { return g_service; }
+
 RecoveryService* DomainIB::SetService(RecoveryService* service) {
     RecoveryService* previous = g_service;
     g_service = service;

@@ -10,7 +10,10 @@
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 
+#include "tool/nk_tool.h"
+
 #include <memory>
+#include <string>
 #include <vector>
 
 // The context of one scan or thumbnail task; the task deletes it. A batch
@@ -23,6 +26,14 @@ struct TaskParam {
     RecordList* records = nullptr;  // the photos whose thumbnails to load
 };
 
+// The context of an unlock task: the password leaves memory with it.
+struct UnlockParam {
+    Device* device = nullptr;
+    wxEvtHandler* target = nullptr;
+    std::string password;  // UTF-8
+    ~UnlockParam();
+};
+
 class DomainIB {
 public:
     virtual ~DomainIB() = default;
@@ -32,6 +43,7 @@ public:
     static void FreeService();
     // Replaces the service the adapter talks to and returns the one before.
     static RecoveryService* SetService(RecoveryService* service);
+    static RecoveryService* GetService();
 
     // One new Device per backup on the computer, in the service's order.
     static std::vector<std::unique_ptr<Device>> GetBackupDevices();
@@ -53,6 +65,19 @@ public:
     static void LoadCalendar(Device* device, wxEvtHandler* target, int code);
     static void LoadVoiceMemos(Device* device, wxEvtHandler* target);
     static void LoadPhotos(Device* device, wxEvtHandler* target, int code);
+
+    // Whether a backup waits for its password: a BackupUnlockResult,
+    // kBackupLocked when it does. Answers at once.
+    static int GetLockState(const Device& device);
+    // Task body: unlocks the backup with the password (seconds: off the GUI
+    // thread) and queues kNotifyUnlockDone, whose int is the
+    // BackupUnlockResult. Takes an UnlockParam it deletes.
+    static void UnlockBackup(void* param);
+
+    // The original bytes of a media file the scan named by its path, also in
+    // an encrypted backup; null when it cannot be read. Without a backup
+    // entry the path is opened as it is. Any thread.
+    static UniqueFile OpenBackupFile(const BackupEntry* entry, const wxString& path);
 
     // The size of a photo's thumbnail inside a 100 x 100 box.
     static wxSize FitThumbnailSize(int width, int height);

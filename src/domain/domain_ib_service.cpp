@@ -11,3 +11,4 @@ void DomainIB::FreeService() {
     RecoveryService* service = SetService(nullptr);
     if (service) FreezArizirOrazidService(service);
 }
+

@@ -44,7 +44,9 @@ void DomainIB::LoadThumbnails(void* user_data) {
         auto* photo = static_cast<Photo*>((*photos)[static_cast<size_t>(j)].get());
         {
             wxLogNull quiet;  // an unreadable photo gets the placeholder, silently
-            photo->thumbnail_image = ThumbnailImage::Load(photo->path, &DomainIB::FitThumbnailSize);
+            const BackupEntry* entry = param->device ? param->device->entry : nullptr;
+            photo->thumbnail_image =
+                ThumbnailImage::Load(OpenBackupFile(entry, photo->path), &DomainIB::FitThumbnailSize);
         }
         if (++since_batch == kBatchSize) {
             PostBatch(*param, j - kBatchSize + 1, j);

@@ -11,6 +11,7 @@ enum NotificationId : int {
     kNotifyThumbnailBatch = 11,  // a batch of thumbnails, range "%d:%d"
     kNotifyThumbnailsDone = 12,  // thumbnail loading has finished
     kNotifyExportDone = 13,      // the export has finished
+    kNotifyUnlockDone = 14,      // an unlock has ended; the int is its result
 };
 
 // Queues a wxEVT_THREAD event with the identifier to the target, carrying a

@@ -6,6 +6,7 @@
 
 #include <turbojpeg.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,10 @@ wxImage DecodeExifThumbnail(void* decoder, const std::vector<unsigned char>& hea
 }  // namespace
 
 wxImage ThumbnailImage::Load(const wxString& path, wxSize (*fit)(int, int)) {
-    UniqueFile file(NKfopen(path.utf8_str(), "rb"));
+    return Load(UniqueFile(NKfopen(path.utf8_str(), "rb")), fit);
+}
+
+wxImage ThumbnailImage::Load(UniqueFile file, wxSize (*fit)(int, int)) {
     if (!file) return wxImage();
     std::vector<unsigned char> bytes;
     ReadMore(file.get(), &bytes, kHeadBytes);
@@ -121,8 +125,10 @@ wxImage ThumbnailImage::Load(const wxString& path, wxSize (*fit)(int, int)) {
     }
     if (!image.IsOk()) {
         // Everything else (PNG, GIF, TIFF, CMYK JPEGs...) through wx's handlers.
+        ReadMore(file.get(), &bytes, SIZE_MAX);
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
         wxLogNull quiet;
-        image.LoadFile(path, wxBITMAP_TYPE_ANY);
+        image.LoadFile(stream, wxBITMAP_TYPE_ANY);
         original = image.IsOk() ? image.GetSize() : wxSize();
     }
     if (!image.IsOk()) return wxImage();

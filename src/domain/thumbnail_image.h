@@ -8,12 +8,16 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "tool/nk_tool.h"
+
 class ThumbnailImage {
 public:
     virtual ~ThumbnailImage() = default;
 
-    // The image at `path` scaled to fit(original size); an invalid image when
-    // the file cannot be read. Safe on worker threads.
+    // The image in `file` scaled to fit(original size); an invalid image when
+    // it cannot be read. Safe on worker threads.
+    static wxImage Load(UniqueFile file, wxSize (*fit)(int width, int height));
+    // The same for a file on disk.
     static wxImage Load(const wxString& path, wxSize (*fit)(int width, int height));
 };
 

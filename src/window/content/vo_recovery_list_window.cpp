@@ -1,6 +1,9 @@
 #include "window/content/vo_recovery_list_window.h"
 
+#include "app/product_info.h"
 #include "domain/domain_ib.h"
+#include "domain/notification.h"
+#include "domain/task_thread.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
 #include "window/base/ri_grid.h"
@@ -8,7 +11,10 @@
 #include "window/base/vo_word_button.h"
 #include "window/content/page_controls.h"
 
+#include <wx/busyinfo.h>
 #include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/stattext.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryListWindow, wxControl);
@@ -16,6 +22,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryListWindow, wxControl);
 wxBEGIN_EVENT_TABLE(VoRecoveryListWindow, wxControl)
     EVT_PAINT(VoRecoveryListWindow::OnPaint)
     EVT_BUTTON(VoRecoveryListWindow::kScanButtonId, VoRecoveryListWindow::OnStartScan)
+    EVT_THREAD(kNotifyUnlockDone, VoRecoveryListWindow::OnUnlockDone)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -37,6 +44,9 @@ wxFont DescriptionFont(const FaceRect* font, bool allow_bold) {
                   wxFONTENCODING_ISO8859_1);
 }
 }  // namespace
+
+VoRecoveryListWindow::VoRecoveryListWindow() = default;
+VoRecoveryListWindow::~VoRecoveryListWindow() = default;
 
 bool VoRecoveryListWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
                                   const wxPoint& position, const wxSize& size, long,
@@ -159,9 +169,72 @@ void VoRecoveryListWindow::OnStartScan(wxCommandEvent&) {
     const wxArrayInt rows = grid_->GetSelectedRowList();
     if (rows.empty()) return;
     const int row = rows[0];
-    if (row < 0 || row >= static_cast<int>(devices_.size())) return;
+    if (row < 0 || row >= static_cast<int>(devices_.size()) || unlocking_) return;
+    Device* device = devices_[static_cast<size_t>(row)].get();
+    switch (DomainIB::GetLockState(*device)) {
+        case kBackupLocked:
+            AskPassword(device, _("This backup is encrypted. Enter the password that protects its backups:"));
+            return;
+        case kBackupUnreadable:
+            wxMessageBox(_("This backup could not be read."), ProductInfo::GetProductTitle(),
+                         wxOK | wxCENTRE);
+            return;
+        default:  // not encrypted, or unlocked earlier in this run
+            HandOver(device);
+    }
+}
+
+void VoRecoveryListWindow::HandOver(Device* device) {
     Show(false);
-    Notify(reinterpret_cast<wxIntPtr>(devices_[static_cast<size_t>(row)].get()));
+    Notify(reinterpret_cast<wxIntPtr>(device));
+}
+
+void VoRecoveryListWindow::AskPassword(Device* device, const wxString& question) {
+    wxPasswordEntryDialog dialog(this, question, ProductInfo::GetProductTitle());
+    if (dialog.ShowModal() != wxID_OK) return;  // the list stays as it is
+
+    auto param = std::make_unique<UnlockParam>();
+    param->device = device;
+    param->target = GetEventHandler();
+    {
+        wxString entered = dialog.GetValue();
+        param->password = entered.utf8_string();
+        entered.assign(entered.length(), ' ');  // no plain copy left behind here
+        dialog.SetValue(wxString());
+    }
+    // Deriving the key takes seconds: the window stays responsive meanwhile.
+    unlocking_ = device;
+    scan_button_->Disable();
+    unlock_busy_ = std::make_unique<wxBusyInfo>(
+        wxBusyInfoFlags().Parent(this).Text(_("Unlocking the backup...")).Title(
+            ProductInfo::GetProductTitle()));
+    if (TaskThread::Start(param.get(), &DomainIB::UnlockBackup)) {
+        param.release();  // the task owns it now
+    } else {
+        unlocking_ = nullptr;
+        unlock_busy_.reset();
+        scan_button_->Enable();
+    }
+}
+
+void VoRecoveryListWindow::OnUnlockDone(wxThreadEvent& event) {
+    Device* device = unlocking_;
+    unlocking_ = nullptr;
+    unlock_busy_.reset();
+    scan_button_->Enable();
+    if (!device) return;
+    switch (event.GetInt()) {
+        case kBackupUnlocked:
+        case kBackupNotEncrypted:
+            HandOver(device);
+            break;
+        case kBackupWrongPassword:
+            AskPassword(device, _("Wrong password. Please try again:"));
+            break;
+        default:
+            wxMessageBox(_("This backup could not be read."), ProductInfo::GetProductTitle(),
+                         wxOK | wxCENTRE);
+    }
 }
 
 void VoRecoveryListWindow::Update(MubSubject*, wxIntPtr) { Show(true); }

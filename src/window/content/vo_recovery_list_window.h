@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+class wxBusyInfo;
+class wxThreadEvent;
+
 class RiGrid;
 class VoWordButton;
 class wxStaticText;
@@ -22,7 +25,8 @@ class VoRecoveryListWindow : public wxControl, public MubObserver, public MubSub
 public:
     enum { kScanButtonId = 0 };
 
-    VoRecoveryListWindow() = default;
+    VoRecoveryListWindow();
+    ~VoRecoveryListWindow() override;
 
     // The style is not used: the page is always borderless.
     bool Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
@@ -45,6 +49,10 @@ private:
     void ShowEmptyHint();
     void OnPaint(wxPaintEvent& event);
     void OnStartScan(wxCommandEvent& event);
+    // Encrypted backups: the password first, the unlock off the GUI thread.
+    void AskPassword(Device* device, const wxString& question);
+    void OnUnlockDone(wxThreadEvent& event);
+    void HandOver(Device* device);
     void OnFirstIdle(wxIdleEvent& event);
     void OnScanButtonSize(wxSizeEvent& event);
 
@@ -58,6 +66,8 @@ private:
     const FaceRect* description1_font_ = nullptr;
     const FaceRect* description2_font_ = nullptr;
     wxStaticText* empty_hint_ = nullptr;  // only when no backup was found
+    Device* unlocking_ = nullptr;          // the backup whose unlock is running
+    std::unique_ptr<wxBusyInfo> unlock_busy_;
 
     wxDECLARE_DYNAMIC_CLASS(VoRecoveryListWindow);
     wxDECLARE_EVENT_TABLE();

@@ -1,0 +1,132 @@
+// Scanning an encrypted backup from the window: the password is asked for,
+// a wrong one asked again, the right one unlocks and the scan reads calls.
+#include "domain/domain_option.h"
+#include "domain/language_code.h"
+#include "window/base/ri_grid.h"
+#include "window/base/vo_word_button.h"
+#include "window/content/vo_recovery_kind_window.h"
+#include "window/content/vo_recovery_list_window.h"
+#include "window/frame/main_frame_zarizir_orazid.h"
+
+#include "gui_test_helpers.h"
+#include "../support/temp_dir.h"
+#include "sample_backup.h"
+
+#include <gtest/gtest.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textdlg.h>
+
+#include <cstdlib>
+#include <deque>
+
+namespace {
+
+// The static texts of a dialog, one after the other.
+wxString TextsOf(wxWindow* window) {
+    wxString texts;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) texts += text->GetLabel();
+        texts += TextsOf(child);
+    }
+    return texts;
+}
+
+// Types the next answer into each password dialog; records every question.
+class PasswordScript : public wxModalDialogHook {
+public:
+    PasswordScript() { Register(); }
+    ~PasswordScript() override { Unregister(); }
+    std::deque<wxString> answers;  // empty: cancel
+    std::vector<wxString> questions;
+    std::vector<wxString> captions;
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (auto* password = dynamic_cast<wxPasswordEntryDialog*>(dialog)) {
+            questions.push_back(TextsOf(password));
+            captions.push_back(password->GetTitle());
+            if (answers.empty()) return wxID_CANCEL;
+            password->SetValue(answers.front());
+            answers.pop_front();
+            return wxID_OK;
+        }
+        if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
+            messages.push_back(message->GetMessage());
+            return wxID_OK;
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+}  // namespace
+
+TEST(PasswordDialogTest, WrongPasswordThenRightOneThenTheScan) {
+    TempDir backups;
+    sample::SampleOptions options;
+    options.ios = 17;
+    options.password = "correct horse";
+    options.fast_kdf = true;
+    sample::SampleSummary summary;
+    std::string error;
+    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-00000000000E0C0D", options, &summary,
+                                          &error))
+        << error;
+    setenv("QUILLORY_BACKUP_PATH", backups.path().c_str(), 1);
+    DomainOption::WriteLanguage(kLanguageEnglish);
+
+    auto* frame = new MainFrameZArizirOrazid;
+    ASSERT_TRUE(frame->Create(2000, "ignored"));
+    wxTheApp->SetTopWindow(frame);
+    ShowAndWait(frame);
+    VoRecoveryListWindow* list = frame->list_page();
+    VoRecoveryKindWindow* kind = frame->kind_page();
+    auto wait_for = [](auto done) {
+        for (int i = 0; i < 6000 && !done(); ++i) {
+            wxTheApp->ProcessIdle();
+            YieldFor(10);
+        }
+        return done();
+    };
+    ASSERT_TRUE(wait_for([&] { return list->grid()->GetNumberRows() == 1; }));
+    list->grid()->SelectRow(0);
+    auto press_scan = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, VoRecoveryListWindow::kScanButtonId);
+        list->scan_button()->GetEventHandler()->ProcessEvent(click);
+    };
+
+    {
+        PasswordScript script;  // cancelling keeps the list
+        press_scan();
+        EXPECT_EQ(script.questions.size(), 1u);
+        EXPECT_TRUE(list->IsShown());
+        EXPECT_FALSE(kind->IsShown());
+    }
+
+    PasswordScript script;
+    script.answers = {"wrong", "correct horse"};
+    press_scan();
+    ASSERT_TRUE(wait_for([&] { return kind->IsShown() && !kind->busy(); }));
+    ASSERT_EQ(script.questions.size(), 2u);
+    EXPECT_EQ(script.questions[0],
+              "This backup is encrypted. Enter the password that protects its backups:");
+    EXPECT_EQ(script.questions[1], "Wrong password. Please try again:");
+    EXPECT_EQ(script.captions[0], "Veltrano Quillory");
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(kind->item_grid()->GetNumberRows(), summary.calls);
+
+    // Unlocked once: back and again, no question.
+    wxCommandEvent back(wxEVT_BUTTON, VoRecoveryKindWindow::kBackId);
+    kind->back_button()->GetEventHandler()->ProcessEvent(back);
+    press_scan();
+    EXPECT_EQ(script.questions.size(), 2u);
+    EXPECT_TRUE(kind->IsShown());
+
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    YieldFor(50);
+    unsetenv("QUILLORY_BACKUP_PATH");
+}
