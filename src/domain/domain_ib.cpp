@@ -172,16 +172,25 @@ void DomainIB::ScanBackup(void* user_data) {
     Device* device = param->device;
     wxEvtHandler* target = param->target;
     // Calls first: they are what the page shows as soon as they arrive.
-    LoadCallHistory(device, target);
-    LoadNotes(device, target);
-    LoadSafari(device, target);
-    LoadCalendar(device, target, kKindCalendar);
-    LoadCalendar(device, target, kKindReminders);
-    LoadContacts(device, target);
-    LoadMessages(device, target);
-    LoadVoiceMemos(device, target);
-    LoadPhotos(device, target, kKindCameraRoll);
-    LoadPhotos(device, target, kKindPhotos);
+    for (int code : {kKindCallHistory, kKindNotes, kKindSafari, kKindCalendar, kKindReminders,
+                     kKindContacts, kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos})
+        LoadKind(device, target, code);
+}
+
+void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {
+    switch (code) {
+        case kKindCallHistory: return LoadCallHistory(device, target);
+        case kKindContacts: return LoadContacts(device, target);
+        case kKindMessages: return LoadMessages(device, target);
+        case kKindNotes: return LoadNotes(device, target);
+        case kKindSafari: return LoadSafari(device, target);
+        case kKindCalendar:
+        case kKindReminders: return LoadCalendar(device, target, code);
+        case kKindVoiceMemos: return LoadVoiceMemos(device, target);
+        case kKindCameraRoll:
+        case kKindPhotos: return LoadPhotos(device, target, code);
+        default: break;
+    }
 }
 
 void DomainIB::LoadCallHistory(Device* device, wxEvtHandler* target) {

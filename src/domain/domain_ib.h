@@ -56,7 +56,8 @@ public:
     static void LoadThumbnails(void* param);
 
     // Converters: ask the service for one kind, turn it into records and
-    // queue them to the target.
+    // queue them to the target. LoadKind picks the converter of a kind code.
+    static void LoadKind(Device* device, wxEvtHandler* target, int code);
     static void LoadCallHistory(Device* device, wxEvtHandler* target);
     static void LoadContacts(Device* device, wxEvtHandler* target);
     static void LoadMessages(Device* device, wxEvtHandler* target);

@@ -60,3 +60,31 @@ TEST_F(CliTest, ErrorsGoToStandardErrorWithAFailingExit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliTest, ExportsAsRecoverDoes) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.txt", err = root() + "/err.txt";
+    const std::string pages = root() + "/pages";
+
+    ASSERT_EQ(RunCli("export " + folder + " calls " + pages + " --items 1,3", out, err), 0)
+        << ReadFile(err);
+    const std::string page = ReadFile(pages + "/Call History.html");
+    const size_t data = page.find("var data = ");
+    ASSERT_NE(data, std::string::npos);
+    rapidjson::Document rows;
+    rows.Parse(page.substr(data + 11, page.find(";\n", data) - data - 11).c_str());
+    ASSERT_TRUE(rows.IsArray());
+    EXPECT_EQ(rows.Size(), 3u);  // the titles and two calls
+
+    // Every item by default; a number past the end is refused.
+    ASSERT_EQ(RunCli("export " + folder + " contacts " + pages, out, err), 0) << ReadFile(err);
+    EXPECT_FALSE(ReadFile(pages + "/Contacts.html").empty());
+    EXPECT_EQ(RunCli("export " + folder + " calls " + pages + " --items 100000", out, err), 2);
+    EXPECT_NE(ReadFile(err).find("no item"), std::string::npos);
+}
+
+}  // namespace

@@ -2,9 +2,12 @@
 //   quillory-cli list                     the backups found, as JSON
 //   quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND
 //                                         the records of one kind, as JSON
+//   quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT [--items 1,5,9]
+//                                         the items written into OUT as Recover does
 // KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...). The
 // password of an encrypted backup comes from FILE, else from standard input.
 #include "domain/recovery_service.h"
+#include "export_command.h"
 #include "password_input.h"
 #include "plist_json.h"
 #include "service/backup_info.h"
@@ -25,6 +28,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: quillory-cli list\n"
                  "       quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND\n"
+                 "       quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT\n"
+                 "                    [--items N,N,...]   (1-based, in the order of dump; default all)\n"
                  "KIND: 0-9 or call-history (calls), contacts, messages, notes, safari, calendar,\n"
                  "      reminders, voice-memos, camera-roll, photos\n"
                  "An encrypted backup's password is read from FILE (its first line), else from\n"
@@ -91,30 +96,49 @@ bool Unlock(RecoveryService* table, BackupEntry* entry, const std::string& passw
     return result == kBackupUnlocked;
 }
 
-int Dump(const std::string& which, const std::string& kind_text, const std::string& password_file) {
-    const int kind = KindFromText(kind_text);
-    if (kind < 0) {
-        std::fprintf(stderr, "quillory-cli: unknown kind \"%s\"\n", kind_text.c_str());
-        return 2;
-    }
-    // A folder is read on its own; anything else names a serial number in
-    // the usual search list.
-    const bool is_folder = service::IsBackupFolder(which);
-    if (is_folder) setenv("QUILLORY_BACKUP_PATH", which.c_str(), 1);
-    Service service;
+// What dump and export both do first: the kind, the backup, its password.
+// Null, with the exit status in `status`, when one of them fails.
+BackupEntry* OpenBackup(const Service& service, const std::string& which,
+                        const std::string& password_file, int* status) {
     BackupEntry* found = nullptr;
+    const bool is_folder = service::IsBackupFolder(which);
     for (BackupEntry* entry = service.table->ListBackups(); entry; entry = entry->next) {
         if (is_folder || which == entry->serial) {
             found = entry;
             break;
         }
     }
+    *status = 1;
     if (!found) {
-        std::fprintf(stderr, "quillory-cli: no backup %s \"%s\"\n", is_folder ? "readable in" : "with serial",
-                     which.c_str());
-        return 1;
+        std::fprintf(stderr, "quillory-cli: no backup %s \"%s\"\n",
+                     service::IsBackupFolder(which) ? "readable in" : "with serial", which.c_str());
+        return nullptr;
     }
-    if (!Unlock(service.table, found, password_file)) return 1;
+    if (!Unlock(service.table, found, password_file)) return nullptr;
+    *status = 0;
+    return found;
+}
+
+int KindOrUsage(const std::string& kind_text) {
+    const int kind = KindFromText(kind_text);
+    if (kind < 0) std::fprintf(stderr, "quillory-cli: unknown kind \"%s\"\n", kind_text.c_str());
+    return kind;
+}
+
+// A folder is read on its own; anything else names a serial number in the
+// usual search list.
+void SearchOnly(const std::string& which) {
+    if (service::IsBackupFolder(which)) setenv("QUILLORY_BACKUP_PATH", which.c_str(), 1);
+}
+
+int Dump(const std::string& which, const std::string& kind_text, const std::string& password_file) {
+    const int kind = KindOrUsage(kind_text);
+    if (kind < 0) return 2;
+    SearchOnly(which);
+    Service service;
+    int status = 0;
+    BackupEntry* found = OpenBackup(service, which, password_file, &status);
+    if (!found) return status;
     plist_t records = service.table->GetKindData(found, kind);
     if (!records) {
         std::fprintf(stderr, "quillory-cli: the service could not read kind %d\n", kind);
@@ -123,6 +147,22 @@ int Dump(const std::string& which, const std::string& kind_text, const std::stri
     WritePlistAsJson(records, stdout);
     plist_free(records);
     return 0;
+}
+
+int Export(const std::vector<std::string>& words, const std::string& password_file) {
+    const int kind = KindOrUsage(words[2]);
+    if (kind < 0) return 2;
+    std::string items;
+    if (words.size() == 6) {
+        if (words[4] != "--items") return Usage();
+        items = words[5];
+    }
+    SearchOnly(words[1]);
+    Service service;
+    int status = 0;
+    BackupEntry* found = OpenBackup(service, words[1], password_file, &status);
+    if (!found) return status;
+    return ExportKind(service.table, found, kind, words[3], items);
 }
 
 }  // namespace
@@ -140,5 +180,7 @@ int main(int argc, char** argv) {
     }
     if (words.size() == 1 && words[0] == "list") return List();
     if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file);
+    if ((words.size() == 4 || words.size() == 6) && words[0] == "export")
+        return Export(words, password_file);
     return Usage();
 }

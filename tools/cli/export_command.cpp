@@ -1,0 +1,78 @@
+#include "export_command.h"
+
+#include "domain/domain_export.h"
+#include "domain/domain_ib.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+// Receives the records the converter queues, as the window does.
+class RecordSink : public wxEvtHandler {
+public:
+    RecordSink() {
+        Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+            records.reset(event.GetPayload<RecordList*>());
+        });
+    }
+    std::unique_ptr<RecordList> records;
+};
+
+bool ParseItems(const std::string& text, size_t count, std::vector<int>* selected) {
+    if (text.empty()) {
+        for (size_t i = 0; i < count; ++i) selected->push_back(static_cast<int>(i));
+        return true;
+    }
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        char* end = nullptr;
+        const long number = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || number < 1 || static_cast<size_t>(number) > count) {
+            std::fprintf(stderr, "quillory-cli: no item \"%s\" (there are %zu)\n", item.c_str(), count);
+            return false;
+        }
+        selected->push_back(static_cast<int>(number - 1));
+    }
+    return true;
+}
+
+}  // namespace
+
+int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std::string& folder,
+               const std::string& items) {
+    wxInitializer initializer;
+    if (!initializer.IsOk()) return 1;
+    RecoveryService* previous = DomainIB::SetService(service);
+
+    Device device;
+    device.entry = entry;
+    RecordSink sink;
+    DomainIB::LoadKind(&device, &sink, kind);
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    DomainIB::SetService(previous);
+    if (!sink.records) return 1;
+
+    ExportJob job;
+    job.records = sink.records.get();
+    job.entry = entry;
+    job.kind = kind;
+    job.folder = wxString::FromUTF8(folder);
+    if (!ParseItems(items, sink.records->size(), &job.selected)) return 2;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+
+    const int failures = DomainExport::Export(job);
+    if (failures > 0) {
+        std::fprintf(stderr, "quillory-cli: %d item(s) could not be written to %s\n", failures,
+                     folder.c_str());
+        return 1;
+    }
+    return 0;
+}
