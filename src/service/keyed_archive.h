@@ -13,6 +13,14 @@ namespace service {
 // The "Size" of the archived MBFile, when the blob holds one.
 std::optional<std::int64_t> ArchivedFileSize(std::string_view blob);
 
+// What a listing of files needs from an archived MBFile.
+struct ArchivedFileFacts {
+    std::optional<std::int64_t> size;
+    // Birth, else LastModified (Unix seconds); empty when neither is set.
+    std::optional<std::int64_t> unix_time;
+};
+ArchivedFileFacts ReadArchivedFileFacts(std::string_view blob);
+
 }  // namespace service
 
 #endif

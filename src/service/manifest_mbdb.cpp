@@ -4,6 +4,7 @@
 #include "service/manifest.h"
 #include "service/stored_file.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace service {
@@ -53,6 +54,8 @@ private:
 
 struct MbdbEntry {
     std::int64_t size;
+    std::uint32_t modified;  // Unix seconds; 0 unknown
+    std::uint32_t birth;
 };
 
 class ManifestMbdb : public Manifest {
@@ -72,7 +75,9 @@ public:
             cursor.Number(8);                // inode
             cursor.Number(4);                // user
             cursor.Number(4);                // group
-            cursor.Number(12);               // three times
+            const auto modified = static_cast<std::uint32_t>(cursor.Number(4));
+            cursor.Number(4);                // status change
+            const auto birth = static_cast<std::uint32_t>(cursor.Number(4));
             const std::uint64_t size = cursor.Number(8);
             cursor.Number(1);                // protection class
             const std::uint64_t properties = cursor.Number(1);
@@ -85,7 +90,7 @@ public:
             std::string key = std::move(domain);
             key += '\0';
             key += path;
-            entries_[std::move(key)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX)};
+            entries_[std::move(key)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX), modified, birth};
         }
         return true;
     }
@@ -103,6 +108,27 @@ public:
         if (file.stored_path.empty()) return std::nullopt;
         file.size = found->second.size;
         return file;
+    }
+
+    std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) override {
+        std::vector<ManifestListing> files;
+        const std::string prefix = domain + '\0' + folder + '/';
+        for (const auto& entry : entries_) {
+            if (entry.first.compare(0, prefix.size(), prefix) != 0) continue;
+            ManifestListing listing;
+            listing.relative_path = entry.first.substr(domain.size() + 1);
+            listing.file.file_id = FileIdOf(domain, listing.relative_path);
+            listing.file.stored_path = StoredPathOf(folder_, listing.file.file_id, false);
+            if (listing.file.stored_path.empty()) continue;
+            listing.file.size = entry.second.size;
+            const std::uint32_t time = entry.second.birth ? entry.second.birth : entry.second.modified;
+            if (time) listing.unix_time = time;
+            files.push_back(std::move(listing));
+        }
+        std::sort(files.begin(), files.end(), [](const ManifestListing& a, const ManifestListing& b) {
+            return a.relative_path < b.relative_path;
+        });
+        return files;
     }
 
     size_t file_count() const override { return entries_.size(); }
