@@ -1,5 +1,7 @@
 #include "service_test_support.h"
 
+#include "backup_writer.h"
+
 #include <openssl/evp.h>
 
 #include <cstdlib>
@@ -30,6 +32,16 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested) {
+    const std::string id = sample::BackupWriter::FileId(domain, path);
+    return folder + "/" + (nested ? id.substr(0, 2) + "/" : "") + id;
+}
+
+void Truncate(const std::string& path, double fraction) {
+    const std::string bytes = ReadFile(path);
+    WriteFile(path, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * fraction)));
 }
 
 std::string FixturePath(const std::string& relative) { return std::string(QUILLORY_FIXTURES_DIR) + "/" + relative; }
@@ -131,6 +143,33 @@ void BackupFolderTest::TearDown() {
     EXPECT_TRUE(fs::is_empty(temp_root())) << "the service left files in its temporary folder";
 }
 
+std::string WrappedFixtureTest::Wrap(const std::string& name, bool mbdb, const std::string& version,
+                                     std::initializer_list<Placed> files) {
+    const std::string folder = root() + "/" + name;
+    sample::BackupWriter writer(folder, mbdb ? sample::ManifestLayout::kManifestMbdb : sample::ManifestLayout::kManifestDb);
+    for (const Placed& file : files) writer.AddFileCopy(file.domain, file.path, FixturePath(file.fixture));
+    sample::DeviceFacts device;
+    device.product_version = version;
+    device.device_name = name;
+    writer.Finish(device);
+    Watch(folder);
+    return folder;
+}
+
+void GeneratedBackupFixture::SetUp() {
+    sample::SampleOptions options;
+    options.ios = GetParam();
+    options.bulk_messages = 300;
+    options.seed = 42;
+    MakeBackup("backup", options, &summary_);
+    session_ = std::make_unique<ServiceSession>(root() + "/backup", temp_root());
+}
+
+void GeneratedBackupFixture::TearDown() {
+    session_.reset();
+    BackupFolderTest::TearDown();
+}
+
 std::string Text(plist_t dict, const char* key) {
     plist_t item = dict ? plist_dict_get_item(dict, key) : nullptr;
     EXPECT_TRUE(item && plist_get_node_type(item) == PLIST_STRING) << "no text \"" << key << "\"";
@@ -157,6 +196,22 @@ plist_t Item(plist_t array, uint32_t index) {
 
 uint32_t Size(plist_t array) {
     return array && plist_get_node_type(array) == PLIST_ARRAY ? plist_array_get_size(array) : 0;
+}
+
+plist_t Find(plist_t records, const char* key, const std::string& value) {
+    for (uint32_t i = 0; i < Size(records); ++i) {
+        plist_t record = plist_array_get_item(records, i);
+        plist_t item = plist_dict_get_item(record, key);
+        if (!item || plist_get_node_type(item) != PLIST_STRING) continue;
+        if (plist_string_val_compare(item, value.c_str()) == 0) return record;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Texts(plist_t records, const char* key) {
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < Size(records); ++i) texts.push_back(Text(Item(records, i), key));
+    return texts;
 }
 
 std::vector<std::string> Keys(plist_t dict) {

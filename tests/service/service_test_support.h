@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,30 @@ private:
     std::map<std::string, TreeSnapshot> watched_;
 };
 
+// Backup folders written around real database files, at their places.
+class WrappedFixtureTest : public BackupFolderTest {
+protected:
+    struct Placed {
+        const char* fixture;  // relative to the real fixtures' folder
+        const char* domain;
+        const char* path;
+    };
+    // root()/name, with a Manifest.db or (`mbdb`) a Manifest.mbdb.
+    std::string Wrap(const std::string& name, bool mbdb, const std::string& version, std::initializer_list<Placed> files);
+};
+
+// A sample backup of the iOS version the test runs with (its parameter),
+// 300 bulk messages, seed 42, and a service session reading it.
+class GeneratedBackupFixture : public BackupFolderTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    int ios() const { return GetParam(); }
+
+    sample::SampleSummary summary_;
+    std::unique_ptr<ServiceSession> session_;
+};
+
 // Lookups in records; a missing or mistyped item fails the test.
 std::string Text(plist_t dict, const char* key);
 std::uint64_t Number(plist_t dict, const char* key);
@@ -85,10 +110,18 @@ plist_t Item(plist_t array, uint32_t index);
 uint32_t Size(plist_t array);
 // The keys of a dictionary, in order.
 std::vector<std::string> Keys(plist_t dict);
+// The first record of an array whose text under `key` equals `value`, or null.
+plist_t Find(plist_t records, const char* key, const std::string& value);
+// The text under `key` of every record of an array, in order.
+std::vector<std::string> Texts(plist_t records, const char* key);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& relative);
+// Where a backup stores domain + path: "xx/<id>" when `nested`, else "<id>".
+std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested);
+// Cuts a file to the given fraction of its length.
+void Truncate(const std::string& path, double fraction);
 
 }  // namespace service_test
 
