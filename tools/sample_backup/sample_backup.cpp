@@ -17,6 +17,12 @@ constexpr DatabaseWriter kDatabaseWriters[] = {
     &WriteCallHistory,
     &WriteAddressBook,
     &WriteMessages,
+    &WriteNotes,
+    &WriteSafari,
+    &WriteCalendar,
+    &WriteReminders,
+    &WriteVoiceMemos,
+    &WritePhotos,
 };
 
 constexpr std::int64_t kSmallScale = 200;
