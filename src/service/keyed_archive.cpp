@@ -1,5 +1,6 @@
 #include "service/keyed_archive.h"
 
+#include "service/binary_plist.h"
 #include "service/plist_value.h"
 
 namespace service {
@@ -28,14 +29,39 @@ std::optional<std::int64_t> DictInt64(plist_t dict, const char* key) {
     return static_cast<std::int64_t>(*value);
 }
 
-}  // namespace
-
-std::optional<std::int64_t> ArchivedFileSize(std::string_view blob) {
-    PlistPtr archive = ParsePlist(blob);
-    return DictInt64(ArchiveRoot(archive.get()), "Size");
+// The root object through $top and $objects without building a tree: this
+// runs for every file a folder listing finds.
+std::optional<ArchivedFileFacts> ReadFactsDirectly(std::string_view blob) {
+    std::optional<BinaryPlist> plist = BinaryPlist::Open(blob);
+    if (!plist) return std::nullopt;
+    std::optional<BinaryPlist::Ref> top = plist->Find(plist->top(), "$top");
+    std::optional<BinaryPlist::Ref> root = top ? plist->Find(*top, "root") : std::nullopt;
+    std::optional<std::uint64_t> index = root ? plist->Uid(*root) : std::nullopt;
+    std::optional<BinaryPlist::Ref> objects = index ? plist->Find(plist->top(), "$objects") : std::nullopt;
+    std::optional<BinaryPlist::Ref> file = objects ? plist->Item(*objects, *index) : std::nullopt;
+    std::optional<BinaryPlist::Ref> size = file ? plist->Find(*file, "Size") : std::nullopt;
+    if (!size) return std::nullopt;
+    std::optional<std::uint64_t> length = plist->Uint(*size);
+    if (!length) return std::nullopt;
+    ArchivedFileFacts facts;
+    facts.size = static_cast<std::int64_t>(*length);  // Uint() holds no value with the top bit set
+    for (const char* key : {"Birth", "LastModified"}) {
+        std::optional<BinaryPlist::Ref> item = plist->Find(*file, key);
+        std::optional<std::uint64_t> time = item ? plist->Uint(*item) : std::nullopt;
+        if (time && *time > 0) {
+            facts.unix_time = static_cast<std::int64_t>(*time);
+            break;
+        }
+    }
+    return facts;
 }
 
+}  // namespace
+
 ArchivedFileFacts ReadArchivedFileFacts(std::string_view blob) {
+    if (std::optional<ArchivedFileFacts> facts = ReadFactsDirectly(blob)) return *facts;
+    // Archives of another shape (an XML plist, a size of another type) go
+    // through the full parser.
     PlistPtr archive = ParsePlist(blob);
     plist_t file = ArchiveRoot(archive.get());
     ArchivedFileFacts facts;
@@ -49,5 +75,7 @@ ArchivedFileFacts ReadArchivedFileFacts(std::string_view blob) {
     }
     return facts;
 }
+
+std::optional<std::int64_t> ArchivedFileSize(std::string_view blob) { return ReadArchivedFileFacts(blob).size; }
 
 }  // namespace service
