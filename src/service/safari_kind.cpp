@@ -35,13 +35,16 @@ std::vector<Place> HistoryDatabases(BackupSource& backup) {
 
 std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
     std::vector<SafariVisit> visits;
+    int sources = 0;
     for (const Place& place : HistoryDatabases(backup)) {
         if (auto history = backup.OpenDatabase(place.domain, place.relative_path)) {
+            ++sources;
             for (SafariVisit& visit : ReadHistoryDb(history->db())) visits.push_back(std::move(visit));
         }
     }
     if (Manifest* manifest = backup.manifest()) {
         if (auto file = manifest->Find(kSafariHistoryPlist.domain, kSafariHistoryPlist.relative_path)) {
+            ++sources;
             PlistPtr history = ReadPlistFile(file->stored_path);
             for (SafariVisit& visit : ReadHistoryPlist(history.get())) visits.push_back(std::move(visit));
         }
@@ -49,6 +52,7 @@ std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
     std::stable_sort(visits.begin(), visits.end(), [](const SafariVisit& a, const SafariVisit& b) {
         return a.unix_time.value_or(-1e300) > b.unix_time.value_or(-1e300);
     });
+    if (sources < 2) return visits;
     // A visit copied into both places of History.db is shown once.
     std::set<std::pair<double, std::string>> seen;
     std::vector<SafariVisit> unique;
