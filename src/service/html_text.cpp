@@ -86,7 +86,11 @@ std::string HtmlToText(std::string_view html) {
     };
     for (size_t i = 0; i < html.size();) {
         const char c = html[i];
-        if (c == '<') {
+        // A '<' before anything but a name, '/' or '!' is text ("1 < 2").
+        const bool tag = c == '<' && i + 1 < html.size() &&
+                         (std::isalpha(static_cast<unsigned char>(html[i + 1])) || html[i + 1] == '/' ||
+                          html[i + 1] == '!');
+        if (tag) {
             const size_t close = html.find('>', i);
             if (close == std::string_view::npos) break;  // a tag cut short: the rest is markup
             std::string_view tag = html.substr(i + 1, close - i - 1);

@@ -78,7 +78,7 @@ std::string SafeFileName(std::string_view name) {
 }
 
 std::string SafeFileName(std::string_view title, std::string_view extension) {
-    std::string name(title);
+    std::string name = title.empty() ? std::string("_") : std::string(title);
     if (!extension.empty()) {
         const std::string suffix = "." + std::string(extension);
         const bool has = name.size() >= suffix.size() &&

@@ -223,7 +223,7 @@ TEST_P(GeneratedKindsTest, VoiceMemosWithSafeNamesAndTheirAudioFiles) {
         EXPECT_EQ(name.substr(name.size() - 4), ".m4a");
         const std::string path = Text(memo, "path");
         if (path.empty()) continue;
-        EXPECT_EQ(path.compare(0, root().size(), root()), 0) << path;
+        EXPECT_EQ(path.compare(0, backup_folder().size(), backup_folder()), 0) << path;
         EXPECT_EQ(Number(memo, "size"), ReadFile(path).size());
         EXPECT_EQ(ReadFile(path).substr(4, 8), "ftypM4A ");
     }
@@ -272,7 +272,7 @@ TEST_P(GeneratedKindsTest, CameraRollPhotosAndVideosInTheOrderTaken) {
     auto photos = session_->Kind(8);
     ASSERT_EQ(Size(photos.get()), static_cast<uint32_t>(summary_.camera_roll));
     ExpectKeys(photos.get(), kPhotoKeys);
-    const std::vector<std::string> names = CheckedPhotoNames(photos.get(), root());
+    const std::vector<std::string> names = CheckedPhotoNames(photos.get(), backup_folder());
     // Never the edits' sidecars, the camera's bookkeeping or a library row
     // whose file is not in the backup.
     for (const std::string& name : names) {
@@ -301,7 +301,7 @@ TEST_P(GeneratedKindsTest, OtherPhotosOfTheLibraryWithoutThumbnails) {
     auto photos = session_->Kind(9);
     ASSERT_EQ(Size(photos.get()), static_cast<uint32_t>(summary_.photos));
     ExpectKeys(photos.get(), kPhotoKeys);
-    const std::vector<std::string> names = CheckedPhotoNames(photos.get(), root());
+    const std::vector<std::string> names = CheckedPhotoNames(photos.get(), backup_folder());
     if (ios() >= 8) {
         // iCloud Photos (taken a week ago) before the shared album (at the
         // manifest's time); the thumbnail and the missing original are left out.

@@ -153,6 +153,8 @@ TEST(HtmlTextTest, TagsDroppedReferencesDecodedBreaksKept) {
         {"a<script>var x = '<div>';</script>b<style>p{}</style>c", "abc"},
         {"<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
         {"cut <div class=\"x", "cut"},
+        {"1 < 2 and 3 > 2", "1 < 2 and 3 > 2"},
+        {"<!-- a comment -->text", "text"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(service::HtmlToText(c.html), c.text) << c.html;

@@ -156,18 +156,44 @@ std::string WrappedFixtureTest::Wrap(const std::string& name, bool mbdb, const s
     return folder;
 }
 
+std::map<int, GeneratedBackupFixture::Written>& GeneratedBackupFixture::Backups() {
+    static std::map<int, Written> backups;
+    return backups;
+}
+
+std::unique_ptr<TempDir>& GeneratedBackupFixture::BackupsDir() {
+    static std::unique_ptr<TempDir> dir;
+    return dir;
+}
+
 void GeneratedBackupFixture::SetUp() {
-    sample::SampleOptions options;
-    options.ios = GetParam();
-    options.bulk_messages = 300;
-    options.seed = 42;
-    MakeBackup("backup", options, &summary_);
-    session_ = std::make_unique<ServiceSession>(root() + "/backup", temp_root());
+    auto found = Backups().find(GetParam());
+    if (found == Backups().end()) {
+        if (!BackupsDir()) BackupsDir() = std::make_unique<TempDir>();
+        sample::SampleOptions options;
+        options.ios = GetParam();
+        options.bulk_messages = 300;
+        options.seed = 42;
+        Written written;
+        written.folder = *BackupsDir() / ("ios" + std::to_string(GetParam()));
+        std::string error;
+        ASSERT_TRUE(sample::WriteSampleBackup(written.folder, options, &written.summary, &error)) << error;
+        found = Backups().emplace(GetParam(), written).first;
+    }
+    summary_ = found->second.summary;
+    folder_ = found->second.folder;
+    Watch(folder_);
+    session_ = std::make_unique<ServiceSession>(folder_, temp_root());
 }
 
 void GeneratedBackupFixture::TearDown() {
     session_.reset();
     BackupFolderTest::TearDown();
+}
+
+void GeneratedBackupFixture::TearDownTestSuite() {
+    Backups().clear();
+    BackupsDir().reset();
 }
 
 std::string Text(plist_t dict, const char* key) {

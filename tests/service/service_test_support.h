@@ -92,15 +92,28 @@ protected:
 };
 
 // A sample backup of the iOS version the test runs with (its parameter),
-// 300 bulk messages, seed 42, and a service session reading it.
+// 300 bulk messages, seed 42, and a service session reading it. The backup
+// is written once per version for the tests of a suite; each test still
+// checks that it leaves it unchanged.
 class GeneratedBackupFixture : public BackupFolderTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    static void TearDownTestSuite();
     int ios() const { return GetParam(); }
+    const std::string& backup_folder() const { return folder_; }
 
     sample::SampleSummary summary_;
     std::unique_ptr<ServiceSession> session_;
+
+private:
+    std::string folder_;
+    struct Written {
+        std::string folder;
+        sample::SampleSummary summary;
+    };
+    static std::map<int, Written>& Backups();
+    static std::unique_ptr<TempDir>& BackupsDir();
 };
 
 // Lookups in records; a missing or mistyped item fails the test.

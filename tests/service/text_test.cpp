@@ -120,7 +120,7 @@ TEST(SafeFileNameTest, OnePlainNameThatStaysInItsFolder) {
         {"Wait...", "m4a", "Wait.m4a"},
         {"..", "", "_"},
         {"", "", "_"},
-        {"", "m4a", "_m4a"},
+        {"", "m4a", "_.m4a"},
         {"caf\xE9", "m4a", "caf\xEF\xBF\xBD.m4a"},
         {"Zo\xC3\xAB \xF0\x9F\x98\x80", "m4a", "Zo\xC3\xAB \xF0\x9F\x98\x80.m4a"},
     };
