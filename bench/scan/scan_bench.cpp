@@ -4,7 +4,10 @@
 // GetKindData takes, beside the seconds SQLite takes to run the same queries
 // on the same files (through the library, every row stepped and every column
 // read; and through the sqlite3 program, -1 when it is missing), and at the
-// end the peak memory of the process.
+// end the peak memory of the process. The loading of the manifest, which the
+// service does once per backup, has a line of its own. Each figure is the
+// best of three runs, the service's and SQLite's in turn, as the machine's
+// other work makes single runs vary by half.
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
 #include "service/address_book_reader.h"
@@ -23,6 +26,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -221,6 +226,7 @@ double RawSeconds(service::Manifest& manifest, const std::string& folder, const 
         if (!probe) continue;
         const auto queries = where.queries(*probe);
         seconds += RunQueries(raw.db, queries);
+        if (!cli_seconds) continue;
         const double cli = CliSeconds(path, queries, scratch);
         *cli_seconds = cli < 0 || *cli_seconds < 0 ? -1 : *cli_seconds + cli;
     }
@@ -284,25 +290,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scan-bench: cannot read the manifest of %s\n", folder.c_str());
         return 1;
     }
+    // The manifest as the service loads it, beside SQLite reading its rows.
+    double manifest_seconds = 1e9, manifest_raw = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        malloc_trim(0);
+        start = Clock::now();
+        auto loaded = service::OpenManifest(folder, nullptr);
+        manifest_seconds = std::min(manifest_seconds, Seconds(start));
+        RawDatabase raw;
+        if (OpenRaw(*manifest, folder, KindDatabase{"", "Manifest.db", {}}, scratch_root + "/raw", &raw)) {
+            manifest_raw = std::min(manifest_raw,
+                                    RunQueries(raw.db, {"SELECT fileID, domain, relativePath, flags FROM Files"}));
+        }
+    }
     std::printf("%-14s %10s %10s %10s %10s %7s %12s\n", "kind", "records", "messages", "service s", "sqlite s",
                 "ratio", "sqlite3 cli s");
     const char* const names[] = {"Call History", "Contacts", "Messages",    "Notes",       "Safari",
                                  "Calendar",     "Reminders", "Voice Memos", "Camera Roll", "Photos"};
-    double service_total = 0, raw_total = 0, cli_total = 0;
+    std::printf("%-14s %10zu %10s %10.3f %10.3f %7.2f %12s\n", "(manifest)", manifest->file_count(), "",
+                manifest_seconds, manifest_raw, manifest_seconds / manifest_raw, "");
+    double service_total = manifest_seconds, raw_total = manifest_raw, cli_total = 0;
+    // The service loads the manifest on its first read: that one is not timed.
+    plist_free(service->GetKindData(entry, 9));
     for (int kind = 0; kind < 10; ++kind) {
-        // The tree of the previous kind was freed chunk by chunk; give its
-        // memory back first, so that neither measurement pays for it.
-        malloc_trim(0);
-        double cli_seconds = 0;
-        const double raw_seconds = RawSeconds(*manifest, folder, scratch_root + "/raw", kind, &cli_seconds);
+        double cli_seconds = 0, raw_seconds = 1e9, service_seconds = 1e9;
+        uint32_t count = 0;
+        std::size_t messages = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            // The tree of the previous read was freed chunk by chunk; give
+            // its memory back first, so that neither measurement pays for it.
+            malloc_trim(0);
+            // The sqlite3 program runs once.
+            raw_seconds = std::min(raw_seconds, RawSeconds(*manifest, folder, scratch_root + "/raw", kind,
+                                                           run == 0 ? &cli_seconds : nullptr));
+            malloc_trim(0);
+            start = Clock::now();
+            plist_t records = service->GetKindData(entry, kind);
+            service_seconds = std::min(service_seconds, Seconds(start));
+            count = records ? plist_array_get_size(records) : 0;
+            messages = kind == 2 && records ? CountMessages(records) : 0;
+            plist_free(records);
+        }
         cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
-        malloc_trim(0);
-        start = Clock::now();
-        plist_t records = service->GetKindData(entry, kind);
-        const double service_seconds = Seconds(start);
-        const uint32_t count = records ? plist_array_get_size(records) : 0;
-        const std::size_t messages = kind == 2 && records ? CountMessages(records) : 0;
-        plist_free(records);
         service_total += service_seconds;
         raw_total += raw_seconds;
         std::printf("%-14s %10u %10zu %10.3f %10.3f %7.2f %12.3f\n", names[kind], count, messages, service_seconds,
