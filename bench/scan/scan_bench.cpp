@@ -4,23 +4,33 @@
 // GetKindData takes, beside the seconds SQLite takes to run the same queries
 // on the same files (through the library, every row stepped and every column
 // read; and through the sqlite3 program, -1 when it is missing), and at the
-// end the peak memory of the process.
+// end the peak memory of the process. The loading of the manifest, which the
+// service does once per backup, has a line of its own. Each figure is the
+// best of three runs, the service's and SQLite's in turn, as the machine's
+// other work makes single runs vary by half.
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
 #include "service/address_book_reader.h"
 #include "service/backup_info.h"
 #include "service/backup_paths.h"
 #include "service/backup_source.h"
+#include "service/calendar_reader.h"
 #include "service/call_history_reader.h"
+#include "service/notes_reader.h"
+#include "service/photo_library_reader.h"
+#include "service/safari_reader.h"
 #include "service/sms_reader.h"
+#include "service/voice_memo_reader.h"
 
 #include <sqlite3.h>
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+constexpr int kRuns = 3;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -42,14 +53,32 @@ struct RawDatabase {
     ~RawDatabase() { sqlite3_close(db); }
 };
 
-bool OpenRaw(service::Manifest& manifest, const service::StoredPath& where, const std::string& scratch,
-             RawDatabase* raw) {
-    auto main = manifest.Find(where.domain, where.relative_path);
-    if (!main) return false;
-    const std::string copy = scratch + "/" + main->file_id;
-    fs::copy_file(main->stored_path, copy, fs::copy_options::overwrite_existing);
-    auto wal = manifest.Find(where.domain, std::string(where.relative_path) + "-wal");
-    if (wal) fs::copy_file(wal->stored_path, copy + "-wal", fs::copy_options::overwrite_existing);
+// One database that the readers of a kind query, and how they choose their
+// queries from its schema. An empty domain names a file of the backup folder
+// itself (Manifest.db).
+struct KindDatabase {
+    std::string domain, relative_path;
+    std::function<std::vector<std::string>(service::SqliteDb&)> queries;
+};
+
+bool OpenRaw(service::Manifest& manifest, const std::string& folder, const KindDatabase& where,
+             const std::string& scratch, RawDatabase* raw) {
+    std::string main_path, wal_path, name;
+    if (where.domain.empty()) {
+        main_path = folder + "/" + where.relative_path;
+        name = where.relative_path;
+    } else {
+        auto main = manifest.Find(where.domain, where.relative_path);
+        if (!main) return false;
+        main_path = main->stored_path;
+        name = main->file_id;
+        auto wal = manifest.Find(where.domain, where.relative_path + "-wal");
+        if (wal) wal_path = wal->stored_path;
+    }
+    if (!fs::is_regular_file(main_path)) return false;
+    const std::string copy = scratch + "/" + name;
+    fs::copy_file(main_path, copy, fs::copy_options::overwrite_existing);
+    if (!wal_path.empty()) fs::copy_file(wal_path, copy + "-wal", fs::copy_options::overwrite_existing);
     return sqlite3_open_v2(copy.c_str(), &raw->db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
 }
 
@@ -77,15 +106,97 @@ double RunQueries(sqlite3* db, const std::vector<std::string>& queries) {
     return Seconds(start);
 }
 
-// The queries the readers run on a backup's database, for one kind.
-std::vector<std::string> QueriesFor(service::SqliteDb& db, int kind) {
+// The queries of the manifest's folder listings.
+std::function<std::vector<std::string>(service::SqliteDb&)> ListingQueries(
+    std::vector<service::StoredPath> folders) {
+    return [folders](service::SqliteDb&) {
+        std::vector<std::string> queries;
+        for (const service::StoredPath& folder : folders) {
+            queries.push_back(std::string("SELECT fileID, relativePath, flags, file FROM Files WHERE domain = '") +
+                              folder.domain + "' AND relativePath > '" + folder.relative_path +
+                              "/' AND relativePath < '" + folder.relative_path + "0' ORDER BY relativePath");
+        }
+        return queries;
+    };
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The databases the readers of a kind query, as they find them.
+std::vector<KindDatabase> DatabasesFor(int kind, service::Manifest& manifest) {
+    using service::SqliteDb;
+    const auto place = [](const service::StoredPath& where, auto queries) {
+        return KindDatabase{where.domain, where.relative_path, queries};
+    };
+    const auto book = [](service::AddressBookDetail detail) {
+        return [detail](SqliteDb& db) { return service::AddressBookQueries(db, detail); };
+    };
+    const auto calendar = [](bool reminders) {
+        return [reminders](SqliteDb& db) { return service::CalendarQueries(db, reminders); };
+    };
     switch (kind) {
         case 0: {
-            auto queries = service::CallStoreQueries(db);
-            return queries.empty() ? service::CallLegacyQueries(db) : queries;
+            const auto calls = [](SqliteDb& db) {
+                auto queries = service::CallStoreQueries(db);
+                return queries.empty() ? service::CallLegacyQueries(db) : queries;
+            };
+            // The legacy file is read only without a store.
+            if (manifest.Find(service::kCallHistoryStore.domain, service::kCallHistoryStore.relative_path)) {
+                return {place(service::kCallHistoryStore, calls), place(service::kCallHistoryTempStore, calls)};
+            }
+            return {place(service::kCallHistoryLegacy, calls)};
         }
+        case 1: return {place(service::kAddressBook, book(service::AddressBookDetail::kEverything))};
+        case 2:
+            // Names come from the address book.
+            return {place(service::kSmsDatabase,
+                          [](SqliteDb& db) {
+                              return service::IsChatLayout(db) ? service::ChatLayoutQueries(db)
+                                                               : service::SingleTableLayoutQueries(db);
+                          }),
+                    place(service::kAddressBook, book(service::AddressBookDetail::kNamesAndHandles))};
+        case 3:
+            return {place(service::kNoteStore, &service::NoteStoreQueries),
+                    place(service::kLegacyNotes, &service::LegacyNotesQueries)};
+        case 4: {
+            std::vector<KindDatabase> databases = {place(service::kSafariHistory, &service::HistoryDbQueries),
+                                                   place(service::kSafariHistoryInApp, &service::HistoryDbQueries)};
+            for (const auto& file :
+                 manifest.ListFolder(service::kSafariProfiles.domain, service::kSafariProfiles.relative_path)) {
+                if (EndsWith(file.relative_path, "/History.db")) {
+                    databases.push_back({service::kSafariProfiles.domain, file.relative_path, &service::HistoryDbQueries});
+                }
+            }
+            databases.push_back(place(service::kSafariBookmarks, &service::BookmarksQueries));
+            return databases;
+        }
+        case 5: return {place(service::kCalendar, calendar(false))};
+        case 6: {
+            std::vector<KindDatabase> databases = {place(service::kCalendar, calendar(true))};
+            for (const service::StoredPath& folder : {service::kReminderStores, service::kReminderGroupStores}) {
+                for (const auto& file : manifest.ListFolder(folder.domain, folder.relative_path)) {
+                    const std::string name = file.relative_path.substr(std::strlen(folder.relative_path) + 1);
+                    if (name.rfind("Data-", 0) == 0 && EndsWith(name, ".sqlite") && name.find('/') == std::string::npos) {
+                        databases.push_back({folder.domain, file.relative_path, &service::ReminderStoreQueries});
+                    }
+                }
+            }
+            return databases;
+        }
+        case 7:
+            return {place(service::kGroupCloudRecordings, &service::VoiceMemoQueries),
+                    place(service::kCloudRecordings, &service::VoiceMemoQueries),
+                    place(service::kRecordings, &service::VoiceMemoQueries)};
+        case 8:
+            return {KindDatabase{"", "Manifest.db", ListingQueries({service::kCameraRoll})},
+                    place(service::kPhotosDatabase, &service::PhotoLibraryQueries)};
         default:
-            return service::IsChatLayout(db) ? service::ChatLayoutQueries(db) : service::SingleTableLayoutQueries(db);
+            return {KindDatabase{"", "Manifest.db",
+                                 ListingQueries({service::kCloudPhotoAssets, service::kSharedAlbums,
+                                                 service::kPhotoStream, service::kMediaPhotoStream})},
+                    place(service::kPhotosDatabase, &service::PhotoLibraryQueries)};
     }
 }
 
@@ -103,28 +214,21 @@ double CliSeconds(const std::string& database, const std::vector<std::string>& q
     return status == 0 ? Seconds(start) : -1;
 }
 
-double RawSeconds(service::Manifest& manifest, const std::string& scratch, int kind, double* cli_seconds) {
-    std::vector<service::StoredPath> databases;
-    if (kind == 0) databases = {service::kCallHistoryStore, service::kCallHistoryLegacy};
-    if (kind == 1) databases = {service::kAddressBook};
-    if (kind == 2) databases = {service::kSmsDatabase, service::kAddressBook};  // names come from the book
+double RawSeconds(service::Manifest& manifest, const std::string& folder, const std::string& scratch, int kind,
+                  double* cli_seconds) {
     double seconds = 0;
-    for (const service::StoredPath& where : databases) {
+    for (const KindDatabase& where : DatabasesFor(kind, manifest)) {
         RawDatabase raw;
-        if (!OpenRaw(manifest, where, scratch, &raw)) continue;
+        if (!OpenRaw(manifest, folder, where, scratch, &raw)) continue;
         // The query texts depend on the schema, as the readers choose them.
         const std::string path = sqlite3_db_filename(raw.db, "main");
         auto probe = service::SqliteDb::Open(path, service::SqliteDb::Mode::kReplayWal);
         if (!probe) continue;
-        const bool book = where.relative_path == std::string(service::kAddressBook.relative_path);
-        // Messages read only names and handles from the address book.
-        const auto detail =
-            kind == 2 ? service::AddressBookDetail::kNamesAndHandles : service::AddressBookDetail::kEverything;
-        const auto queries = book ? service::AddressBookQueries(*probe, detail) : QueriesFor(*probe, kind);
+        const auto queries = where.queries(*probe);
         seconds += RunQueries(raw.db, queries);
+        if (!cli_seconds) continue;
         const double cli = CliSeconds(path, queries, scratch);
         *cli_seconds = cli < 0 || *cli_seconds < 0 ? -1 : *cli_seconds + cli;
-        if (kind == 0) break;  // the legacy file is read only without a store
     }
     return seconds;
 }
@@ -158,9 +262,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "scan-bench: %s\n", error.c_str());
             return 1;
         }
-        std::printf("wrote a large backup in %.2f s: %lld calls, %lld contacts, %lld conversations, %lld messages\n",
+        std::printf("wrote a large backup in %.2f s: %lld calls, %lld contacts, %lld conversations, %lld messages, "
+                    "%lld notes, %lld Safari records, %lld events, %lld reminders, %lld voice memos, %lld camera-roll "
+                    "files, %lld other photos\n",
                     Seconds(start), static_cast<long long>(summary.calls), static_cast<long long>(summary.contacts),
-                    static_cast<long long>(summary.conversations), static_cast<long long>(summary.messages));
+                    static_cast<long long>(summary.conversations), static_cast<long long>(summary.messages),
+                    static_cast<long long>(summary.notes), static_cast<long long>(summary.safari),
+                    static_cast<long long>(summary.events), static_cast<long long>(summary.reminders),
+                    static_cast<long long>(summary.voice_memos), static_cast<long long>(summary.camera_roll),
+                    static_cast<long long>(summary.photos));
     }
 
     setenv("QUILLORY_BACKUP_PATH", folder.c_str(), 1);
@@ -180,24 +290,48 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scan-bench: cannot read the manifest of %s\n", folder.c_str());
         return 1;
     }
-    std::printf("%-14s %10s %10s %10s %10s %7s %12s\n", "kind", "records", "messages", "service s", "sqlite s",
-                "ratio", "sqlite3 cli s");
-    const char* const names[] = {"Call History", "Contacts", "Messages"};
-    double service_total = 0, raw_total = 0, cli_total = 0;
-    for (int kind = 0; kind < 3; ++kind) {
-        // The tree of the previous kind was freed chunk by chunk; give its
-        // memory back first, so that neither measurement pays for it.
-        malloc_trim(0);
-        double cli_seconds = 0;
-        const double raw_seconds = RawSeconds(*manifest, scratch_root + "/raw", kind, &cli_seconds);
-        cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
+    // The manifest as the service loads it, beside SQLite reading its rows.
+    double manifest_seconds = 1e9, manifest_raw = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
         malloc_trim(0);
         start = Clock::now();
-        plist_t records = service->GetKindData(entry, kind);
-        const double service_seconds = Seconds(start);
-        const uint32_t count = records ? plist_array_get_size(records) : 0;
-        const std::size_t messages = kind == 2 && records ? CountMessages(records) : 0;
-        plist_free(records);
+        auto loaded = service::OpenManifest(folder, nullptr);
+        manifest_seconds = std::min(manifest_seconds, Seconds(start));
+        RawDatabase raw;
+        if (OpenRaw(*manifest, folder, KindDatabase{"", "Manifest.db", {}}, scratch_root + "/raw", &raw)) {
+            manifest_raw = std::min(manifest_raw,
+                                    RunQueries(raw.db, {"SELECT fileID, domain, relativePath, flags FROM Files"}));
+        }
+    }
+    std::printf("%-14s %10s %10s %10s %10s %7s %12s\n", "kind", "records", "messages", "service s", "sqlite s",
+                "ratio", "sqlite3 cli s");
+    const char* const names[] = {"Call History", "Contacts", "Messages",    "Notes",       "Safari",
+                                 "Calendar",     "Reminders", "Voice Memos", "Camera Roll", "Photos"};
+    std::printf("%-14s %10zu %10s %10.3f %10.3f %7.2f %12s\n", "(manifest)", manifest->file_count(), "",
+                manifest_seconds, manifest_raw, manifest_seconds / manifest_raw, "");
+    double service_total = manifest_seconds, raw_total = manifest_raw, cli_total = 0;
+    // The service loads the manifest on its first read: that one is not timed.
+    plist_free(service->GetKindData(entry, 9));
+    for (int kind = 0; kind < 10; ++kind) {
+        double cli_seconds = 0, raw_seconds = 1e9, service_seconds = 1e9;
+        uint32_t count = 0;
+        std::size_t messages = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            // The tree of the previous read was freed chunk by chunk; give
+            // its memory back first, so that neither measurement pays for it.
+            malloc_trim(0);
+            // The sqlite3 program runs once.
+            raw_seconds = std::min(raw_seconds, RawSeconds(*manifest, folder, scratch_root + "/raw", kind,
+                                                           run == 0 ? &cli_seconds : nullptr));
+            malloc_trim(0);
+            start = Clock::now();
+            plist_t records = service->GetKindData(entry, kind);
+            service_seconds = std::min(service_seconds, Seconds(start));
+            count = records ? plist_array_get_size(records) : 0;
+            messages = kind == 2 && records ? CountMessages(records) : 0;
+            plist_free(records);
+        }
+        cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
         service_total += service_seconds;
         raw_total += raw_seconds;
         std::printf("%-14s %10u %10zu %10.3f %10.3f %7.2f %12.3f\n", names[kind], count, messages, service_seconds,

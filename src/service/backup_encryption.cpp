@@ -16,6 +16,11 @@ public:
         if (file) owner_.Remember(*file);
         return file;
     }
+    std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) override {
+        std::vector<ManifestListing> files = manifest_->ListFolder(domain, folder);
+        for (const ManifestListing& listing : files) owner_.Remember(listing.file);
+        return files;
+    }
     size_t file_count() const override { return manifest_->file_count(); }
 
 private:

@@ -22,6 +22,15 @@ struct ArchivedFile {
 // Null when the blob is not an archive with a root object.
 std::optional<ArchivedFile> ReadArchivedFile(std::string_view blob);
 
+// What a listing of files needs from an archived MBFile.
+struct ArchivedFileFacts {
+    std::optional<std::int64_t> size;
+    // Birth, else LastModified (Unix seconds); empty when neither is set.
+    std::optional<std::int64_t> unix_time;
+    std::string encryption_key;  // as in ArchivedFile
+};
+ArchivedFileFacts ReadArchivedFileFacts(std::string_view blob);
+
 }  // namespace service
 
 #endif

@@ -10,6 +10,13 @@ PlistPtr ReadKind(BackupSource& backup, int kind) {
         case 0: return ReadCallHistoryKind(backup);
         case 1: return ReadContactsKind(backup);
         case 2: return ReadMessagesKind(backup);
+        case 3: return ReadNotesKind(backup);
+        case 4: return ReadSafariKind(backup);
+        case 5: return ReadCalendarKind(backup);
+        case 6: return ReadRemindersKind(backup);
+        case 7: return ReadVoiceMemosKind(backup);
+        case 8: return ReadCameraRollKind(backup);
+        case 9: return ReadPhotosKind(backup);
         default: return PlistPtr(plist_new_array());
     }
 }

@@ -12,8 +12,15 @@ namespace service {
 PlistPtr ReadCallHistoryKind(BackupSource& backup);
 PlistPtr ReadContactsKind(BackupSource& backup);
 PlistPtr ReadMessagesKind(BackupSource& backup);
+PlistPtr ReadNotesKind(BackupSource& backup);
+PlistPtr ReadSafariKind(BackupSource& backup);
+PlistPtr ReadCalendarKind(BackupSource& backup);
+PlistPtr ReadRemindersKind(BackupSource& backup);
+PlistPtr ReadVoiceMemosKind(BackupSource& backup);
+PlistPtr ReadCameraRollKind(BackupSource& backup);
+PlistPtr ReadPhotosKind(BackupSource& backup);
 
-// Dispatches on the kind code; kinds without a reader yet give an empty array.
+// Dispatches on the kind code; an unknown code gives an empty array.
 PlistPtr ReadKind(BackupSource& backup, int kind);
 
 }  // namespace service

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace service {
 
@@ -23,6 +24,15 @@ struct ManifestFile {
     std::string encryption_key;
 };
 
+// A file found by listing a folder of a domain.
+struct ManifestListing {
+    std::string relative_path;
+    ManifestFile file;
+    // When the file was made on the device (else last changed), Unix
+    // seconds, when the manifest records it.
+    std::optional<double> unix_time;
+};
+
 class Manifest {
 public:
     virtual ~Manifest() = default;
@@ -30,6 +40,9 @@ public:
     // lists one and its stored copy is a regular file in the backup.
     virtual std::optional<ManifestFile> Find(const std::string& domain,
                                              const std::string& relative_path) = 0;
+    // Every regular file at any depth under `folder` of `domain` whose
+    // stored copy is a regular file in the backup, ordered by path.
+    virtual std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) = 0;
     virtual size_t file_count() const = 0;
 };
 

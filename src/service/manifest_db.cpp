@@ -64,6 +64,35 @@ public:
         return file;
     }
 
+    std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) override {
+        std::vector<ManifestListing> files;
+        SqliteDb& db = database_->db();
+        if (!db.HasColumns("Files", {"fileID", "domain", "relativePath"})) return files;
+        // Every path under "folder/" sorts between "folder/" and "folder0"
+        // ('0' follows '/'), so the range uses the index on relativePath.
+        SqliteStatement rows = db.Prepare(
+            "SELECT fileID, relativePath, " + db.ColumnsOrNull("Files", {"flags", "file"}) +
+            " FROM Files WHERE domain = ?1 AND relativePath > ?2 AND relativePath < ?3 ORDER BY relativePath");
+        rows.Bind(1, domain);
+        rows.Bind(2, folder + "/");
+        rows.Bind(3, folder + "0");
+        while (rows.Step()) {
+            if (!rows.IsNull(2) && rows.Int(2) != kRegularFileFlag) continue;
+            ManifestListing listing;
+            listing.file.file_id = std::string(rows.Bytes(0));
+            if (!IsHexName(listing.file.file_id)) continue;
+            listing.file.stored_path = StoredPathOf(folder_, listing.file.file_id, true);
+            if (listing.file.stored_path.empty()) continue;
+            listing.relative_path = std::string(rows.Bytes(1));
+            const ArchivedFileFacts facts = ReadArchivedFileFacts(rows.Bytes(3));
+            listing.file.size = facts.size.value_or(-1);
+            listing.file.encryption_key = facts.encryption_key;
+            if (facts.unix_time) listing.unix_time = static_cast<double>(*facts.unix_time);
+            files.push_back(std::move(listing));
+        }
+        return files;
+    }
+
     size_t file_count() const override { return ids_.size(); }
 
 private:

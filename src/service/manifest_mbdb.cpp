@@ -4,6 +4,7 @@
 #include "service/manifest.h"
 #include "service/stored_file.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace service {
@@ -54,6 +55,8 @@ private:
 struct MbdbEntry {
     std::int64_t size;
     std::string encryption_key;  // encrypted backups only
+    std::uint32_t modified;      // Unix seconds; 0 unknown
+    std::uint32_t birth;
 };
 
 class ManifestMbdb : public Manifest {
@@ -73,7 +76,9 @@ public:
             cursor.Number(8);                // inode
             cursor.Number(4);                // user
             cursor.Number(4);                // group
-            cursor.Number(12);               // three times
+            const auto modified = static_cast<std::uint32_t>(cursor.Number(4));
+            cursor.Number(4);                // status change
+            const auto birth = static_cast<std::uint32_t>(cursor.Number(4));
             const std::uint64_t size = cursor.Number(8);
             cursor.Number(1);                // protection class
             const std::uint64_t properties = cursor.Number(1);
@@ -86,8 +91,8 @@ public:
             std::string key = std::move(domain);
             key += '\0';
             key += path;
-            entries_[std::move(key)] =
-                MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX), std::move(encryption_key)};
+            entries_[std::move(key)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX),
+                                                 std::move(encryption_key), modified, birth};
         }
         return true;
     }
@@ -106,6 +111,28 @@ public:
         file.size = found->second.size;
         file.encryption_key = found->second.encryption_key;
         return file;
+    }
+
+    std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) override {
+        std::vector<ManifestListing> files;
+        const std::string prefix = domain + '\0' + folder + '/';
+        for (const auto& entry : entries_) {
+            if (entry.first.compare(0, prefix.size(), prefix) != 0) continue;
+            ManifestListing listing;
+            listing.relative_path = entry.first.substr(domain.size() + 1);
+            listing.file.file_id = FileIdOf(domain, listing.relative_path);
+            listing.file.stored_path = StoredPathOf(folder_, listing.file.file_id, false);
+            if (listing.file.stored_path.empty()) continue;
+            listing.file.size = entry.second.size;
+            listing.file.encryption_key = entry.second.encryption_key;
+            const std::uint32_t time = entry.second.birth ? entry.second.birth : entry.second.modified;
+            if (time) listing.unix_time = time;
+            files.push_back(std::move(listing));
+        }
+        std::sort(files.begin(), files.end(), [](const ManifestListing& a, const ManifestListing& b) {
+            return a.relative_path < b.relative_path;
+        });
+        return files;
     }
 
     size_t file_count() const override { return entries_.size(); }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 namespace service {
 namespace {
@@ -122,6 +124,17 @@ std::string SqliteDb::ColumnsOrNull(const std::string& table,
     return list;
 }
 
+std::string SqliteDb::CoalesceColumns(const std::string& table, std::initializer_list<const char*> columns,
+                                      const std::string& prefix) {
+    const std::set<std::string>& present = ColumnsOf(table);
+    std::string list;
+    for (const char* column : columns) {
+        if (present.count(Lower(column)) == 0) continue;
+        list += prefix + column + ", ";
+    }
+    return list.empty() ? "NULL" : "COALESCE(" + list + "NULL)";
+}
+
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
@@ -181,6 +194,22 @@ std::int64_t SqliteStatement::Int(int column, std::int64_t fallback) const {
 
 double SqliteStatement::Real(int column, double fallback) const {
     return HasValue(column) ? sqlite3_column_double(statement_, column) : fallback;
+}
+
+std::optional<double> SqliteStatement::Number(int column) const {
+    if (!HasValue(column)) return std::nullopt;
+    switch (sqlite3_column_type(statement_, column)) {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: return sqlite3_column_double(statement_, column);
+        case SQLITE_TEXT: {
+            const std::string text(Bytes(column));
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+            return value;
+        }
+        default: return std::nullopt;
+    }
 }
 
 std::string_view SqliteStatement::Bytes(int column) const {

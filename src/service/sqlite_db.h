@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ public:
     // "a, NULL, c": the columns of the list, NULL for each one the table lacks,
     // so one query text serves every schema generation.
     std::string ColumnsOrNull(const std::string& table, std::initializer_list<const char*> columns);
+    // "COALESCE(a, c, NULL)": the first non-NULL value of those columns of
+    // the list that the table has (each after `prefix`, a table alias and
+    // its dot), for values that moved between columns across releases;
+    // "NULL" when it has none of them.
+    std::string CoalesceColumns(const std::string& table, std::initializer_list<const char*> columns,
+                                const std::string& prefix = std::string());
     // Table and column names as stored (lower case).
     const std::set<std::string>& table_names() const { return tables_; }
     const std::set<std::string>& ColumnNames(const std::string& table) { return ColumnsOf(table); }
@@ -81,6 +88,9 @@ public:
     bool IsNull(int column) const;
     std::int64_t Int(int column, std::int64_t fallback = 0) const;
     double Real(int column, double fallback = 0) const;
+    // A number stored as such, or as text that is wholly a number; empty for
+    // NULL, blobs and other text, which SQLite itself would read as 0.
+    std::optional<double> Number(int column) const;
     // The column's bytes as text, repaired to valid UTF-8; empty for NULL.
     std::string Text(int column) const;
     // The column's bytes as stored (text or blob), valid until the next step.

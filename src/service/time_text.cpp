@@ -32,6 +32,25 @@ void PutDigits(std::string* text, size_t at, size_t width, int value) {
 constexpr double kEarliest = -62135596800.0;  // 0001-01-01
 constexpr double kLatest = 253402300799.0;    // 9999-12-31 23:59:59
 
+// Written digit by digit: this runs for every record of a scan.
+std::string TimeText(const std::tm& time) {
+    std::string text = "0000-00-00 00:00:00";
+    PutDigits(&text, 0, 4, time.tm_year + 1900);
+    PutDigits(&text, 5, 2, time.tm_mon + 1);
+    PutDigits(&text, 8, 2, time.tm_mday);
+    PutDigits(&text, 11, 2, time.tm_hour);
+    PutDigits(&text, 14, 2, time.tm_min);
+    PutDigits(&text, 17, 2, time.tm_sec);
+    return text;
+}
+
+// The whole seconds of an instant a backup can hold, or false.
+bool WholeSeconds(double unix_seconds, std::time_t* whole) {
+    if (!std::isfinite(unix_seconds) || unix_seconds < kEarliest || unix_seconds > kLatest) return false;
+    *whole = static_cast<std::time_t>(std::floor(unix_seconds));
+    return true;
+}
+
 }  // namespace
 
 double UnixFromCocoaMessageDate(std::int64_t value) {
@@ -42,25 +61,27 @@ double UnixFromCocoaMessageDate(std::int64_t value) {
 }
 
 std::string LocalTimeText(double unix_seconds) {
-    if (!std::isfinite(unix_seconds) || unix_seconds < kEarliest || unix_seconds > kLatest) {
-        return std::string();
-    }
-    const std::time_t whole = static_cast<std::time_t>(std::floor(unix_seconds));
+    std::time_t whole = 0;
+    if (!WholeSeconds(unix_seconds, &whole)) return std::string();
     std::tm local{};
 #ifdef _WIN32
     if (localtime_s(&local, &whole) != 0) return std::string();
 #else
     if (!localtime_r(&whole, &local)) return std::string();
 #endif
-    // Written digit by digit: this runs for every record of a scan.
-    std::string text = "0000-00-00 00:00:00";
-    PutDigits(&text, 0, 4, local.tm_year + 1900);
-    PutDigits(&text, 5, 2, local.tm_mon + 1);
-    PutDigits(&text, 8, 2, local.tm_mday);
-    PutDigits(&text, 11, 2, local.tm_hour);
-    PutDigits(&text, 14, 2, local.tm_min);
-    PutDigits(&text, 17, 2, local.tm_sec);
-    return text;
+    return TimeText(local);
+}
+
+std::string FloatingTimeText(double unix_seconds) {
+    std::time_t whole = 0;
+    if (!WholeSeconds(unix_seconds, &whole)) return std::string();
+    std::tm utc{};
+#ifdef _WIN32
+    if (gmtime_s(&utc, &whole) != 0) return std::string();
+#else
+    if (!gmtime_r(&whole, &utc)) return std::string();
+#endif
+    return TimeText(utc);
 }
 
 std::string DurationText(double seconds) {

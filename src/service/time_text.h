@@ -21,6 +21,11 @@ double UnixFromCocoaMessageDate(std::int64_t value);
 // second dropped; empty when the value is not a representable instant.
 std::string LocalTimeText(double unix_seconds);
 
+// The same text read in UTC: for "floating" instants (all-day events and
+// others without a time zone), which the device stores as the wall-clock
+// time taken as UTC, so that they read the same in every zone.
+std::string FloatingTimeText(double unix_seconds);
+
 // "H:MM:SS" from whole seconds (fractions dropped); negative or invalid
 // durations read as "0:00:00".
 std::string DurationText(double seconds);

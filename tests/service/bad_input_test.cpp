@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 using service_test::ReadFile;
 using service_test::ServiceSession;
 using service_test::Size;
+using service_test::Stored;
+using service_test::Truncate;
 using service_test::WriteFile;
 
 enum class Expect { kEmpty, kAll, kAny };
@@ -28,21 +30,14 @@ struct BadInputCase {
     std::function<void(const std::string& folder)> damage;
     bool listed;
     Expect calls, contacts, messages;
+    Expect others = Expect::kAll;  // kinds 3 to 9, whose files none of these touch
 };
 
-std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested) {
-    const std::string id = sample::BackupWriter::FileId(domain, path);
-    return folder + "/" + (nested ? id.substr(0, 2) + "/" : "") + id;
-}
 std::string Sms(const std::string& folder, bool nested = true) {
     return Stored(folder, "HomeDomain", "Library/SMS/sms.db", nested);
 }
 std::string AddressBook(const std::string& folder) {
     return Stored(folder, "HomeDomain", "Library/AddressBook/AddressBook.sqlitedb", true);
-}
-void Truncate(const std::string& path, double fraction) {
-    const std::string bytes = ReadFile(path);
-    WriteFile(path, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * fraction)));
 }
 void ReplaceWithFifo(const std::string& path) {
     fs::remove(path);
@@ -51,15 +46,15 @@ void ReplaceWithFifo(const std::string& path) {
 
 const BadInputCase kCases[] = {
     {"GarbageManifestDb", 17, [](const std::string& f) { WriteFile(f + "/Manifest.db", std::string(20000, 'x')); },
-     true, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
+     true, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
     {"TruncatedManifestDb", 17, [](const std::string& f) { Truncate(f + "/Manifest.db", 0.3); }, true, Expect::kAny,
-     Expect::kAny, Expect::kAny},
+     Expect::kAny, Expect::kAny, Expect::kAny},
     {"EmptyManifestDb", 17, [](const std::string& f) { WriteFile(f + "/Manifest.db", ""); }, true, Expect::kEmpty,
-     Expect::kEmpty, Expect::kEmpty},
+     Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
     {"GarbageManifestDbWal", 17, [](const std::string& f) { WriteFile(f + "/Manifest.db-wal", "not a log"); }, true,
      Expect::kAll, Expect::kAll, Expect::kAll},
     {"GarbageMbdb", 9, [](const std::string& f) { WriteFile(f + "/Manifest.mbdb", "mbdb\5\0\xff\xff\xff"); }, true,
-     Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
+     Expect::kEmpty, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
     {"MissingHashedFile", 17, [](const std::string& f) { fs::remove(Sms(f)); }, true, Expect::kAll, Expect::kAll,
      Expect::kEmpty},
     {"MissingFlatHashedFile", 9, [](const std::string& f) { fs::remove(Sms(f, false)); }, true, Expect::kAll,
@@ -121,14 +116,13 @@ TEST_P(BadInputTest, NeverCrashesHangsOrWrites) {
     ASSERT_EQ(entries.size(), c.listed ? 1u : 0u);
     if (!c.listed) return;
     const std::pair<Expect, std::int64_t> expected[] = {
-        {c.calls, summary.calls}, {c.contacts, summary.contacts}, {c.messages, summary.conversations}};
+        {c.calls, summary.calls},       {c.contacts, summary.contacts}, {c.messages, summary.conversations},
+        {c.others, summary.notes},      {c.others, summary.safari},     {c.others, summary.events},
+        {c.others, summary.reminders},  {c.others, summary.voice_memos}, {c.others, summary.camera_roll},
+        {c.others, summary.photos}};
     for (int kind = 0; kind < 10; ++kind) {
         auto records = session.Kind(entries[0], kind);
         const uint32_t count = Size(records.get());
-        if (kind > 2) {
-            EXPECT_EQ(count, 0u);
-            continue;
-        }
         if (expected[kind].first == Expect::kEmpty) {
             EXPECT_EQ(count, 0u) << "kind " << kind;
         }

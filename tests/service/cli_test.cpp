@@ -47,6 +47,32 @@ TEST_F(CliTest, ListsAndDumpsAsJson) {
     unsetenv("TMPDIR");
 }
 
+TEST_F(CliTest, DumpsEveryKindWithTheServicesKeys) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.json", err = root() + "/err.txt";
+    setenv("TMPDIR", temp_root().c_str(), 1);
+    const char* const names[] = {"calls",       "contacts",    "messages", "notes",  "safari",
+                                 "calendar",    "reminders",   "voice-memos", "camera-roll", "photos"};
+    const char* const first_keys[] = {"name", "name", "phone", "create_date", "title",
+                                      "title", "title", "date", "file_name", "file_name"};
+    for (int kind = 0; kind < 10; ++kind) {
+        ASSERT_EQ(RunCli("dump " + folder + " " + names[kind], out, err), 0) << ReadFile(err);
+        rapidjson::Document records;
+        records.Parse(ReadFile(out).c_str());
+        ASSERT_TRUE(records.IsArray()) << names[kind];
+        ASSERT_GT(records.Size(), 0u) << names[kind];
+        EXPECT_TRUE(records[0].HasMember(first_keys[kind])) << names[kind];
+    }
+    // Sizes are numbers, not texts.
+    ASSERT_EQ(RunCli("dump " + folder + " 8", out, err), 0);
+    rapidjson::Document photos;
+    photos.Parse(ReadFile(out).c_str());
+    EXPECT_TRUE(photos[0]["size"].IsUint64());
+    unsetenv("TMPDIR");
+}
+
 TEST_F(CliTest, ErrorsGoToStandardErrorWithAFailingExit) {
     const std::string out = root() + "/out.json", err = root() + "/err.txt";
     setenv("QUILLORY_BACKUP_PATH", root().c_str(), 1);

@@ -89,7 +89,8 @@ KindsRead ReadEverything(const ServiceSession& session, BackupEntry* entry) {
         read.kinds.push_back(Xml(records.get()));
         for (uint32_t i = 0; i < Size(records.get()); ++i) {
             plist_t path = plist_dict_get_item(plist_array_get_item(records.get(), i), "path");
-            if (!path) continue;
+            // A recording whose audio is missing is listed with no path.
+            if (!path || !*plist_get_string_ptr(path, nullptr)) continue;
             FILE* stream = session.service()->OpenBackupFile(entry, plist_get_string_ptr(path, nullptr));
             EXPECT_TRUE(stream) << "kind " << kind << " record " << i;
             read.media.push_back(stream ? ReadAndClose(stream) : std::string());
@@ -150,7 +151,13 @@ TEST_P(EncryptedBackupTest, EveryKindReadsAsTheSameBackupUnencrypted) {
     BackupEntry* entry = session.Entries().at(0);
     ASSERT_EQ(session.service()->UnlockBackup(entry, kPassword), kBackupUnlocked);
     const KindsRead decrypted = ReadEverything(session, entry);
-    for (int kind = 0; kind < 10; ++kind) EXPECT_EQ(decrypted.kinds[kind], plain.kinds[kind]) << "kind " << kind;
+    // Media paths name the stored files, which lie in each backup's own folder.
+    for (int kind = 0; kind < 10; ++kind) {
+        std::string same_folder = decrypted.kinds[kind];
+        for (size_t at; (at = same_folder.find(locked_folder)) != std::string::npos;)
+            same_folder.replace(at, locked_folder.size(), plain_folder);
+        EXPECT_EQ(same_folder, plain.kinds[kind]) << "kind " << kind;
+    }
     EXPECT_EQ(decrypted.media, plain.media);
     for (int kind : {0, 1, 2}) EXPECT_NE(plain.kinds[kind].find("<dict>"), std::string::npos) << kind;
 

@@ -10,12 +10,14 @@
 
 namespace {
 
+using service_test::Find;
 using service_test::Item;
 using service_test::Keys;
 using service_test::Number;
 using service_test::ServiceSession;
 using service_test::Size;
 using service_test::Text;
+using service_test::Texts;
 namespace text = sample::text;
 
 const std::vector<std::string> kCallKeys = {"name", "address", "date", "type", "duration"};
@@ -24,42 +26,9 @@ const std::vector<std::string> kContactKeys = {"name",     "organization", "depa
 const std::vector<std::string> kConversationKeys = {"phone", "another", "message"};
 const std::vector<std::string> kMessageKeys = {"country", "service", "text", "date", "type"};
 
-// The first record whose text under `key` equals `value`, or null.
-plist_t Find(plist_t records, const char* key, const std::string& value) {
-    for (uint32_t i = 0; i < Size(records); ++i) {
-        plist_t record = plist_array_get_item(records, i);
-        plist_t item = plist_dict_get_item(record, key);
-        if (!item || plist_get_node_type(item) != PLIST_STRING) continue;
-        if (plist_string_val_compare(item, value.c_str()) == 0) return record;
-    }
-    return nullptr;
-}
-
-std::vector<std::string> Texts(plist_t records, const char* key) {
-    std::vector<std::string> texts;
-    for (uint32_t i = 0; i < Size(records); ++i) texts.push_back(Text(Item(records, i), key));
-    return texts;
-}
-
-class GeneratedBackupTest : public service_test::BackupFolderTest, public ::testing::WithParamInterface<int> {
+class GeneratedBackupTest : public service_test::GeneratedBackupFixture {
 protected:
-    void SetUp() override {
-        sample::SampleOptions options;
-        options.ios = GetParam();
-        options.bulk_messages = 300;
-        options.seed = 42;
-        MakeBackup("backup", options, &summary_);
-        session_ = std::make_unique<ServiceSession>(root() + "/backup", temp_root());
-    }
-    void TearDown() override {
-        session_.reset();
-        BackupFolderTest::TearDown();
-    }
-    int ios() const { return GetParam(); }
     bool has_wal() const { return ios() >= 7; }
-
-    sample::SampleSummary summary_;
-    std::unique_ptr<ServiceSession> session_;
 };
 
 TEST_P(GeneratedBackupTest, CallsNewestFirstWithTheirTypesAndDurations) {
@@ -198,10 +167,6 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
     EXPECT_EQ(Text(stranger, "another"), "");
     EXPECT_EQ(Text(Item(plist_dict_get_item(stranger, "message"), 0), "service"), "SMS");
     EXPECT_EQ(Text(Item(plist_dict_get_item(stranger, "message"), 0), "country"), "gb");
-}
-
-TEST_P(GeneratedBackupTest, KindsWithoutAReaderYetAreEmptyArrays) {
-    for (int kind = 3; kind < 10; ++kind) EXPECT_EQ(Size(session_->Kind(kind).get()), 0u) << kind;
 }
 
 // 5: single message table, mbdb; 7: first with -wal files; 9: last mbdb;

@@ -57,6 +57,36 @@ TEST_F(ManifestTest, FindsFilesInBothLayouts) {
     }
 }
 
+TEST_F(ManifestTest, ListsTheFilesUnderAFolderOfADomain) {
+    for (auto layout : {sample::ManifestLayout::kManifestDb, sample::ManifestLayout::kManifestMbdb}) {
+        const std::string folder = root() + (layout == sample::ManifestLayout::kManifestDb ? "/db" : "/mbdb");
+        sample::BackupWriter writer(folder, layout);
+        writer.AddFileBytes("CameraRollDomain", "Media/DCIM/101APPLE/IMG_0001.JPG", "b");
+        writer.AddFileBytes("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", "aa");
+        writer.AddFileBytes("CameraRollDomain", "Media/DCIM0/beside.JPG", "not under the folder");
+        writer.AddFileBytes("CameraRollDomain", "Media/DCIM", "a file named like the folder");
+        writer.AddFileBytes("MediaDomain", "Media/DCIM/100APPLE/IMG_0002.JPG", "another domain");
+        writer.AddFileBytes("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0003.JPG", "stored copy removed");
+        writer.Finish(sample::DeviceFacts());
+        const std::string removed =
+            sample::BackupWriter::FileId("CameraRollDomain", "Media/DCIM/100APPLE/IMG_0003.JPG");
+        const bool nested = layout == sample::ManifestLayout::kManifestDb;
+        fs::remove(folder + "/" + (nested ? removed.substr(0, 2) + "/" : std::string()) + removed);
+        Watch(folder);
+        auto manifest = service::OpenManifest(folder, nullptr);
+        ASSERT_TRUE(manifest);
+        const auto files = manifest->ListFolder("CameraRollDomain", "Media/DCIM");
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0].relative_path, "Media/DCIM/100APPLE/IMG_0001.JPG");
+        EXPECT_EQ(files[0].file.size, 2);
+        EXPECT_EQ(ReadFile(files[0].file.stored_path), "aa");
+        EXPECT_EQ(files[1].relative_path, "Media/DCIM/101APPLE/IMG_0001.JPG");
+        // DeviceFacts' backup date is the time every file is written with.
+        EXPECT_EQ(files[1].unix_time, std::optional<double>(sample::DeviceFacts().backup_date));
+        EXPECT_TRUE(manifest->ListFolder("CameraRollDomain", "Media/Nothing").empty());
+    }
+}
+
 TEST_F(ManifestTest, AListedFileWhoseStoredCopyIsMissingIsNotFound) {
     const std::string folder = Write(sample::ManifestLayout::kManifestDb);
     fs::remove(folder + "/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28");

@@ -1,7 +1,6 @@
 // Real device files: the iOS 14 backup folder as it was published, and real
 // databases wrapped into backup folders written around them. The fixtures
 // are only ever copied, never opened in place.
-#include "backup_writer.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,27 +18,7 @@ using service_test::ServiceSession;
 using service_test::Size;
 using service_test::Text;
 
-class RealFixtureTest : public service_test::BackupFolderTest {
-protected:
-    // A backup folder holding real databases at their places in the backup.
-    struct Placed {
-        const char* fixture;
-        const char* domain;
-        const char* path;
-    };
-    std::string Wrap(const std::string& name, sample::ManifestLayout layout, const std::string& version,
-                     std::initializer_list<Placed> files) {
-        const std::string folder = root() + "/" + name;
-        sample::BackupWriter writer(folder, layout);
-        for (const Placed& file : files) writer.AddFileCopy(file.domain, file.path, FixturePath(file.fixture));
-        sample::DeviceFacts device;
-        device.product_version = version;
-        device.device_name = name;
-        writer.Finish(device);
-        Watch(folder);
-        return folder;
-    }
-};
+using RealFixtureTest = service_test::WrappedFixtureTest;
 
 TEST_F(RealFixtureTest, TheIos14BackupFolderAsPublished) {
     const std::string folder = root() + "/mvt";
@@ -71,10 +50,24 @@ TEST_F(RealFixtureTest, TheIos14BackupFolderAsPublished) {
     EXPECT_EQ(Text(message, "service"), "SMS");
     EXPECT_EQ(Text(message, "country"), "us");
     EXPECT_EQ(Number(message, "type"), 0u);
+
+    // Calendar.sqlitedb was cut down to one event, whose type is left empty.
+    auto events = session.Kind(5);
+    ASSERT_EQ(Size(events.get()), 1u);
+    plist_t event = Item(events.get(), 0);
+    EXPECT_EQ(Text(event, "title"), "Super interesting meeting");
+    EXPECT_EQ(Text(event, "description"), "very very interesting things");
+    EXPECT_EQ(Text(event, "start_date"), "2023-04-18 09:15:00");
+    EXPECT_EQ(Text(event, "end_date"), "2023-04-18 10:15:00");
+    EXPECT_EQ(Text(event, "all_day"), "No");
+    EXPECT_EQ(Text(event, "location"), "");
+    // The manifest lists the notes, History.db, the reminders stores,
+    // CloudRecordings.db and 50 camera-roll photos, none of them published.
+    for (int kind : {3, 4, 6, 7, 8, 9}) EXPECT_EQ(Size(session.Kind(kind).get()), 0u) << kind;
 }
 
 TEST_F(RealFixtureTest, Ios5AddressBookAndCallHistory) {
-    Wrap("ios5", sample::ManifestLayout::kManifestMbdb, "5.1.1",
+    Wrap("ios5", true, "5.1.1",
          {{"ios5-tracy/AddressBook.sqlitedb", "HomeDomain", "Library/AddressBook/AddressBook.sqlitedb"},
           {"ios5-tracy/call_history.db", "WirelessDomain", "Library/CallHistory/call_history.db"}});
     ServiceSession session(root(), temp_root());
@@ -107,7 +100,7 @@ TEST_F(RealFixtureTest, Ios5AddressBookAndCallHistory) {
 }
 
 TEST_F(RealFixtureTest, Ios15AddressBookReadThroughItsWal) {
-    Wrap("ios15", sample::ManifestLayout::kManifestDb, "15.0",
+    Wrap("ios15", false, "15.0",
          {{"ios15-addressbook-wal/AddressBook.sqlitedb", "HomeDomain", "Library/AddressBook/AddressBook.sqlitedb"},
           {"ios15-addressbook-wal/AddressBook.sqlitedb-wal", "HomeDomain",
            "Library/AddressBook/AddressBook.sqlitedb-wal"}});
@@ -126,7 +119,7 @@ TEST_F(RealFixtureTest, Ios15AddressBookReadThroughItsWal) {
 }
 
 TEST_F(RealFixtureTest, Ios18DatabasesOfEveryReadKind) {
-    Wrap("ios18", sample::ManifestLayout::kManifestDb, "18.0",
+    Wrap("ios18", false, "18.0",
          {{"ios18-synthetic/calls/testdata/calls.1.CallHistory.storedata", "HomeDomain",
            "Library/CallHistoryDB/CallHistory.storedata"},
           {"ios18-synthetic/contacts/testdata/contacts.1.AddressBook.sqlitedb", "HomeDomain",

@@ -47,6 +47,15 @@ TEST(SampleBackupTest, ScalesAndVersions) {
     EXPECT_EQ(summary.contacts - 100, 6);
     EXPECT_EQ(summary.conversations - 10, 5);
     EXPECT_EQ(summary.calls - 250, 8);
+    // Per 200 messages 5 notes, 50 Safari visits, 5 events, 2 reminders,
+    // half a voice memo and 10 photos.
+    EXPECT_EQ(summary.notes - 25, 11);
+    EXPECT_EQ(summary.safari - 250, 18);
+    EXPECT_EQ(summary.events - 25, 7);
+    EXPECT_EQ(summary.reminders - 10, 5);
+    EXPECT_EQ(summary.voice_memos - 2, 6);
+    EXPECT_EQ(summary.camera_roll - 50, 7);
+    EXPECT_EQ(summary.photos, 2);
 
     options.ios = 4;
     EXPECT_FALSE(sample::WriteSampleBackup(dir / "old", options, &summary, &error));

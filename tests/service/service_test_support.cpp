@@ -1,5 +1,7 @@
 #include "service_test_support.h"
 
+#include "backup_writer.h"
+
 #include <openssl/evp.h>
 #include <sys/wait.h>
 
@@ -38,6 +40,16 @@ int RunCli(const std::string& arguments, const std::string& out, const std::stri
                                 " 2> " + err;
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested) {
+    const std::string id = sample::BackupWriter::FileId(domain, path);
+    return folder + "/" + (nested ? id.substr(0, 2) + "/" : "") + id;
+}
+
+void Truncate(const std::string& path, double fraction) {
+    const std::string bytes = ReadFile(path);
+    WriteFile(path, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * fraction)));
 }
 
 std::string FixturePath(const std::string& relative) { return std::string(QUILLORY_FIXTURES_DIR) + "/" + relative; }
@@ -139,6 +151,59 @@ void BackupFolderTest::TearDown() {
     EXPECT_TRUE(fs::is_empty(temp_root())) << "the service left files in its temporary folder";
 }
 
+std::string WrappedFixtureTest::Wrap(const std::string& name, bool mbdb, const std::string& version,
+                                     std::initializer_list<Placed> files) {
+    const std::string folder = root() + "/" + name;
+    sample::BackupWriter writer(folder, mbdb ? sample::ManifestLayout::kManifestMbdb : sample::ManifestLayout::kManifestDb);
+    for (const Placed& file : files) writer.AddFileCopy(file.domain, file.path, FixturePath(file.fixture));
+    sample::DeviceFacts device;
+    device.product_version = version;
+    device.device_name = name;
+    writer.Finish(device);
+    Watch(folder);
+    return folder;
+}
+
+std::map<int, GeneratedBackupFixture::Written>& GeneratedBackupFixture::Backups() {
+    static std::map<int, Written> backups;
+    return backups;
+}
+
+std::unique_ptr<TempDir>& GeneratedBackupFixture::BackupsDir() {
+    static std::unique_ptr<TempDir> dir;
+    return dir;
+}
+
+void GeneratedBackupFixture::SetUp() {
+    auto found = Backups().find(GetParam());
+    if (found == Backups().end()) {
+        if (!BackupsDir()) BackupsDir() = std::make_unique<TempDir>();
+        sample::SampleOptions options;
+        options.ios = GetParam();
+        options.bulk_messages = 300;
+        options.seed = 42;
+        Written written;
+        written.folder = *BackupsDir() / ("ios" + std::to_string(GetParam()));
+        std::string error;
+        ASSERT_TRUE(sample::WriteSampleBackup(written.folder, options, &written.summary, &error)) << error;
+        found = Backups().emplace(GetParam(), written).first;
+    }
+    summary_ = found->second.summary;
+    folder_ = found->second.folder;
+    Watch(folder_);
+    session_ = std::make_unique<ServiceSession>(folder_, temp_root());
+}
+
+void GeneratedBackupFixture::TearDown() {
+    session_.reset();
+    BackupFolderTest::TearDown();
+}
+
+void GeneratedBackupFixture::TearDownTestSuite() {
+    Backups().clear();
+    BackupsDir().reset();
+}
+
 std::string Text(plist_t dict, const char* key) {
     plist_t item = dict ? plist_dict_get_item(dict, key) : nullptr;
     EXPECT_TRUE(item && plist_get_node_type(item) == PLIST_STRING) << "no text \"" << key << "\"";
@@ -165,6 +230,22 @@ plist_t Item(plist_t array, uint32_t index) {
 
 uint32_t Size(plist_t array) {
     return array && plist_get_node_type(array) == PLIST_ARRAY ? plist_array_get_size(array) : 0;
+}
+
+plist_t Find(plist_t records, const char* key, const std::string& value) {
+    for (uint32_t i = 0; i < Size(records); ++i) {
+        plist_t record = plist_array_get_item(records, i);
+        plist_t item = plist_dict_get_item(record, key);
+        if (!item || plist_get_node_type(item) != PLIST_STRING) continue;
+        if (plist_string_val_compare(item, value.c_str()) == 0) return record;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Texts(plist_t records, const char* key) {
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < Size(records); ++i) texts.push_back(Text(Item(records, i), key));
+    return texts;
 }
 
 std::vector<std::string> Keys(plist_t dict) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,43 @@ private:
     std::map<std::string, TreeSnapshot> watched_;
 };
 
+// Backup folders written around real database files, at their places.
+class WrappedFixtureTest : public BackupFolderTest {
+protected:
+    struct Placed {
+        const char* fixture;  // relative to the real fixtures' folder
+        const char* domain;
+        const char* path;
+    };
+    // root()/name, with a Manifest.db or (`mbdb`) a Manifest.mbdb.
+    std::string Wrap(const std::string& name, bool mbdb, const std::string& version, std::initializer_list<Placed> files);
+};
+
+// A sample backup of the iOS version the test runs with (its parameter),
+// 300 bulk messages, seed 42, and a service session reading it. The backup
+// is written once per version for the tests of a suite; each test still
+// checks that it leaves it unchanged.
+class GeneratedBackupFixture : public BackupFolderTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static void TearDownTestSuite();
+    int ios() const { return GetParam(); }
+    const std::string& backup_folder() const { return folder_; }
+
+    sample::SampleSummary summary_;
+    std::unique_ptr<ServiceSession> session_;
+
+private:
+    std::string folder_;
+    struct Written {
+        std::string folder;
+        sample::SampleSummary summary;
+    };
+    static std::map<int, Written>& Backups();
+    static std::unique_ptr<TempDir>& BackupsDir();
+};
+
 // Lookups in records; a missing or mistyped item fails the test.
 std::string Text(plist_t dict, const char* key);
 std::uint64_t Number(plist_t dict, const char* key);
@@ -85,6 +123,10 @@ plist_t Item(plist_t array, uint32_t index);
 uint32_t Size(plist_t array);
 // The keys of a dictionary, in order.
 std::vector<std::string> Keys(plist_t dict);
+// The first record of an array whose text under `key` equals `value`, or null.
+plist_t Find(plist_t records, const char* key, const std::string& value);
+// The text under `key` of every record of an array, in order.
+std::vector<std::string> Texts(plist_t records, const char* key);
 
 // Runs the staged quillory-cli with the arguments (shell syntax, so "< file"
 // redirects its input), its output and errors into the two files; the exit
@@ -94,6 +136,10 @@ int RunCli(const std::string& arguments, const std::string& out, const std::stri
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& relative);
+// Where a backup stores domain + path: "xx/<id>" when `nested`, else "<id>".
+std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested);
+// Cuts a file to the given fraction of its length.
+void Truncate(const std::string& path, double fraction);
 
 }  // namespace service_test
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,25 @@ TEST(SqliteDbTest, GettersNeverFailOnNullWrongTypesOrBadColumns) {
     EXPECT_FALSE(rows.Step());  // stepping past the end stays harmless
 }
 
+TEST(SqliteDbTest, NumbersAreOnlyWhatIsStoredAsANumber) {
+    TempDir dir;
+    const std::string path = dir / "n.db";
+    {
+        sample::SampleDb db(path);
+        db.Exec("CREATE TABLE n (v); INSERT INTO n VALUES (700000000), (700000000.5), ('468108537.890029'),"
+                "('not-a-date'), (''), ('12abc'), (NULL), (x'31'), ('inf');");
+    }
+    auto db = SqliteDb::Open(path, SqliteDb::Mode::kImmutable);
+    ASSERT_TRUE(db);
+    auto rows = db->Prepare("SELECT v FROM n ORDER BY rowid");
+    std::vector<std::optional<double>> numbers;
+    while (rows.Step()) numbers.push_back(rows.Number(0));
+    const std::vector<std::optional<double>> expected = {700000000.0, 700000000.5, 468108537.890029, std::nullopt,
+                                                         std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                         std::nullopt};
+    EXPECT_EQ(numbers, expected);
+}
+
 TEST(SqliteDbTest, ProbesTablesAndColumnsButNeverTheFullTextIndex) {
     TempDir dir;
     const std::string path = MakeDatabase(dir, false);
@@ -69,6 +90,8 @@ TEST(SqliteDbTest, ProbesTablesAndColumnsButNeverTheFullTextIndex) {
     EXPECT_TRUE(db->HasColumns("t", {"i", "r"}));
     EXPECT_FALSE(db->HasColumns("t", {"i", "zz"}));
     EXPECT_EQ(db->ColumnsOrNull("t", {"i", "zz", "s"}), "i, NULL, s");
+    EXPECT_EQ(db->CoalesceColumns("t", {"zz", "s", "i"}, "x."), "COALESCE(x.s, x.i, NULL)");
+    EXPECT_EQ(db->CoalesceColumns("t", {"zz"}), "NULL");
     EXPECT_FALSE(db->HasTable("ABPersonFullTextSearch"));
     EXPECT_FALSE(db->HasColumn("ABPersonFullTextSearch", "First"));
     EXPECT_FALSE(db->Prepare("SELECT * FROM abpersonfulltextsearch").ok());

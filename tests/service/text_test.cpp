@@ -1,5 +1,6 @@
 // The texts the service gives: repaired UTF-8, dates, durations and
 // calendar dates. Tests run with TZ=UTC.
+#include "service/safe_file_name.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
 
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,25 @@ TEST(TimeTextTest, LocalTimeFollowsTheComputersZone) {
     EXPECT_EQ(tokyo, "2023-06-15 19:00:00");
 }
 
+TEST(TimeTextTest, FloatingTimesReadTheSameInEveryZone) {
+    const char* saved = std::getenv("TZ");
+    const std::string old = saved ? saved : "";
+    std::vector<std::string> texts;
+    for (const char* zone : {"UTC", "Asia/Tokyo", "America/Los_Angeles"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        texts.push_back(service::FloatingTimeText(1686787200.75));
+    }
+    if (saved) {
+        setenv("TZ", old.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(texts, std::vector<std::string>(3, "2023-06-15 00:00:00"));
+    EXPECT_EQ(service::FloatingTimeText(std::nan("")), "");
+}
+
 TEST(TimeTextTest, MessageDatesInSecondsAndNanoseconds) {
     EXPECT_DOUBLE_EQ(service::UnixFromCocoaMessageDate(700000000), 1678307200.0);
     EXPECT_DOUBLE_EQ(service::UnixFromCocoaMessageDate(700000000123456789LL), 1678307200.0);
@@ -83,6 +105,36 @@ TEST(TimeTextTest, BirthdaysKeepTheirDayWhateverZoneStoredThem) {
     }
     EXPECT_EQ(CalendarDateText(-2208988800.0 + 43200), "1900-01-01");
     EXPECT_EQ(CalendarDateText(68169600 + 43200), "1972-02-29");
+}
+
+TEST(SafeFileNameTest, OnePlainNameThatStaysInItsFolder) {
+    const struct {
+        std::string title, extension, name;
+    } cases[] = {
+        {"IMG_0001.JPG", "", "IMG_0001.JPG"},
+        {"Lecture", "m4a", "Lecture.m4a"},
+        {"Lecture.M4A", "m4a", "Lecture.M4A"},          // the extension is not doubled
+        {"../../etc/passwd", "m4a", "__._etc_passwd.m4a"},  // no way up, no hidden file
+        {"a\\b/c", "", "a_b_c"},
+        {"tab\there\x7f\xC2\x85", "m4a", "tab_here__.m4a"},  // C0, DEL and C1 controls
+        {"Wait...", "m4a", "Wait.m4a"},
+        {"..", "", "_"},
+        {"", "", "_"},
+        {"", "m4a", "_.m4a"},
+        {"caf\xE9", "m4a", "caf\xEF\xBF\xBD.m4a"},
+        {"Zo\xC3\xAB \xF0\x9F\x98\x80", "m4a", "Zo\xC3\xAB \xF0\x9F\x98\x80.m4a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(service::SafeFileName(c.title, c.extension), c.name) << c.title;
+
+    // A long title is cut between characters, and the extension stays.
+    std::string long_title;
+    for (int i = 0; i < 200; ++i) long_title += "\xC3\xAB";
+    const std::string name = service::SafeFileName(long_title, "m4a");
+    EXPECT_LE(name.size(), 240u);
+    EXPECT_TRUE(service::IsValidUtf8(name));
+    EXPECT_EQ(name.substr(name.size() - 4), ".m4a");
+    EXPECT_EQ(service::ExtensionOf("/var/mobile/Media/Recordings/20150101 101010.m4a"), "m4a");
+    EXPECT_EQ(service::ExtensionOf("dir.d/noext"), "");
 }
 
 }  // namespace

@@ -64,8 +64,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make-sample-backup: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %lld calls, %lld contacts, %lld conversations, %lld messages\n", out.c_str(),
-                static_cast<long long>(summary.calls), static_cast<long long>(summary.contacts),
-                static_cast<long long>(summary.conversations), static_cast<long long>(summary.messages));
+    std::printf("%s: %lld calls, %lld contacts, %lld conversations, %lld messages, %lld notes, %lld Safari "
+                "records, %lld events, %lld reminders, %lld voice memos, %lld camera-roll files, %lld other "
+                "photos\n",
+                out.c_str(), static_cast<long long>(summary.calls), static_cast<long long>(summary.contacts),
+                static_cast<long long>(summary.conversations), static_cast<long long>(summary.messages),
+                static_cast<long long>(summary.notes), static_cast<long long>(summary.safari),
+                static_cast<long long>(summary.events), static_cast<long long>(summary.reminders),
+                static_cast<long long>(summary.voice_memos), static_cast<long long>(summary.camera_roll),
+                static_cast<long long>(summary.photos));
     return 0;
 }

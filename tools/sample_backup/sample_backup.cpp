@@ -19,6 +19,12 @@ constexpr DatabaseWriter kDatabaseWriters[] = {
     &WriteCallHistory,
     &WriteAddressBook,
     &WriteMessages,
+    &WriteNotes,
+    &WriteSafari,
+    &WriteCalendar,
+    &WriteReminders,
+    &WriteVoiceMemos,
+    &WritePhotos,
 };
 
 constexpr std::int64_t kSmallScale = 200;

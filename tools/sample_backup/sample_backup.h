@@ -12,7 +12,9 @@ namespace sample {
 struct SampleOptions {
     int ios = 17;  // 5 to 18; 10 and later write Manifest.db, older Manifest.mbdb
     // Records added to the fixed awkward ones: this many messages, a tenth as
-    // many contacts, a quarter as many calls and a conversation per hundred.
+    // many contacts, a quarter as many calls and a conversation per hundred;
+    // and per 200 messages 5 notes, 50 Safari visits, 5 events, 2 reminders,
+    // half a voice memo and 10 photos.
     std::int64_t bulk_messages = 200;
     std::uint64_t seed = 1;
     // Overrides for tests that need several distinct backups.
@@ -36,6 +38,15 @@ struct SampleSummary {
     std::int64_t wal_only_calls = 0;
     std::int64_t wal_only_contacts = 0;
     std::int64_t wal_only_messages = 0;
+    // What a reader lists of the other kinds: records written to be left
+    // out (deleted notes, birthdays, ...) are not counted.
+    std::int64_t notes = 0;
+    std::int64_t safari = 0;  // visits, bookmarks and reading-list items
+    std::int64_t events = 0;
+    std::int64_t reminders = 0;
+    std::int64_t voice_memos = 0;
+    std::int64_t camera_roll = 0;
+    std::int64_t photos = 0;
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.

@@ -69,8 +69,10 @@ SampleDb::SampleDb(const std::string& path) {
         sqlite3_close(db_);
         throw std::runtime_error("cannot create " + path + ": " + message);
     }
-    Exec("PRAGMA journal_mode = WAL");
+    // Nothing is ever synced to the disk: a sample is written again rather
+    // than recovered, and the syncs would dominate the time it takes.
     Exec("PRAGMA synchronous = OFF");
+    Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA wal_autocheckpoint = 0");
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,15 @@ private:
     void Bind(int index, const char* text) { Bind(index, std::string_view(text)); }
     void Bind(int index, Blob blob);
     void Bind(int index, TextOrNull text);
+    // A value that may be missing: NULL when it is.
+    template <typename T>
+    void Bind(int index, const std::optional<T>& value) {
+        if (value) {
+            Bind(index, *value);
+        } else {
+            Bind(index, Null{});
+        }
+    }
     void Step();
 
     sqlite3* db_;

@@ -20,6 +20,12 @@ struct WriterContext {
 void WriteAddressBook(WriterContext& context);
 void WriteCallHistory(WriterContext& context);
 void WriteMessages(WriterContext& context);
+void WriteNotes(WriterContext& context);
+void WriteSafari(WriterContext& context);
+void WriteCalendar(WriterContext& context);
+void WriteReminders(WriterContext& context);
+void WriteVoiceMemos(WriterContext& context);
+void WritePhotos(WriterContext& context);
 
 }  // namespace sample
 

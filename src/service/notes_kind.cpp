@@ -1,0 +1,41 @@
+// Kind 3: every note, newest first, with the keys create_date, title and
+// body.
+#include "service/backup_paths.h"
+#include "service/kind_readers.h"
+#include "service/notes_reader.h"
+#include "service/record_builder.h"
+#include "service/time_text.h"
+
+#include <algorithm>
+
+namespace service {
+
+PlistPtr ReadNotesKind(BackupSource& backup) {
+    std::vector<NoteRecord> notes;
+    std::set<std::int64_t> moved;
+    if (auto store = backup.OpenDatabase(kNoteStore.domain, kNoteStore.relative_path)) {
+        notes = ReadNoteStore(store->db());
+        for (const NoteRecord& note : notes) {
+            if (note.legacy_row) moved.insert(*note.legacy_row);
+        }
+    }
+    // The old file may outlive the move to the new store; what it still holds
+    // that the new store does not is kept.
+    if (auto legacy = backup.OpenDatabase(kLegacyNotes.domain, kLegacyNotes.relative_path)) {
+        for (NoteRecord& note : ReadLegacyNotes(legacy->db(), moved)) notes.push_back(std::move(note));
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const NoteRecord& a, const NoteRecord& b) {
+        return a.unix_created.value_or(-1e300) > b.unix_created.value_or(-1e300);
+    });
+    RecordArray records;
+    for (const NoteRecord& note : notes) {
+        RecordDict record;
+        record.Text("create_date", note.unix_created ? LocalTimeText(*note.unix_created) : std::string())
+            .Text("title", note.title)
+            .Text("body", note.body);
+        records.Append(record.Release());
+    }
+    return records.Release();
+}
+
+}  // namespace service

@@ -1,0 +1,42 @@
+// Reads notes from the two notes databases: NoteStore.sqlite (iOS 9 and
+// later; bodies are gzipped protocol buffers) and notes.sqlite (earlier;
+// bodies are HTML).
+#ifndef QUILLORY_SERVICE_NOTES_READER_H
+#define QUILLORY_SERVICE_NOTES_READER_H
+
+#include "service/sqlite_db.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace service {
+
+struct NoteRecord {
+    std::int64_t row = 0;
+    std::optional<double> unix_created;
+    std::string title;
+    std::string body;  // plain text
+    // For notes moved over from notes.sqlite: the row they were there.
+    std::optional<std::int64_t> legacy_row;
+};
+
+// The body of a note protected by a password, which the backup holds only
+// encrypted.
+extern const char kLockedNoteBody[];
+
+// Notes marked for deletion are left out; a body that cannot be decoded
+// reads as the note's stored snippet.
+std::vector<NoteRecord> ReadNoteStore(SqliteDb& db);
+std::vector<std::string> NoteStoreQueries(SqliteDb& db);
+
+// Deleted notes are left out, and so are the rows in `moved`: notes the
+// newer store already holds.
+std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_t>& moved);
+std::vector<std::string> LegacyNotesQueries(SqliteDb& db);
+
+}  // namespace service
+
+#endif

@@ -1,0 +1,86 @@
+// Kinds 8 and 9: the photos and videos of the camera roll (Media/DCIM) and
+// the other originals of the photo library (iCloud Photos, shared albums and
+// the photo stream), never the thumbnails, caches and metadata beside them.
+// Keys: file_name, path (the stored file) and size (bytes, from the
+// manifest). In the order they were taken, where Photos.sqlite or the
+// manifest tells it, else by path.
+#include "service/backup_paths.h"
+#include "service/kind_readers.h"
+#include "service/photo_library_reader.h"
+#include "service/record_builder.h"
+#include "service/safe_file_name.h"
+#include "service/stored_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace service {
+namespace {
+
+bool IsPhotoOrVideo(const std::string& path) {
+    static const std::set<std::string> kExtensions = {"jpg",  "jpeg", "png", "heic", "heif", "gif",
+                                                      "tif",  "tiff", "bmp", "webp", "dng",  "mov",
+                                                      "mp4",  "m4v",  "3gp", "avi"};
+    std::string extension = ExtensionOf(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return kExtensions.count(extension) > 0;
+}
+
+// Folders such as DCIM/.MISC hold the library's bookkeeping.
+bool InHiddenFolder(const std::string& path) {
+    return path.find("/.") != std::string::npos || (!path.empty() && path[0] == '.');
+}
+
+struct Photo {
+    ManifestListing file;
+    std::optional<double> taken;
+};
+
+PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> folders) {
+    RecordArray records;
+    Manifest* manifest = backup.manifest();
+    if (!manifest) return records.Release();
+    std::vector<Photo> photos;
+    for (const StoredPath& folder : folders) {
+        for (ManifestListing& file : manifest->ListFolder(folder.domain, folder.relative_path)) {
+            if (!IsPhotoOrVideo(file.relative_path) || InHiddenFolder(file.relative_path)) continue;
+            photos.push_back({std::move(file), std::nullopt});
+        }
+    }
+    if (photos.empty()) return records.Release();
+    std::unordered_map<std::string, double> capture_times;
+    if (auto library = backup.OpenDatabase(kPhotosDatabase.domain, kPhotosDatabase.relative_path)) {
+        capture_times = ReadCaptureTimes(library->db());
+    }
+    for (Photo& photo : photos) {
+        auto found = capture_times.find(photo.file.relative_path);
+        photo.taken = found != capture_times.end() ? std::optional<double>(found->second) : photo.file.unix_time;
+    }
+    std::stable_sort(photos.begin(), photos.end(), [](const Photo& a, const Photo& b) {
+        if (a.taken.has_value() != b.taken.has_value()) return a.taken.has_value();
+        if (a.taken && *a.taken != *b.taken) return *a.taken < *b.taken;
+        return a.file.relative_path < b.file.relative_path;
+    });
+    for (const Photo& photo : photos) {
+        const ManifestFile& stored = photo.file.file;
+        std::int64_t size = stored.size >= 0 ? stored.size : RegularFileSize(stored.stored_path);
+        RecordDict record;
+        record.Text("file_name", SafeFileName(BaseNameOf(photo.file.relative_path)))
+            .Text("path", stored.stored_path)
+            .Uint("size", size > 0 ? static_cast<std::uint64_t>(size) : 0);
+        records.Append(record.Release());
+    }
+    return records.Release();
+}
+
+}  // namespace
+
+PlistPtr ReadCameraRollKind(BackupSource& backup) { return PhotoRecords(backup, {kCameraRoll}); }
+
+PlistPtr ReadPhotosKind(BackupSource& backup) {
+    return PhotoRecords(backup, {kCloudPhotoAssets, kSharedAlbums, kPhotoStream, kMediaPhotoStream});
+}
+
+}  // namespace service

@@ -1,0 +1,90 @@
+// Kind 4: Safari's history, newest visit first, then its bookmarks and its
+// reading list in the order Safari shows them, each with the keys title,
+// type ("History", "Bookmark" or "Reading List") and url.
+#include "service/backup_paths.h"
+#include "service/kind_readers.h"
+#include "service/record_builder.h"
+#include "service/safari_reader.h"
+
+#include <algorithm>
+#include <set>
+
+namespace service {
+namespace {
+
+struct Place {
+    std::string domain, relative_path;
+};
+
+// History.db has lived in the app's domain and later in HomeDomain, and a
+// device may keep both; Safari profiles of iOS 17 have one each.
+std::vector<Place> HistoryDatabases(BackupSource& backup) {
+    std::vector<Place> places = {{kSafariHistory.domain, kSafariHistory.relative_path},
+                                 {kSafariHistoryInApp.domain, kSafariHistoryInApp.relative_path}};
+    Manifest* manifest = backup.manifest();
+    if (!manifest) return places;
+    static const std::string kName = "/History.db";
+    for (ManifestListing& file : manifest->ListFolder(kSafariProfiles.domain, kSafariProfiles.relative_path)) {
+        const std::string& path = file.relative_path;
+        if (path.size() > kName.size() && path.compare(path.size() - kName.size(), kName.size(), kName) == 0) {
+            places.push_back({kSafariProfiles.domain, std::move(file.relative_path)});
+        }
+    }
+    return places;
+}
+
+std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
+    std::vector<SafariVisit> visits;
+    int sources = 0;
+    for (const Place& place : HistoryDatabases(backup)) {
+        if (auto history = backup.OpenDatabase(place.domain, place.relative_path)) {
+            ++sources;
+            for (SafariVisit& visit : ReadHistoryDb(history->db())) visits.push_back(std::move(visit));
+        }
+    }
+    if (Manifest* manifest = backup.manifest()) {
+        if (auto file = manifest->Find(kSafariHistoryPlist.domain, kSafariHistoryPlist.relative_path)) {
+            ++sources;
+            PlistPtr history = ReadPlistFile(file->stored_path);
+            for (SafariVisit& visit : ReadHistoryPlist(history.get())) visits.push_back(std::move(visit));
+        }
+    }
+    std::stable_sort(visits.begin(), visits.end(), [](const SafariVisit& a, const SafariVisit& b) {
+        return a.unix_time.value_or(-1e300) > b.unix_time.value_or(-1e300);
+    });
+    if (sources < 2) return visits;
+    // A visit copied into both places of History.db is shown once.
+    std::set<std::pair<double, std::string>> seen;
+    std::vector<SafariVisit> unique;
+    for (SafariVisit& visit : visits) {
+        if (visit.unix_time && !seen.insert({*visit.unix_time, visit.url}).second) continue;
+        unique.push_back(std::move(visit));
+    }
+    return unique;
+}
+
+PlistPtr Record(const std::string& title, const char* type, const std::string& url) {
+    RecordDict record;
+    record.Text("title", title).Text("type", type).Text("url", url);
+    return record.Release();
+}
+
+}  // namespace
+
+PlistPtr ReadSafariKind(BackupSource& backup) {
+    RecordArray records;
+    for (const SafariVisit& visit : ReadVisits(backup)) records.Append(Record(visit.title, "History", visit.url));
+    std::vector<SafariBookmark> bookmarks;
+    if (auto database = backup.OpenDatabase(kSafariBookmarks.domain, kSafariBookmarks.relative_path)) {
+        bookmarks = ReadBookmarks(database->db());
+    }
+    for (bool reading_list : {false, true}) {
+        for (const SafariBookmark& bookmark : bookmarks) {
+            if (bookmark.reading_list != reading_list) continue;
+            records.Append(Record(bookmark.title, reading_list ? "Reading List" : "Bookmark", bookmark.url));
+        }
+    }
+    return records.Release();
+}
+
+}  // namespace service

@@ -1,0 +1,82 @@
+// Kind 7: every recording, newest first, with the keys date, duration, name
+// (a safe file name ending in the audio file's extension), path (the stored
+// audio file) and size (its length in bytes). A recording whose audio is not
+// in the backup is still listed, with an empty path and size 0, so that an
+// export can say what it could not copy.
+#include "service/backup_paths.h"
+#include "service/kind_readers.h"
+#include "service/record_builder.h"
+#include "service/safe_file_name.h"
+#include "service/stored_file.h"
+#include "service/time_text.h"
+#include "service/voice_memo_reader.h"
+
+#include <algorithm>
+#include <set>
+
+namespace service {
+namespace {
+
+struct FoundMemo {
+    VoiceMemoRecord record;
+    std::optional<ManifestFile> audio;
+    std::string extension;
+};
+
+// The audio lies beside its database; ZPATH may be a device path or a bare
+// name, so only its last part is used.
+std::optional<ManifestFile> FindAudio(Manifest* manifest, const StoredPath& database, const std::string& audio) {
+    const std::string_view name = BaseNameOf(audio);
+    if (!manifest || name.empty() || name == "." || name == "..") return std::nullopt;
+    const std::string_view database_path = database.relative_path;
+    const std::string folder(database_path.substr(0, database_path.size() - BaseNameOf(database_path).size()));
+    return manifest->Find(database.domain, folder + std::string(name));
+}
+
+std::uint64_t SizeOf(const ManifestFile& file) {
+    if (file.size >= 0) return static_cast<std::uint64_t>(file.size);
+    const std::int64_t on_disk = RegularFileSize(file.stored_path);
+    return on_disk > 0 ? static_cast<std::uint64_t>(on_disk) : 0;
+}
+
+}  // namespace
+
+PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
+    std::vector<FoundMemo> memos;
+    // A recording kept by both databases of a device that moved from one to
+    // the other is listed once, from the newer.
+    std::set<std::string> seen_audio;
+    for (const StoredPath& database : {kGroupCloudRecordings, kCloudRecordings, kRecordings}) {
+        auto stored = backup.OpenDatabase(database.domain, database.relative_path);
+        if (!stored) continue;
+        for (VoiceMemoRecord& record : ReadVoiceMemos(stored->db())) {
+            const std::string name(BaseNameOf(record.audio));
+            if (!name.empty() && !seen_audio.insert(name).second) continue;
+            FoundMemo memo;
+            memo.audio = FindAudio(backup.manifest(), database, record.audio);
+            memo.extension = ExtensionOf(record.audio);
+            memo.record = std::move(record);
+            memos.push_back(std::move(memo));
+        }
+    }
+    std::stable_sort(memos.begin(), memos.end(), [](const FoundMemo& a, const FoundMemo& b) {
+        return a.record.unix_date.value_or(-1e300) > b.record.unix_date.value_or(-1e300);
+    });
+    RecordArray records;
+    for (const FoundMemo& memo : memos) {
+        const std::string date = memo.record.unix_date ? LocalTimeText(*memo.record.unix_date) : std::string();
+        std::string title = memo.record.title;
+        if (title.find_first_not_of(" \t") == std::string::npos) title = date;
+        if (title.empty()) title = std::string(BaseNameOf(memo.record.audio));
+        RecordDict record;
+        record.Text("date", date)
+            .Text("duration", DurationText(memo.record.duration))
+            .Text("name", SafeFileName(title, memo.extension))
+            .Text("path", memo.audio ? memo.audio->stored_path : std::string())
+            .Uint("size", memo.audio ? SizeOf(*memo.audio) : 0);
+        records.Append(record.Release());
+    }
+    return records.Release();
+}
+
+}  // namespace service

@@ -1,0 +1,155 @@
+// Damaged databases and files of notes, Safari, calendars, reminders, voice
+// memos and photos: the kind reads what it can, never crashes, hangs or
+// writes into the backup, and the other kinds are not affected.
+#include "sample_sqlite.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using service_test::ServiceSession;
+using service_test::Size;
+using service_test::Stored;
+using service_test::Truncate;
+using service_test::WriteFile;
+
+enum class Expect {
+    kEmpty,
+    kAll,
+    kAllButOne,  // one file was taken out of the backup
+    kAtMost,     // whatever could still be read
+};
+
+struct BadKindCase {
+    const char* name;
+    int ios;
+    int kind;
+    std::function<void(const std::string& folder)> damage;
+    Expect expect;
+};
+
+std::string StoredIn(const std::string& folder, int ios, const std::string& domain, const std::string& path) {
+    return Stored(folder, domain, path, ios >= 10);
+}
+
+std::int64_t SummaryCount(const sample::SampleSummary& summary, int kind) {
+    const std::int64_t counts[] = {summary.calls,       summary.contacts,  summary.conversations, summary.notes,
+                                   summary.safari,      summary.events,    summary.reminders,     summary.voice_memos,
+                                   summary.camera_roll, summary.photos};
+    return counts[kind];
+}
+
+const char kNotes[] = "AppDomainGroup-group.com.apple.notes";
+const char kReminderStore[] = "AppDomainGroup-group.com.apple.reminders";
+const char kAccountStore[] = "Container_v1/Stores/Data-9C3FDBA9-DDC2-420C-B37F-3283F5D18C94.sqlite";
+
+const BadKindCase kCases[] = {
+    {"NoteStoreIsGarbage", 17, 3,
+     [](const std::string& f) { WriteFile(StoredIn(f, 17, kNotes, "NoteStore.sqlite"), std::string(9000, 'n')); },
+     Expect::kEmpty},
+    {"NoteStoreCutShort", 17, 3, [](const std::string& f) { Truncate(StoredIn(f, 17, kNotes, "NoteStore.sqlite"), 0.4); },
+     Expect::kAtMost},
+    {"NoteStoreOfUnknownDesign", 17, 3,
+     [](const std::string& f) {
+         const std::string path = StoredIn(f, 17, kNotes, "NoteStore.sqlite");
+         fs::remove(path);
+         sample::SampleDb db(path);
+         db.Exec("CREATE TABLE ZICCLOUDSYNCINGOBJECT (ZTITLE1 TEXT); INSERT INTO ZICCLOUDSYNCINGOBJECT VALUES ('x');"
+                 "CREATE TABLE ZICNOTEDATA (ZDATA BLOB);");
+     },
+     Expect::kEmpty},
+    {"OldNotesAreGarbage", 5, 3,
+     [](const std::string& f) { WriteFile(StoredIn(f, 5, "HomeDomain", "Library/Notes/notes.sqlite"), "SQLite format 3"); },
+     Expect::kEmpty},
+    {"HistoryPlistIsGarbage", 7, 4,
+     [](const std::string& f) {
+         WriteFile(StoredIn(f, 7, "AppDomain-com.apple.mobilesafari", "Library/Safari/History.plist"),
+                   "bplist00\xd0\xff\xff garbage");
+     },
+     Expect::kAtMost},
+    {"BookmarksInACycle", 17, 4,
+     [](const std::string& f) {
+         // BookmarksBar and its folder "Work" each other's parent: no way
+         // from the root reaches them.
+         sample::SampleDb db(StoredIn(f, 17, "HomeDomain", "Library/Safari/Bookmarks.db"));
+         db.Exec("UPDATE bookmarks SET parent = 4 WHERE id = 1");
+     },
+     Expect::kAtMost},
+    {"CalendarIsGarbage", 11, 5,
+     [](const std::string& f) {
+         WriteFile(StoredIn(f, 11, "HomeDomain", "Library/Calendar/Calendar.sqlitedb"), std::string(4096, '\0'));
+     },
+     Expect::kEmpty},
+    {"CalendarWithoutReminders", 11, 6,
+     [](const std::string& f) { fs::remove(StoredIn(f, 11, "HomeDomain", "Library/Calendar/Calendar.sqlitedb")); },
+     Expect::kEmpty},
+    {"OneRemindersStoreIsGarbage", 17, 6,
+     [](const std::string& f) { WriteFile(StoredIn(f, 17, kReminderStore, kAccountStore), "not a store"); },
+     Expect::kAtMost},
+    {"RecordingsCutShort", 11, 7,
+     [](const std::string& f) { Truncate(StoredIn(f, 11, "MediaDomain", "Media/Recordings/Recordings.db"), 0.5); },
+     Expect::kAtMost},
+    {"AudioFileTakenAway", 17, 7,
+     [](const std::string& f) {
+         // Every recording stays listed, this one with an empty path.
+         for (const auto& entry : fs::recursive_directory_iterator(f)) {
+             if (entry.is_regular_file() && service_test::ReadFile(entry.path().string()).substr(4, 8) == "ftypM4A ") {
+                 fs::remove(entry.path());
+                 return;
+             }
+         }
+     },
+     Expect::kAll},
+    {"PhotoLibraryIsGarbage", 17, 8,
+     [](const std::string& f) {
+         WriteFile(StoredIn(f, 17, "CameraRollDomain", "Media/PhotoData/Photos.sqlite"), std::string(5000, 'p'));
+     },
+     Expect::kAll},
+    {"PhotoTakenAway", 9, 8,
+     [](const std::string& f) { fs::remove(StoredIn(f, 9, "CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.PNG")); },
+     Expect::kAllButOne},
+};
+
+class BadKindInputTest : public service_test::BackupFolderTest, public ::testing::WithParamInterface<BadKindCase> {};
+
+TEST_P(BadKindInputTest, ReadsWhatItCanAndLeavesTheOtherKindsAlone) {
+    const BadKindCase& c = GetParam();
+    sample::SampleOptions options;
+    options.ios = c.ios;
+    options.bulk_messages = 50;
+    sample::SampleSummary summary;
+    const std::string folder = MakeBackup("backup", options, &summary);
+    c.damage(folder);
+    Watch(folder);
+
+    ServiceSession session(folder, temp_root());
+    const auto entries = session.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    for (int kind = 0; kind < 10; ++kind) {
+        const uint32_t count = Size(session.Kind(entries[0], kind).get());
+        const auto expected = static_cast<uint32_t>(SummaryCount(summary, kind));
+        // Events and the reminders of old systems share the calendar's file.
+        const bool shared_file = c.ios <= 12 && kind + c.kind == 11 && (kind == 5 || kind == 6);
+        const bool affected = kind == c.kind || shared_file;
+        if (!affected) {
+            EXPECT_EQ(count, expected) << "kind " << kind;
+            continue;
+        }
+        switch (c.expect) {
+            case Expect::kEmpty: EXPECT_EQ(count, 0u) << "kind " << kind; break;
+            case Expect::kAll: EXPECT_EQ(count, expected) << "kind " << kind; break;
+            case Expect::kAllButOne: EXPECT_EQ(count + 1, expected) << "kind " << kind; break;
+            case Expect::kAtMost: EXPECT_LE(count, expected) << "kind " << kind; break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, BadKindInputTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BadKindCase>& info) { return info.param.name; });
+
+}  // namespace
