@@ -1,4 +1,4 @@
-// export_bench [--messages N] [--media-mb MB] [--media-files N]
+// export-bench [--messages N] [--media-mb MB] [--media-files N]
 // Times the export of N messages into one page (target: under 1 s), the copy
 // of MB megabytes of media beside `cp` of the same files in the same run
 // (target: within 1.2x), and the opening of the page in headless Chromium

@@ -3,7 +3,7 @@
 // a kind of 50,000 records, laying out and repainting a conversation of
 // 10,000 messages, and the peak memory. Run under a display (xvfb-run).
 //
-//   bench-gui [--dir DIR]    DIR keeps the generated backup between runs
+//   gui-bench [--dir DIR]    DIR keeps the generated backup between runs
 #include "app/app_util.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
@@ -58,7 +58,7 @@ bool Pump(const std::function<bool()>& done) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path dir = fs::temp_directory_path() / "quillory-bench-gui";
+    fs::path dir = fs::temp_directory_path() / "quillory-gui-bench";
     for (int i = 1; i + 1 < argc; ++i)
         if (!std::strcmp(argv[i], "--dir")) dir = argv[++i];
     const fs::path backup = dir / "00008030-00BE0C0FFEE00001";

@@ -2,7 +2,7 @@
 // and 100 HEIC photos, both with embedded thumbnails as current iPhones
 // write them. Prints the time to the first batch and to the end.
 //
-//   bench-thumbnails [--dir DIR] [--jpegs N] [--heics N] [--no-exif]
+//   thumbnails-bench [--dir DIR] [--jpegs N] [--heics N] [--no-exif]
 //
 // --no-exif leaves the EXIF thumbnail out of the JPEGs, so that every one is
 // decoded (scaled) from its image data.
@@ -77,7 +77,7 @@ struct Sink : wxEvtHandler {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path dir = fs::temp_directory_path() / "quillory-bench-thumbnails";
+    fs::path dir = fs::temp_directory_path() / "quillory-thumbnails-bench";
     int jpegs = 500, heics = 100;
     bool exif = true;
     for (int i = 1; i < argc; ++i) {

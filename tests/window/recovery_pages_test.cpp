@@ -195,7 +195,10 @@ TEST_F(RecoveryPagesTest, EveryKindShowsItsRecords) {
             auto* check = dynamic_cast<VoPhotoCheckCellRender*>(grid->GetCellRendererNoRef(int(row), 0));
             ASSERT_NE(check, nullptr);
             for (size_t col = 1; col < columns.size(); ++col) {
-                const wxString value = columns[col].value(*records[row]);
+                wxString value = columns[col].value(*records[row]);
+                value.Replace("\r\n", " ");
+                value.Replace("\n", " ");
+                value.Replace("\r", " ");
                 EXPECT_EQ(grid->GetCellValue(int(row), int(col)), value.empty() ? " " : value)
                     << code << " " << row << " " << col;
             }

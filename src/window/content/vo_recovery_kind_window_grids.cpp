@@ -18,6 +18,17 @@ constexpr int kItemColumns = 10;  // enough for the kind with the most columns
 constexpr int kPhotosPerRow = 5;
 constexpr int kPhotoColumnWidth = 112;
 constexpr int kPhotoRowHeight = 140;
+
+// A grid row has room for one line: line breaks show as blanks there (the
+// record and its export keep them).
+wxString OneLine(const wxString& text) {
+    if (text.find_first_of("\r\n") == wxString::npos) return text;
+    wxString line = text;
+    line.Replace("\r\n", " ");
+    line.Replace("\n", " ");
+    line.Replace("\r", " ");
+    return line;
+}
 }  // namespace
 
 void VoRecoveryKindWindow::SetupItemGrid(RiGrid* grid) {
@@ -93,12 +104,13 @@ void VoRecoveryKindWindow::AddItemRow(const wxArrayString& values) {
     const int row = item_grid_->GetNumberRows();
     item_grid_->AppendRows(1);
     auto* check = new VoPhotoCheckCellRender;
-    check->SetCaption(values[0]);
+    check->SetCaption(OneLine(values[0]));
     check->SetCentred();
     item_grid_->SetCellRenderer(row, 0, check);
     item_grid_->SetCellValue(row, 0, " ");
     for (size_t col = 1; col < values.size(); ++col) {
-        item_grid_->SetCellValue(row, static_cast<int>(col), values[col].empty() ? " " : values[col]);
+        item_grid_->SetCellValue(row, static_cast<int>(col),
+                                 values[col].empty() ? wxString(" ") : OneLine(values[col]));
     }
 }
 
