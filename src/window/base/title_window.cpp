@@ -60,30 +60,15 @@ bool TitleWindow::Create(const wxBitmap& strip, wxWindow* parent, wxWindowID id,
 
     // Right to left from the right edge of the window the bar lies in.
     const int right = parent->GetClientSize().x;
-    AddButton(&close_button_, kCloseId, right, theme_image::kCloseNormal,
-              theme_image::kCloseHover, theme_image::kClosePressed);
-    AddButton(&minimize_button_, kMinimizeId, close_button_->GetPosition().x - 1,
-              theme_image::kMinimizeNormal, theme_image::kMinimizeHover,
-              theme_image::kMinimizePressed);
-    AddButton(&setting_button_, kSettingId, minimize_button_->GetPosition().x - 1,
-              theme_image::kSettingNormal, theme_image::kSettingCurrent,
-              theme_image::kSettingPressed);
+    close_button_ = VoBitmapButton::CreateFromTheme(this, kCloseId, right, 0,
+                                                    theme_image::kCloseButton, background_);
+    minimize_button_ = VoBitmapButton::CreateFromTheme(this, kMinimizeId,
+                                                       close_button_->GetPosition().x - 1, 0,
+                                                       theme_image::kMinimizeButton, background_);
+    setting_button_ = VoBitmapButton::CreateFromTheme(this, kSettingId,
+                                                      minimize_button_->GetPosition().x - 1, 0,
+                                                      theme_image::kSettingButton, background_);
     return true;
-}
-
-void TitleWindow::AddButton(VoBitmapButton** button, wxWindowID id, int right,
-                            const char* normal, const char* hover, const char* pressed) {
-    std::unique_ptr<wxBitmap> normal_image = ImageUtil::LoadThemeBitmap(normal);
-    const wxSize size = normal_image ? normal_image->GetSize() : wxSize(1, 1);
-    const int x = right - size.x;
-    *button = new VoBitmapButton(this, id, wxPoint(x, 0), size, wxBORDER_NONE);
-    (*button)->SetNormalBitmap(normal_image ? std::move(normal_image)
-                                            : std::make_unique<wxBitmap>(size.x, size.y));
-    (*button)->SetCurrentBitmap(ImageUtil::LoadThemeBitmap(hover));
-    (*button)->SetPressedBitmap(ImageUtil::LoadThemeBitmap(pressed));
-    if (background_.IsOk()) {
-        (*button)->SetBackgroundBitmap(ImageUtil::CropBitmap(background_, x, 0, size.x, size.y));
-    }
 }
 
 std::unique_ptr<wxMenu> TitleWindow::BuildSettingMenu() const {

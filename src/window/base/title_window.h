@@ -39,9 +39,6 @@ public:
     std::unique_ptr<wxMenu> BuildSettingMenu() const;
 
 private:
-    void AddButton(VoBitmapButton** button, wxWindowID id, int x, const char* normal,
-                   const char* hover, const char* pressed);
-
     void OnPaint(wxPaintEvent& event);
     void OnClose(wxCommandEvent& event);
     void OnMinimize(wxCommandEvent& event);

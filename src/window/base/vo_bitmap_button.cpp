@@ -1,5 +1,7 @@
 #include "window/base/vo_bitmap_button.h"
 
+#include "window/base/image_util.h"
+
 #include <wx/dcclient.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(VoBitmapButton, wxControl);
@@ -16,6 +18,25 @@ wxEND_EVENT_TABLE()
 VoBitmapButton::VoBitmapButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
                                const wxSize& size, long style, const wxValidator& validator) {
     Create(parent, id, position, size, style, validator);
+}
+
+VoBitmapButton* VoBitmapButton::CreateFromTheme(wxWindow* parent, wxWindowID id, int right, int top,
+                                                const theme_image::ButtonImages& images,
+                                                const wxBitmap& background) {
+    std::unique_ptr<wxBitmap> normal = ImageUtil::LoadThemeBitmap(images.normal);
+    const wxSize size = normal ? normal->GetSize() : wxSize(1, 1);
+    const wxPoint position(right - size.x, top);
+    auto* button = new VoBitmapButton(parent, id, position, size, wxBORDER_NONE);
+    // A missing image is a packaging fault; an empty image keeps it visible
+    // as a gap instead of a crash.
+    button->SetNormalBitmap(normal ? std::move(normal) : std::make_unique<wxBitmap>(size.x, size.y));
+    button->SetCurrentBitmap(ImageUtil::LoadThemeBitmap(images.current));
+    button->SetPressedBitmap(ImageUtil::LoadThemeBitmap(images.pressed));
+    if (background.IsOk()) {
+        button->SetBackgroundBitmap(
+            ImageUtil::CropBitmap(background, position.x, position.y, size.x, size.y));
+    }
+    return button;
 }
 
 bool VoBitmapButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& position,

@@ -4,6 +4,7 @@
 #define QUILLORY_WINDOW_BASE_VO_BITMAP_BUTTON_H
 
 #include "window/base/button_state.h"
+#include "window/base/theme_images.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
@@ -20,6 +21,13 @@ public:
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
                 long style = wxBORDER_NONE, const wxValidator& validator = wxDefaultValidator);
+
+    // A button of the theme's images whose right edge lies at `right`, over
+    // the piece of `background` (the parent's) behind it, as the title bars
+    // of the frame and the about box place theirs.
+    static VoBitmapButton* CreateFromTheme(wxWindow* parent, wxWindowID id, int right, int top,
+                                           const theme_image::ButtonImages& images,
+                                           const wxBitmap& background);
 
     // The button owns the images. The normal image must be set before the
     // button is first painted.

@@ -69,27 +69,13 @@ bool AboutDialog::Create(const wxBitmap& background, wxWindow* parent, wxWindowI
     if (icon.IsOk())
         icon_ = wxBitmap(icon.ConvertToImage().Scale(kIconSize, kIconSize, wxIMAGE_QUALITY_HIGH));
 
-    int left = size.x;
-    AddTitleButton(kCloseId, left, theme_image::kCloseNormal, theme_image::kCloseHover,
-                   theme_image::kClosePressed, &left);
-    AddTitleButton(kMinimizeId, left - 1, theme_image::kMinimizeNormal,
-                   theme_image::kMinimizeHover, theme_image::kMinimizePressed, &left);
+    VoBitmapButton* close = VoBitmapButton::CreateFromTheme(this, kCloseId, size.x, 2,
+                                                            theme_image::kCloseButton, background_);
+    VoBitmapButton::CreateFromTheme(this, kMinimizeId, close->GetPosition().x - 1, 2,
+                                    theme_image::kMinimizeButton, background_);
     CreateControls();
     MainFrame::SetWindowShape(this, size.x, size.y, kCornerRadius);
     return true;
-}
-
-void AboutDialog::AddTitleButton(wxWindowID id, int right, const char* normal, const char* hover,
-                                 const char* pressed, int* left) {
-    std::unique_ptr<wxBitmap> image = ImageUtil::LoadThemeBitmap(normal);
-    const wxSize size = image ? image->GetSize() : wxSize(1, 1);
-    *left = right - size.x;
-    auto* button = new VoBitmapButton(this, id, wxPoint(*left, 2), size, wxBORDER_NONE);
-    button->SetNormalBitmap(image ? std::move(image) : std::make_unique<wxBitmap>(1, 1));
-    button->SetPressedBitmap(ImageUtil::LoadThemeBitmap(pressed));
-    button->SetCurrentBitmap(ImageUtil::LoadThemeBitmap(hover));
-    if (background_.IsOk())
-        button->SetBackgroundBitmap(ImageUtil::CropBitmap(background_, *left, 2, size.x, size.y));
 }
 
 void AboutDialog::CreateControls() {

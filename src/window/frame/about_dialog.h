@@ -32,8 +32,6 @@ protected:
     virtual void CreateControls();
 
 private:
-    void AddTitleButton(wxWindowID id, int right, const char* normal, const char* hover,
-                        const char* pressed, int* left);
     void OnCloseButton(wxCommandEvent& event);
     void OnMinimize(wxCommandEvent& event);
     void KeepButtonInside(wxSizeEvent& event);
