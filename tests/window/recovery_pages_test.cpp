@@ -260,9 +260,15 @@ TEST_F(RecoveryPagesTest, CheckAllOnMessagesExportsWholeConversations) {
     kind_->CollectChecked(&checked);
     EXPECT_EQ(checked.size(), static_cast<size_t>(summary_.conversations));
 
-    // A click on a conversation shows it as bubbles.
-    ClickCell(kind_->item_grid(), 0, 1);
+    // A click on a conversation shows it as bubbles, both directions.
+    ClickCell(kind_->item_grid(), 1, 1);
     EXPECT_TRUE(kind_->message_view()->IsShown());
+    const auto& conversation = static_cast<const Sms&>(*(*device()->results[kKindMessages])[1]);
+    const auto& shows = kind_->message_view()->GetShows();
+    ASSERT_EQ(shows.size(), conversation.messages.size());
+    bool incoming = false, outgoing = false;
+    for (const auto& show : shows) (show->outgoing ? outgoing : incoming) = true;
+    EXPECT_TRUE(incoming && outgoing);
 
     DialogScript dialogs;
     TempDir first, second;
