@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace service {
@@ -23,6 +24,15 @@ struct ManifestFile {
     // class and the wrapped key; empty in plain backups.
     std::string encryption_key;
 };
+
+// How both manifests index their files: domain and relative path with a NUL
+// between them, which neither can contain.
+inline std::string ManifestKey(std::string_view domain, std::string_view relative_path) {
+    std::string key;
+    key.reserve(domain.size() + 1 + relative_path.size());
+    key.append(domain).append(1, '\0').append(relative_path);
+    return key;
+}
 
 // A file found by listing a folder of a domain.
 struct ManifestListing {

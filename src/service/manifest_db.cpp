@@ -40,10 +40,7 @@ public:
             if (has_flags && !rows.IsNull(3) && rows.Int(3) != kRegularFileFlag) continue;
             std::string id(rows.Bytes(0));
             if (!IsHexName(id)) continue;
-            std::string key(rows.Bytes(1));
-            key += '\0';
-            key += rows.Bytes(2);
-            ids_.emplace(std::move(key), std::move(id));
+            ids_.emplace(ManifestKey(rows.Bytes(1), rows.Bytes(2)), std::move(id));
         }
         if (db.HasColumn("Files", "file")) size_query_ = db.Prepare("SELECT file FROM Files WHERE fileID = ?");
         return true;
@@ -51,10 +48,7 @@ public:
 
     std::optional<ManifestFile> Find(const std::string& domain,
                                      const std::string& relative_path) override {
-        std::string key = domain;
-        key += '\0';
-        key += relative_path;
-        auto found = ids_.find(key);
+        auto found = ids_.find(ManifestKey(domain, relative_path));
         if (found == ids_.end()) return std::nullopt;
         ManifestFile file;
         file.file_id = found->second;

@@ -88,10 +88,7 @@ public:
             }
             if (!cursor.ok()) break;
             if ((mode & kTypeMask) != kRegularFile) continue;
-            std::string key = std::move(domain);
-            key += '\0';
-            key += path;
-            entries_[std::move(key)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX),
+            entries_[ManifestKey(domain, path)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX),
                                                  std::move(encryption_key), modified, birth};
         }
         return true;
@@ -99,10 +96,7 @@ public:
 
     std::optional<ManifestFile> Find(const std::string& domain,
                                      const std::string& relative_path) override {
-        std::string key = domain;
-        key += '\0';
-        key += relative_path;
-        auto found = entries_.find(key);
+        auto found = entries_.find(ManifestKey(domain, relative_path));
         if (found == entries_.end()) return std::nullopt;
         ManifestFile file;
         file.file_id = FileIdOf(domain, relative_path);
@@ -115,7 +109,7 @@ public:
 
     std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) override {
         std::vector<ManifestListing> files;
-        const std::string prefix = domain + '\0' + folder + '/';
+        const std::string prefix = ManifestKey(domain, folder + '/');
         for (const auto& entry : entries_) {
             if (entry.first.compare(0, prefix.size(), prefix) != 0) continue;
             ManifestListing listing;
