@@ -4,6 +4,7 @@
 #include "service/time_text.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace service {
 namespace {
@@ -40,11 +41,13 @@ PlistPtr ReadPlistFile(const std::string& path) {
 std::string DictString(plist_t dict, const char* key) {
     plist_t item = Item(dict, key);
     if (!item || plist_get_node_type(item) != PLIST_STRING) return std::string();
-    char* value = nullptr;
-    plist_get_string_val(item, &value);
-    std::string text = value ? value : "";
-    std::free(value);
-    return text;
+    // Not plist_get_string_val: it asserts that the text holds no NUL, and a
+    // binary property list can say otherwise. The text ends at the first one,
+    // as every C string made of it would.
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(item, &length);
+    if (!text) return std::string();
+    return std::string(text, strnlen(text, static_cast<size_t>(length)));
 }
 
 std::optional<bool> DictBool(plist_t dict, const char* key) {

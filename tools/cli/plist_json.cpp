@@ -3,6 +3,7 @@
 #include <rapidjson/filewritestream.h>
 #include <rapidjson/prettywriter.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,10 +45,10 @@ void WriteNode(JsonWriter& writer, plist_t node) {
             break;
         }
         case PLIST_STRING: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            WriteString(writer, text);
-            std::free(text);
+            // Without the copy of plist_get_string_val, which asserts on a NUL.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            writer.String(text ? text : "", static_cast<rapidjson::SizeType>(text ? length : 0));
             break;
         }
         case PLIST_UINT: {
