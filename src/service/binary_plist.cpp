@@ -1,11 +1,17 @@
 #include "service/binary_plist.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace service {
 namespace {
 
 constexpr std::string_view kMagic = "bplist00";
 constexpr std::uint64_t kTrailerSize = 32;
-constexpr int kInteger = 0x1, kAscii = 0x5, kUid = 0x8, kArray = 0xA, kDict = 0xD;
+constexpr int kInteger = 0x1, kAscii = 0x5, kUid = 0x8, kArray = 0xA, kSet = 0xC, kDict = 0xD;
+
+bool IsContainer(int type) { return type == kArray || type == kSet || type == kDict; }
 
 }  // namespace
 
@@ -69,7 +75,7 @@ std::optional<BinaryPlist::Object> BinaryPlist::At(Ref object) const {
     }
     // What the object holds must end before the offset table.
     std::uint64_t width = found.count;
-    if (found.type == kArray || found.type == kDict) {
+    if (IsContainer(found.type)) {
         const std::uint64_t refs = found.type == kDict ? 2 : 1;
         if (found.count > table_ / (refs * ref_size_)) return std::nullopt;
         width = found.count * refs * ref_size_;
@@ -114,6 +120,61 @@ std::optional<std::string_view> BinaryPlist::Ascii(Ref object) const {
     std::optional<Object> found = At(object);
     if (!found || found->type != kAscii) return std::nullopt;
     return bytes_.substr(found->data, found->count);
+}
+
+bool BinaryPlist::NestsWithin(std::uint64_t most_depth) const {
+    // A depth-first walk with the path in a vector. The height of every
+    // container whose walk has ended is kept (a leaf has none, a container
+    // one more than its highest child), so an object shared by many parents
+    // is walked once; kOnPath marks the containers being walked.
+    constexpr std::uint64_t kOnPath = UINT64_MAX;
+    struct Frame {
+        Ref ref;
+        std::uint64_t refs_at, refs, next, height;
+    };
+    std::unordered_map<Ref, std::uint64_t> heights;
+    std::vector<Frame> path;
+    Ref arriving = top_;
+    bool arrived = true;  // `arriving` is yet to be looked at
+    for (;;) {
+        if (arrived) {
+            arrived = false;
+            const Ref ref = arriving;
+            std::optional<Object> object = At(ref);
+            std::uint64_t height = 0;  // damaged objects count as leaves: the parser refuses them
+            if (object && IsContainer(object->type)) {
+                auto known = heights.find(ref);
+                if (known == heights.end()) {
+                    if (path.size() >= most_depth) return false;
+                    heights.emplace(ref, kOnPath);
+                    const std::uint64_t refs = object->count * (object->type == kDict ? 2 : 1);
+                    path.push_back({ref, object->data, refs, 0, 1});
+                    continue;
+                }
+                if (known->second == kOnPath) return false;  // a cycle
+                height = known->second;
+            }
+            if (!path.empty()) {
+                if (path.size() + height > most_depth) return false;
+                path.back().height = std::max(path.back().height, height + 1);
+            }
+        }
+        if (path.empty()) return true;
+        Frame& frame = path.back();
+        if (frame.next < frame.refs) {
+            // A reference out of range is damage, which the parser refuses.
+            std::optional<Ref> child = RefAt(frame.refs_at + frame.next++ * ref_size_);
+            if (child) {
+                arriving = *child;
+                arrived = true;
+            }
+            continue;
+        }
+        const std::uint64_t height = frame.height;
+        heights[frame.ref] = height;
+        path.pop_back();
+        if (!path.empty()) path.back().height = std::max(path.back().height, height + 1);
+    }
 }
 
 }  // namespace service

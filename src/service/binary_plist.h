@@ -30,6 +30,12 @@ public:
     std::optional<std::uint64_t> Uid(Ref object) const;
     std::optional<std::string_view> Ascii(Ref object) const;
 
+    // Whether no chain of arrays, sets and dictionaries from the top goes
+    // deeper than `most_depth` and none refers back to itself. Walks every
+    // container once, without recursion, so a hostile list cannot exhaust
+    // the stack here as it would in a recursive parser.
+    bool NestsWithin(std::uint64_t most_depth) const;
+
 private:
     struct Object {
         int type;              // high nibble of the marker

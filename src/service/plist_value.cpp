@@ -1,5 +1,6 @@
 #include "service/plist_value.h"
 
+#include "service/plist_depth.h"
 #include "service/stored_file.h"
 #include "service/time_text.h"
 
@@ -21,7 +22,7 @@ plist_t Item(plist_t dict, const char* key) {
 }  // namespace
 
 PlistPtr ParsePlist(std::string_view bytes) {
-    if (bytes.size() < 8 || bytes.size() > 0xFFFFFFFFu) return nullptr;
+    if (bytes.size() < 8 || bytes.size() > 0xFFFFFFFFu || !PlistNestsWithin(bytes)) return nullptr;
     plist_t root = nullptr;
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     if (plist_is_binary(bytes.data(), length)) {
