@@ -13,7 +13,8 @@ enum { kCalls, kContacts, kMessages, kNotes, kSafari, kCalendar, kReminders, kVo
 
 const std::vector<StoredFileCase>& StoredFileCases() {
     // iOS 17 for today's schemas and Manifest.db; iOS 8 for Manifest.mbdb,
-    // the old notes file, History.plist and the old message schema.
+    // the old notes file, History.plist and the old message schema; iOS 5
+    // for the call history before CallHistory.storedata.
     static const std::vector<StoredFileCase> cases = {
         {17, "", "Manifest.db", {kCalls, kCameraRoll}},
         {17, "HomeDomain", "Library/SMS/sms.db", {kMessages}},
@@ -28,6 +29,14 @@ const std::vector<StoredFileCase>& StoredFileCases() {
         {8, "HomeDomain", "Library/Notes/notes.sqlite", {kNotes}},
         {8, "AppDomain-com.apple.mobilesafari", "Library/Safari/History.plist", {kSafari}},
         {8, "HomeDomain", "Library/Safari/Bookmarks.db", {kSafari}},
+        // Later additions go last: a saved corpus picks its cases by index.
+        {17, "MediaDomain", "Media/Recordings/CloudRecordings.db", {kVoiceMemos}},
+        {17, "AppDomainGroup-group.com.apple.reminders", "Container_v1/Stores/Data-local.sqlite", {kReminders}},
+        {8, "MediaDomain", "Media/Recordings/Recordings.db", {kVoiceMemos}},
+        {8, "HomeDomain", "Library/AddressBook/AddressBook.sqlitedb", {kContacts}},
+        {8, "HomeDomain", "Library/Calendar/Calendar.sqlitedb", {kCalendar, kReminders}},
+        {8, "CameraRollDomain", "Media/PhotoData/Photos.sqlite", {kCameraRoll, kPhotos}},
+        {5, "WirelessDomain", "Library/CallHistory/call_history.db", {kCalls}},
     };
     return cases;
 }
