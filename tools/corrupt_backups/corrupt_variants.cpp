@@ -109,6 +109,19 @@ std::string HexBlob(const std::string& bytes) {
     return sql + "'";
 }
 
+// Cuts Manifest.mbdb inside the record of a stored file, half-way through
+// its path: the records before it are whole, the rest is gone.
+Damage CutMbdbInRecordOf(Place place) {
+    return [=](const DamageContext& c) {
+        const std::string path = Top(c, "Manifest.mbdb");
+        const std::string bytes = ReadFile(path);
+        const std::string relative = place.path;
+        const size_t at = bytes.find(relative);
+        if (at == std::string::npos) throw std::runtime_error(path + " has no record of " + relative);
+        WriteFile(path, bytes.substr(0, at + relative.size() / 2));
+    };
+}
+
 Damage ScrambleMbdbHeader() {
     return [](const DamageContext& c) {
         const std::string path = Top(c, "Manifest.mbdb");
@@ -170,7 +183,7 @@ const std::vector<Variant>& Variants() {
                           "INSERT INTO Files VALUES ('0123', 'HomeDomain')")},
         {"manifest-db-unreadable", Base::kIos17, LockTop("Manifest.db")},
 
-        {"mbdb-cut-mid-record", Base::kIos9, CutTop("Manifest.mbdb", 0.5)},
+        {"mbdb-cut-mid-record", Base::kIos9, CutMbdbInRecordOf(kSms)},
         {"mbdb-garbage-header", Base::kIos9, ScrambleMbdbHeader()},
 
         {"sms-db-missing", Base::kIos17, RemoveStored(kSms)},
