@@ -53,6 +53,8 @@ const Row kRows[] = {
     {"info-plist-cut-xml", Reading::kNotListed, {}},
     {"info-plist-empty", Reading::kNotListed, {}},
     {"info-plist-missing", Reading::kNotListed, {}},
+    // Only an encrypted backup needs its Manifest.plist.
+    {"manifest-plist-garbage", Reading::kOpens, {}},
     // Without a manifest no stored file can be found: listed, every kind may
     // be empty. Mode 000 is no obstacle to root, which the tests may run as.
     {"manifest-db-cut-half", Reading::kOpens, kEveryKind},
@@ -86,6 +88,10 @@ const Row kRows[] = {
     // Links that loop are never followed into the backup's files.
     {"folder-link-to-parent", Reading::kOpens, {}},
     {"link-to-itself", Reading::kOpens, {}},
+    // An encrypted file cut inside a cipher block: a Manifest.db that does
+    // not decrypt leaves nothing to read, a database only its own kind.
+    {"encrypted-manifest-db-cut", Reading::kRefused, {}},
+    {"encrypted-sms-db-cut", Reading::kOpens, {kMessages}},
     // The password is right, the keybag is not.
     {"keybag-cut", Reading::kRefused, {}},
     {"keybag-iterations-zero", Reading::kRefused, {}},

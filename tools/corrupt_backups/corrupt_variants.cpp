@@ -54,6 +54,13 @@ const Place kCalendar{"HomeDomain", "Library/Calendar/Calendar.sqlitedb"};
 // The backup's own files, beside the stored ones.
 std::string Top(const DamageContext& c, const char* name) { return c.folder + "/" + name; }
 
+// Cuts a file to about half its length, inside a cipher block: an
+// encrypted file no longer decrypts to whole blocks.
+void CutMidBlock(const std::string& path) {
+    constexpr std::size_t kBlock = 16;
+    TruncateTo(path, ReadFile(path).size() / 2 / kBlock * kBlock + kBlock / 2);
+}
+
 Damage CutTop(const char* name, double fraction) {
     return [=](const DamageContext& c) { Truncate(Top(c, name), fraction); };
 }
@@ -75,6 +82,9 @@ Damage RemoveStored(Place place) {
 }
 Damage CutStoredToPage(Place place) {
     return [=](const DamageContext& c) { TruncateTo(c.File(place), kPageSize); };
+}
+Damage CutStoredMidBlock(Place place) {
+    return [=](const DamageContext& c) { CutMidBlock(c.File(place)); };
 }
 Damage ScrambleStored(Place place) {
     return [=](const DamageContext& c) { ScrambleFile(c.File(place), *c.random); };
@@ -172,6 +182,8 @@ const std::vector<Variant>& Variants() {
         {"info-plist-empty", Base::kIos17, EmptyTop("Info.plist")},
         {"info-plist-missing", Base::kIos17, RemoveTop("Info.plist")},
 
+        {"manifest-plist-garbage", Base::kIos17, ScrambleTop("Manifest.plist")},
+
         {"manifest-db-cut-half", Base::kIos17, CutTop("Manifest.db", 0.5)},
         {"manifest-db-one-page", Base::kIos17,
          [](const DamageContext& c) { TruncateTo(Top(c, "Manifest.db"), kPageSize); }},
@@ -209,6 +221,9 @@ const std::vector<Variant>& Variants() {
         {"folder-link-to-parent", Base::kIos17, LinkToParent()},
         {"link-to-itself", Base::kIos17, LinkToItself()},
 
+        {"encrypted-manifest-db-cut", Base::kIos17Encrypted,
+         [](const DamageContext& c) { CutMidBlock(Top(c, "Manifest.db")); }},
+        {"encrypted-sms-db-cut", Base::kIos17Encrypted, CutStoredMidBlock(kSms)},
         {"keybag-cut", Base::kIos17Encrypted, Keybag([](std::string* k) { k->resize(k->size() / 2); })},
         {"keybag-iterations-zero", Base::kIos17Encrypted,
          Keybag([](std::string* k) { SetKeybagNumber(k, "ITER", 0); })},
