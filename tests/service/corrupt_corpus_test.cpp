@@ -55,6 +55,9 @@ const Row kRows[] = {
     {"info-plist-missing", Reading::kNotListed, {}},
     // Only an encrypted backup needs its Manifest.plist.
     {"manifest-plist-garbage", Reading::kOpens, {}},
+    // A plain backup's files are found by their names; the archived
+    // metadata beside them is not needed to read them.
+    {"manifest-db-file-blobs-garbage", Reading::kOpens, {}},
     // Without a manifest no stored file can be found: listed, every kind may
     // be empty. Mode 000 is no obstacle to root, which the tests may run as.
     {"manifest-db-cut-half", Reading::kOpens, kEveryKind},
@@ -63,6 +66,7 @@ const Row kRows[] = {
     {"manifest-db-empty", Reading::kOpens, kEveryKind},
     {"manifest-db-without-files", Reading::kOpens, kEveryKind},
     {"manifest-db-files-of-another-design", Reading::kOpens, kEveryKind},
+    {"manifest-db-null-columns", Reading::kOpens, kEveryKind},
     {"manifest-db-unreadable", Reading::kOpens, kEveryKind},
     {"mbdb-cut-mid-record", Reading::kOpens, kEveryKind},
     {"mbdb-garbage-header", Reading::kOpens, kEveryKind},

@@ -193,6 +193,12 @@ const std::vector<Variant>& Variants() {
         {"manifest-db-files-of-another-design", Base::kIos17,
          ChangeManifestDb("DROP TABLE Files; CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT);"
                           "INSERT INTO Files VALUES ('0123', 'HomeDomain')")},
+        {"manifest-db-file-blobs-garbage", Base::kIos17,
+         ChangeManifestDb("UPDATE Files SET file = x'62706c6973743030d0ffffffff'")},
+        {"manifest-db-null-columns", Base::kIos17,
+         ChangeManifestDb("UPDATE Files SET relativePath = NULL WHERE rowid % 2 = 0;"
+                          "UPDATE Files SET domain = NULL WHERE rowid % 3 = 0;"
+                          "UPDATE Files SET fileID = NULL WHERE rowid % 5 = 0")},
         {"manifest-db-unreadable", Base::kIos17, LockTop("Manifest.db")},
 
         {"mbdb-cut-mid-record", Base::kIos9, CutMbdbInRecordOf(kSms)},
