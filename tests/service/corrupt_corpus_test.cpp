@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -104,36 +103,22 @@ const Row kRows[] = {
     {"keybag-file-class-key-flipped", Reading::kOpens, kEveryKind},
 };
 
-// The corpus, written once for the tests of a program.
-struct Corpus {
-    TempDir root;
+// Writes the corpus (or the variants named) into `folder`, by name.
+std::map<std::string, corrupt::WrittenVariant> WriteCorpus(const std::string& folder,
+                                                           const std::vector<std::string>& only = {}) {
+    corrupt::CorpusOptions options;
+    options.seed = kSeed;
+    options.only = only;
+    std::vector<corrupt::WrittenVariant> written;
+    std::string error;
+    EXPECT_TRUE(corrupt::WriteCorruptBackups(folder, options, &written, &error)) << error;
     std::map<std::string, corrupt::WrittenVariant> variants;
-    std::map<std::string, TreeSnapshot> snapshots;
-};
-
-std::unique_ptr<Corpus>& SharedCorpus() {
-    static std::unique_ptr<Corpus> corpus;
-    return corpus;
-}
-
-const Corpus& GetCorpus() {
-    std::unique_ptr<Corpus>& corpus = SharedCorpus();
-    if (!corpus) {
-        corpus = std::make_unique<Corpus>();
-        std::vector<corrupt::WrittenVariant> written;
-        std::string error;
-        EXPECT_TRUE(corrupt::WriteCorruptBackups(corpus->root.path(), kSeed, &written, &error)) << error;
-        for (const corrupt::WrittenVariant& variant : written) {
-            corpus->variants[variant.name] = variant;
-            corpus->snapshots[variant.name] = SnapshotTree(variant.folder);
-        }
-    }
-    return *corpus;
+    for (const corrupt::WrittenVariant& variant : written) variants[variant.name] = variant;
+    return variants;
 }
 
 class CorruptCorpusTest : public ::testing::Test {
 protected:
-    static void TearDownTestSuite() { SharedCorpus().reset(); }
     void TearDown() override {
         unsetenv("QUILLORY_BACKUP_PATH");
         unsetenv("TMPDIR");
@@ -160,24 +145,27 @@ int RecordCount(const std::string& json) {
 }
 
 TEST_F(CorruptCorpusTest, EveryVariantHasARow) {
-    std::set<std::string> rows, variants;
+    std::set<std::string> rows;
     for (const Row& row : kRows) rows.insert(row.variant);
-    for (const auto& variant : GetCorpus().variants) variants.insert(variant.first);
-    EXPECT_EQ(rows, variants);
+    const std::vector<std::string> names = corrupt::VariantNames();
+    EXPECT_EQ(rows, std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST_F(CorruptCorpusTest, TheSameSeedWritesTheSameBytes) {
-    const TempDir again;
-    std::string error;
-    ASSERT_TRUE(corrupt::WriteCorruptBackups(again.path(), kSeed, nullptr, &error)) << error;
-    EXPECT_EQ(SnapshotTree(again.path()), SnapshotTree(GetCorpus().root.path()));
+    const TempDir whole, again, alone;
+    WriteCorpus(whole.path());
+    WriteCorpus(again.path());
+    EXPECT_EQ(SnapshotTree(again.path()), SnapshotTree(whole.path()));
+    // Also when written without the others.
+    const std::string name = "note-body-not-gzip";
+    EXPECT_EQ(SnapshotTree(WriteCorpus(alone.path(), {name}).at(name).folder), SnapshotTree(whole / name));
 }
 
 TEST_F(CorruptCorpusTest, ListsTheWholeCorpus) {
-    const Corpus& corpus = GetCorpus();
-    const TempDir temp;
+    const TempDir corpus, temp;
+    WriteCorpus(corpus.path());
     setenv("TMPDIR", temp.path().c_str(), 1);
-    setenv("QUILLORY_BACKUP_PATH", corpus.root.path().c_str(), 1);
+    setenv("QUILLORY_BACKUP_PATH", corpus.path().c_str(), 1);
     const std::string out = temp / "out.json", err = temp / "err.txt";
     const int status = RunCli("list", out, err, kTimeLimitSeconds);
     ExpectEndedByItself(status, ReadFile(err), "list");
@@ -193,10 +181,12 @@ class CorruptVariantTest : public CorruptCorpusTest, public ::testing::WithParam
 
 TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
     const Row& row = GetParam();
-    const Corpus& corpus = GetCorpus();
-    const auto found = corpus.variants.find(row.variant);
-    ASSERT_NE(found, corpus.variants.end()) << "the corpus has no " << row.variant;
+    const TempDir corpus;
+    const auto written = WriteCorpus(corpus.path(), {row.variant});
+    const auto found = written.find(row.variant);
+    ASSERT_NE(found, written.end()) << "the corpus has no " << row.variant;
     const corrupt::WrittenVariant& variant = found->second;
+    const TreeSnapshot before = SnapshotTree(corpus.path());
     const TempDir temp;  // the service's TMPDIR, and where the output goes
     const std::string out = temp / "out.json", err = temp / "err.txt";
     setenv("TMPDIR", temp.path().c_str(), 1);
@@ -225,8 +215,7 @@ TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
         }
     }
 
-    EXPECT_EQ(SnapshotTree(variant.folder), corpus.snapshots.at(row.variant))
-        << "the backup folder " << variant.folder << " was changed";
+    EXPECT_EQ(SnapshotTree(corpus.path()), before) << "the backup folder " << variant.folder << " was changed";
     fs::remove(out);
     fs::remove(err);
     EXPECT_TRUE(fs::is_empty(temp.path())) << "the service left files in its temporary folder";

@@ -20,10 +20,19 @@ struct WrittenVariant {
     sample::SampleSummary summary;  // what that backup holds before the damage
 };
 
-// Writes every variant into out/<name>/ (out is created; it should be new or
-// empty). The same seed gives the same bytes. False with a message when
-// something could not be written.
-bool WriteCorruptBackups(const std::string& out, std::uint64_t seed, std::vector<WrittenVariant>* written,
+struct CorpusOptions {
+    std::uint64_t seed = 1;         // of the records and of the random damage
+    std::vector<std::string> only;  // the variants to write; empty: every one
+};
+
+// The names of all variants, in the order they are written.
+std::vector<std::string> VariantNames();
+
+// Writes the variants into out/<name>/ (out is created; it should be new or
+// empty). The same seed gives the same bytes for a variant, whichever others
+// are written with it. False with a message when something could not be
+// written or `only` names no variant.
+bool WriteCorruptBackups(const std::string& out, const CorpusOptions& options, std::vector<WrittenVariant>* written,
                          std::string* error);
 
 }  // namespace corrupt

@@ -1,4 +1,4 @@
-// make-corrupt-backups OUT [--seed S]
+// make-corrupt-backups OUT [--seed S] [--only VARIANT]... | --list
 // Writes sample backups broken in one way each into OUT/<variant>/, for
 // checking by hand or by script that the reader survives them.
 #include "corrupt_backups.h"
@@ -11,9 +11,12 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: make-corrupt-backups OUT [--seed S]\n"
+                 "usage: make-corrupt-backups OUT [--seed S] [--only VARIANT]...\n"
+                 "       make-corrupt-backups --list\n"
                  "  OUT     the folder to write the damaged backups into, one folder each\n"
                  "  --seed  seed of the records and of the random damage (default 1)\n"
+                 "  --only  write this variant (repeatable); default every one\n"
+                 "  --list  print the variants' names\n"
                  "Encrypted ones have their password in OUT/<variant>.password.\n");
     return 2;
 }
@@ -22,14 +25,19 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string out;
-    std::uint64_t seed = 1;
+    corrupt::CorpusOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc) {
+        if (arg == "--list" && argc == 2) {
+            for (const std::string& name : corrupt::VariantNames()) std::printf("%s\n", name.c_str());
+            return 0;
+        } else if (arg == "--seed" && i + 1 < argc) {
             char* end = nullptr;
             const char* text = argv[++i];
-            seed = std::strtoull(text, &end, 10);
+            options.seed = std::strtoull(text, &end, 10);
             if (end == text || *end != '\0' || text[0] == '-') return Usage();
+        } else if (arg == "--only" && i + 1 < argc) {
+            options.only.push_back(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
             out = arg;
         } else {
@@ -39,7 +47,7 @@ int main(int argc, char** argv) {
     if (out.empty()) return Usage();
     std::vector<corrupt::WrittenVariant> written;
     std::string error;
-    if (!corrupt::WriteCorruptBackups(out, seed, &written, &error)) {
+    if (!corrupt::WriteCorruptBackups(out, options, &written, &error)) {
         std::fprintf(stderr, "make-corrupt-backups: %s\n", error.c_str());
         return 1;
     }
