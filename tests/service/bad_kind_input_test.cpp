@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 using service_test::ServiceSession;
 using service_test::Size;
 using service_test::Stored;
+using service_test::SummaryCount;
 using service_test::Truncate;
 using service_test::WriteFile;
 
@@ -35,13 +36,6 @@ struct BadKindCase {
 
 std::string StoredIn(const std::string& folder, int ios, const std::string& domain, const std::string& path) {
     return Stored(folder, domain, path, ios >= 10);
-}
-
-std::int64_t SummaryCount(const sample::SampleSummary& summary, int kind) {
-    const std::int64_t counts[] = {summary.calls,       summary.contacts,  summary.conversations, summary.notes,
-                                   summary.safari,      summary.events,    summary.reminders,     summary.voice_memos,
-                                   summary.camera_roll, summary.photos};
-    return counts[kind];
 }
 
 const char kNotes[] = "AppDomainGroup-group.com.apple.notes";

@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -25,31 +23,19 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-int RunCli(const std::string& arguments, const std::string& out, const std::string& err) {
-    const std::string command = std::string(QUILLORY_STAGE_DIR) + "/bin/quillory-cli " + arguments + " > " + out +
-                                " 2> " + err;
+int RunCli(const std::string& arguments, const std::string& out, const std::string& err, int time_limit_seconds) {
+    const std::string limit = time_limit_seconds > 0 ? "timeout " + std::to_string(time_limit_seconds) + " " : "";
+    const std::string command = limit + std::string(QUILLORY_STAGE_DIR) + "/bin/quillory-cli " + arguments +
+                                " > " + out + " 2> " + err;
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested) {
-    const std::string id = sample::BackupWriter::FileId(domain, path);
-    return folder + "/" + (nested ? id.substr(0, 2) + "/" : "") + id;
-}
-
-void Truncate(const std::string& path, double fraction) {
-    const std::string bytes = ReadFile(path);
-    WriteFile(path, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * fraction)));
+std::int64_t SummaryCount(const sample::SampleSummary& summary, int kind) {
+    const std::int64_t counts[] = {summary.calls,       summary.contacts,  summary.conversations, summary.notes,
+                                   summary.safari,      summary.events,    summary.reminders,     summary.voice_memos,
+                                   summary.camera_roll, summary.photos};
+    return counts[kind];
 }
 
 std::string FixturePath(const std::string& relative) { return std::string(QUILLORY_FIXTURES_DIR) + "/" + relative; }
@@ -74,8 +60,11 @@ std::string Sha256(const std::string& bytes) {
 TreeSnapshot SnapshotTree(const std::string& root) {
     TreeSnapshot snapshot;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = fs::relative(entry.path(), root).generic_string();
-        if (entry.is_directory()) {
+        // Lexically: resolving the path would follow the links it may hold.
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        if (entry.is_symlink()) {
+            snapshot[relative] = "link to " + fs::read_symlink(entry.path()).generic_string();
+        } else if (entry.is_directory()) {
             snapshot[relative] = "dir";
         } else if (!entry.is_regular_file()) {
             snapshot[relative] = "special";  // a FIFO of the bad-input tests: never opened

@@ -5,6 +5,7 @@
 #define QUILLORY_TESTS_SERVICE_TEST_SUPPORT_H
 
 #include "domain/recovery_service.h"
+#include "file_damage.h"
 #include "sample_backup.h"
 #include "service/plist_value.h"
 
@@ -34,8 +35,8 @@ private:
 };
 
 // Every file and folder under a root: relative path -> size and SHA-256
-// (folders: "dir"). Two equal snapshots mean nothing was added, removed or
-// changed.
+// (folders: "dir", links: their target, never followed). Two equal
+// snapshots mean nothing was added, removed or changed.
 using TreeSnapshot = std::map<std::string, std::string>;
 TreeSnapshot SnapshotTree(const std::string& root);
 
@@ -128,18 +129,22 @@ plist_t Find(plist_t records, const char* key, const std::string& value);
 // The text under `key` of every record of an array, in order.
 std::vector<std::string> Texts(plist_t records, const char* key);
 
+// The count of a kind (0 to 9) that a reader lists of a sample backup.
+std::int64_t SummaryCount(const sample::SampleSummary& summary, int kind);
+
 // Runs the staged quillory-cli with the arguments (shell syntax, so "< file"
 // redirects its input), its output and errors into the two files; the exit
-// status, or -1 when it did not exit.
-int RunCli(const std::string& arguments, const std::string& out, const std::string& err);
+// status, or -1 when it did not exit. With a time limit, a run that takes
+// longer is stopped and gives 124.
+int RunCli(const std::string& arguments, const std::string& out, const std::string& err, int time_limit_seconds = 0);
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
 std::string FixturePath(const std::string& relative);
-// Where a backup stores domain + path: "xx/<id>" when `nested`, else "<id>".
-std::string Stored(const std::string& folder, const std::string& domain, const std::string& path, bool nested);
-// Cuts a file to the given fraction of its length.
-void Truncate(const std::string& path, double fraction);
+// Reading, writing and damaging the files of a backup, as the corrupt-backup
+// corpus does.
+using corrupt::ReadFile;
+using corrupt::Stored;
+using corrupt::Truncate;
+using corrupt::WriteFile;
 
 }  // namespace service_test
 

@@ -1,0 +1,233 @@
+// quillory-cli over backups broken in every way the corrupt-backup corpus
+// knows: each call ends by itself with JSON or with a message (no crash, no
+// hang), nothing in any backup folder changes, the service's private copies
+// go, and the kinds the damage did not touch still read in full.
+#include "corrupt_backups.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using service_test::ReadFile;
+using service_test::RunCli;
+using service_test::SnapshotTree;
+using service_test::SummaryCount;
+using service_test::TempDir;
+using service_test::TreeSnapshot;
+
+constexpr std::uint64_t kSeed = 7;
+constexpr int kKinds = 10;
+constexpr int kTimeLimitSeconds = 60;
+
+enum Kind { kCalls, kContacts, kMessages, kNotes, kSafari, kCalendar, kReminders, kVoiceMemos, kCameraRoll, kPhotos };
+
+enum class Reading {
+    kNotListed,  // no readable Info.plist: not a backup to list or open
+    kRefused,    // listed, but it cannot be opened: dump fails with a message
+    kOpens,      // every kind dumps; the damaged ones may come back short or empty
+};
+
+struct Row {
+    const char* variant;
+    Reading reading;
+    std::set<int> damaged;  // kOpens: the kinds that may come back short; all others read in full
+};
+
+const std::set<int> kEveryKind = {kCalls,     kContacts,  kMessages,   kNotes,      kSafari,
+                                  kCalendar,  kReminders, kVoiceMemos, kCameraRoll, kPhotos};
+
+const Row kRows[] = {
+    // Without its Info.plist a folder is no backup; the rest is not looked at.
+    {"info-plist-garbage", Reading::kNotListed, {}},
+    {"info-plist-cut-binary", Reading::kNotListed, {}},
+    {"info-plist-cut-xml", Reading::kNotListed, {}},
+    {"info-plist-empty", Reading::kNotListed, {}},
+    {"info-plist-missing", Reading::kNotListed, {}},
+    // Only an encrypted backup needs its Manifest.plist.
+    {"manifest-plist-garbage", Reading::kOpens, {}},
+    // A plain backup's files are found by their names; the archived
+    // metadata beside them is not needed to read them.
+    {"manifest-db-file-blobs-garbage", Reading::kOpens, {}},
+    // Without a manifest no stored file can be found: listed, every kind may
+    // be empty. Mode 000 is no obstacle to root, which the tests may run as.
+    {"manifest-db-cut-half", Reading::kOpens, kEveryKind},
+    {"manifest-db-one-page", Reading::kOpens, kEveryKind},
+    {"manifest-db-garbage", Reading::kOpens, kEveryKind},
+    {"manifest-db-empty", Reading::kOpens, kEveryKind},
+    {"manifest-db-without-files", Reading::kOpens, kEveryKind},
+    {"manifest-db-files-of-another-design", Reading::kOpens, kEveryKind},
+    {"manifest-db-null-columns", Reading::kOpens, kEveryKind},
+    {"manifest-db-unreadable", Reading::kOpens, kEveryKind},
+    {"mbdb-cut-mid-record", Reading::kOpens, kEveryKind},
+    {"mbdb-garbage-header", Reading::kOpens, kEveryKind},
+    // One stored database damaged, missing, or of another iOS generation:
+    // only its own kind is affected.
+    {"sms-db-missing", Reading::kOpens, {kMessages}},
+    {"sms-db-one-page", Reading::kOpens, {kMessages}},
+    {"sms-db-garbage", Reading::kOpens, {kMessages}},
+    {"sms-db-from-ios5", Reading::kOpens, {kMessages}},
+    {"sms-db-from-ios17-in-ios9", Reading::kOpens, {kMessages}},
+    {"sms-db-unreadable", Reading::kOpens, {kMessages}},
+    {"sms-db-link-loop", Reading::kOpens, {kMessages}},
+    {"address-book-one-page", Reading::kOpens, {kContacts}},
+    {"address-book-from-ios5", Reading::kOpens, {kContacts}},
+    {"call-history-garbage", Reading::kOpens, {kCalls}},
+    {"call-history-from-ios5", Reading::kOpens, {kCalls}},
+    {"note-store-missing", Reading::kOpens, {kNotes}},
+    {"note-store-from-ios9", Reading::kOpens, {kNotes}},
+    {"calendar-one-page", Reading::kOpens, {kCalendar}},
+    // A note whose body cannot be unpacked is still listed.
+    {"note-body-not-gzip", Reading::kOpens, {}},
+    {"note-body-cut-gzip", Reading::kOpens, {}},
+    // Links that loop are never followed into the backup's files.
+    {"folder-link-to-parent", Reading::kOpens, {}},
+    {"link-to-itself", Reading::kOpens, {}},
+    // An encrypted file cut inside a cipher block: a Manifest.db that does
+    // not decrypt leaves nothing to read, a database only its own kind.
+    {"encrypted-manifest-db-cut", Reading::kRefused, {}},
+    {"encrypted-sms-db-cut", Reading::kOpens, {kMessages}},
+    // The password is right, the keybag is not.
+    {"keybag-cut", Reading::kRefused, {}},
+    {"keybag-iterations-zero", Reading::kRefused, {}},
+    {"keybag-manifest-class-key-flipped", Reading::kRefused, {}},
+    {"keybag-unused-class-key-flipped", Reading::kOpens, {}},
+    {"keybag-file-class-key-flipped", Reading::kOpens, kEveryKind},
+};
+
+// Writes the corpus (or the variants named) into `folder`, by name.
+std::map<std::string, corrupt::WrittenVariant> WriteCorpus(const std::string& folder,
+                                                           const std::vector<std::string>& only = {}) {
+    corrupt::CorpusOptions options;
+    options.seed = kSeed;
+    options.only = only;
+    std::vector<corrupt::WrittenVariant> written;
+    std::string error;
+    EXPECT_TRUE(corrupt::WriteCorruptBackups(folder, options, &written, &error)) << error;
+    std::map<std::string, corrupt::WrittenVariant> variants;
+    for (const corrupt::WrittenVariant& variant : written) variants[variant.name] = variant;
+    return variants;
+}
+
+class CorruptCorpusTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        unsetenv("QUILLORY_BACKUP_PATH");
+        unsetenv("TMPDIR");
+    }
+};
+
+// A run of the program ended by itself with one of its own statuses: 0 with
+// JSON, or 1 with a message.
+void ExpectEndedByItself(int status, const std::string& errors, const std::string& what) {
+    EXPECT_NE(status, 124) << what << " hung: stopped after " << kTimeLimitSeconds << " s";
+    EXPECT_TRUE(status == 0 || status == 1) << what << " ended with status " << status << ":\n" << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << what << ":\n" << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << what << ":\n" << errors;
+    if (status == 1) {
+        EXPECT_EQ(errors.rfind("quillory-cli: ", 0), 0u) << what << ":\n" << errors;
+    }
+}
+
+// The records of a JSON array; -1 when the output is no array.
+int RecordCount(const std::string& json) {
+    rapidjson::Document document;
+    document.Parse(json.c_str());
+    return !document.HasParseError() && document.IsArray() ? static_cast<int>(document.Size()) : -1;
+}
+
+TEST_F(CorruptCorpusTest, EveryVariantHasARow) {
+    std::set<std::string> rows;
+    for (const Row& row : kRows) rows.insert(row.variant);
+    const std::vector<std::string> names = corrupt::VariantNames();
+    EXPECT_EQ(rows, std::set<std::string>(names.begin(), names.end()));
+}
+
+TEST_F(CorruptCorpusTest, TheSameSeedWritesTheSameBytes) {
+    const TempDir whole, again, alone;
+    WriteCorpus(whole.path());
+    WriteCorpus(again.path());
+    EXPECT_EQ(SnapshotTree(again.path()), SnapshotTree(whole.path()));
+    // Also when written without the others.
+    const std::string name = "note-body-not-gzip";
+    EXPECT_EQ(SnapshotTree(WriteCorpus(alone.path(), {name}).at(name).folder), SnapshotTree(whole / name));
+}
+
+TEST_F(CorruptCorpusTest, ListsTheWholeCorpus) {
+    const TempDir corpus, temp;
+    WriteCorpus(corpus.path());
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    setenv("QUILLORY_BACKUP_PATH", corpus.path().c_str(), 1);
+    const std::string out = temp / "out.json", err = temp / "err.txt";
+    const int status = RunCli("list", out, err, kTimeLimitSeconds);
+    ExpectEndedByItself(status, ReadFile(err), "list");
+    int listed = 0;
+    for (const Row& row : kRows) listed += row.reading == Reading::kNotListed ? 0 : 1;
+    EXPECT_EQ(RecordCount(ReadFile(out)), listed);
+    fs::remove(out);
+    fs::remove(err);
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the service left files in its temporary folder";
+}
+
+class CorruptVariantTest : public CorruptCorpusTest, public ::testing::WithParamInterface<Row> {};
+
+TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
+    const Row& row = GetParam();
+    const TempDir corpus;
+    const auto written = WriteCorpus(corpus.path(), {row.variant});
+    const auto found = written.find(row.variant);
+    ASSERT_NE(found, written.end()) << "the corpus has no " << row.variant;
+    const corrupt::WrittenVariant& variant = found->second;
+    const TreeSnapshot before = SnapshotTree(corpus.path());
+    const TempDir temp;  // the service's TMPDIR, and where the output goes
+    const std::string out = temp / "out.json", err = temp / "err.txt";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    setenv("QUILLORY_BACKUP_PATH", variant.folder.c_str(), 1);
+
+    int status = RunCli("list", out, err, kTimeLimitSeconds);
+    ExpectEndedByItself(status, ReadFile(err), "list");
+    EXPECT_EQ(RecordCount(ReadFile(out)), row.reading == Reading::kNotListed ? 0 : 1);
+
+    const std::string password =
+        variant.password_file.empty() ? std::string() : "--password-file " + variant.password_file + " ";
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const std::string what = "dump of kind " + std::to_string(kind);
+        status = RunCli(password + "dump " + variant.folder + " " + std::to_string(kind), out, err,
+                        kTimeLimitSeconds);
+        ExpectEndedByItself(status, ReadFile(err), what);
+        if (row.reading != Reading::kOpens) {
+            EXPECT_EQ(status, 1) << what;
+            continue;
+        }
+        EXPECT_EQ(status, 0) << what << ":\n" << ReadFile(err);
+        const int count = RecordCount(ReadFile(out));
+        EXPECT_GE(count, 0) << what << " gave no JSON array";
+        if (row.damaged.count(kind) == 0) {
+            EXPECT_EQ(count, SummaryCount(variant.summary, kind)) << what;
+        }
+    }
+
+    EXPECT_EQ(SnapshotTree(corpus.path()), before) << "the backup folder " << variant.folder << " was changed";
+    fs::remove(out);
+    fs::remove(err);
+    EXPECT_TRUE(fs::is_empty(temp.path())) << "the service left files in its temporary folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorruptVariantTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             std::string name;
+                             for (const char* c = info.param.variant; *c; ++c) {
+                                 name += *c == '-' ? '_' : *c;
+                             }
+                             return name;
+                         });
+
+}  // namespace
