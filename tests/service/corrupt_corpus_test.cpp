@@ -52,8 +52,13 @@ const Row kRows[] = {
     {"info-plist-cut-xml", Reading::kNotListed, {}},
     {"info-plist-empty", Reading::kNotListed, {}},
     {"info-plist-missing", Reading::kNotListed, {}},
+    // Nesting that would exhaust a recursive parser's stack is refused.
+    {"info-plist-nested-deep", Reading::kNotListed, {}},
+    // A NUL inside a name ends it, and the backup reads.
+    {"info-plist-nul-in-name", Reading::kOpens, {}},
     // Only an encrypted backup needs its Manifest.plist.
     {"manifest-plist-garbage", Reading::kOpens, {}},
+    {"manifest-plist-nested-deep", Reading::kOpens, {}},
     // A plain backup's files are found by their names; the archived
     // metadata beside them is not needed to read them.
     {"manifest-db-file-blobs-garbage", Reading::kOpens, {}},

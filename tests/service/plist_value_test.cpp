@@ -4,6 +4,7 @@
 #include "service/binary_plist.h"
 #include "service/plist_depth.h"
 #include "service/plist_value.h"
+#include "hostile_plists.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,15 @@
 
 namespace {
 
-// An Info.plist whose device name holds a NUL, in binary form (written by
-// libplist, then a character of the name replaced) or as XML.
+// A small Info.plist whose device name holds a NUL, in binary form or as
+// XML (where a character reference writes it).
 std::string InfoPlistWithNul(bool binary) {
-    if (!binary) {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-               "<key>Device Name</key><string>Phone&#0;Name</string>"
-               "<key>Serial Number</key><string>S1</string></dict></plist>";
-    }
-    service::PlistPtr info(plist_new_dict());
-    plist_dict_set_item(info.get(), "Device Name", plist_new_string("Phone\x01Name \xC3\xA9"));
-    plist_dict_set_item(info.get(), "Serial Number", plist_new_string("S1"));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(info.get(), &bytes, &length);
-    std::string plist(bytes, length);
-    std::free(bytes);
-    // A name beyond ASCII is stored as UTF-16: the U+0001 becomes U+0000.
-    plist[plist.find(std::string("\0e\0\x01", 4)) + 3] = '\0';
-    return plist;
+    auto info = [](const char* name) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>Device Name</key><string>") +
+               name + "</string><key>Serial Number</key><string>S1</string></dict></plist>";
+    };
+    return binary ? corrupt::WithNulInString(info("Phone"), "Device Name", "Phone", "Name") : info("Phone&#0;Name");
 }
 
 TEST(PlistValueTest, AStringWithANulEndsAtIt) {
@@ -52,34 +43,6 @@ TEST(PlistValueTest, AStringWithANulEndsAtIt) {
     }
 }
 
-// A binary list of `depth` arrays, each holding the next; the innermost
-// holds the outermost when `cyclic`. Four-byte offsets and references.
-std::string NestedBinaryPlist(std::uint32_t depth, bool cyclic = false) {
-    auto be32 = [](std::string& out, std::uint64_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-    };
-    std::string plist = "bplist00";
-    std::string offsets;
-    for (std::uint32_t i = 0; i < depth; ++i) {
-        be32(offsets, plist.size());
-        const bool innermost = i + 1 == depth;
-        if (innermost && !cyclic) {
-            plist += '\xA0';
-        } else {
-            plist += '\xA1';
-            be32(plist, innermost ? 0 : i + 1);
-        }
-    }
-    const std::uint64_t table = plist.size();
-    plist += offsets;
-    plist += std::string(6, '\0') + "\x04\x04";
-    for (std::uint64_t value : {std::uint64_t{depth}, std::uint64_t{0}, table}) {
-        be32(plist, value >> 32);
-        be32(plist, value & 0xFFFFFFFF);
-    }
-    return plist;
-}
-
 std::string NestedXmlPlist(std::size_t depth, const std::string& between = std::string()) {
     std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     for (std::size_t i = 0; i < depth; ++i) xml += "<array>" + between;
@@ -96,10 +59,10 @@ TEST(PlistValueTest, NestingBeyondTheLimitIsRefusedBeforeParsing) {
         std::string bytes;
         bool parses;
     } cases[] = {
-        {"binary at the limit", NestedBinaryPlist(most), true},
-        {"binary one beyond", NestedBinaryPlist(most + 1), false},
-        {"binary, 200,000 deep", NestedBinaryPlist(200000), false},
-        {"binary, a cycle", NestedBinaryPlist(3, true), false},
+        {"binary at the limit", corrupt::NestedBinaryPlist(most), true},
+        {"binary one beyond", corrupt::NestedBinaryPlist(most + 1), false},
+        {"binary, 200,000 deep", corrupt::NestedBinaryPlist(200000), false},
+        {"binary, a cycle", corrupt::NestedBinaryPlist(3, true), false},
         // The plist element itself is one level.
         {"XML at the limit", NestedXmlPlist(most - 1), true},
         {"XML one beyond", NestedXmlPlist(most), false},
@@ -118,29 +81,8 @@ TEST(PlistValueTest, NestingBeyondTheLimitIsRefusedBeforeParsing) {
 // Keyed archives share objects between parents; each is walked once, so a
 // list whose paths multiply at every level is measured at once.
 TEST(PlistValueTest, SharedObjectsAreMeasuredOnce) {
-    // Object i is an array holding object i + 1 twice: 2^60 paths.
     const std::uint32_t levels = 60;
-    std::string plist = "bplist00";
-    std::string offsets;
-    auto be32 = [](std::string& out, std::uint64_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-    };
-    for (std::uint32_t i = 0; i <= levels; ++i) {
-        be32(offsets, plist.size());
-        if (i == levels) {
-            plist += '\x09';  // true
-        } else {
-            plist += '\xA2';
-            be32(plist, i + 1);
-            be32(plist, i + 1);
-        }
-    }
-    const std::uint64_t table = plist.size();
-    plist += offsets + std::string(6, '\0') + "\x04\x04";
-    for (std::uint64_t value : {std::uint64_t{levels + 1}, std::uint64_t{0}, table}) {
-        be32(plist, value >> 32);
-        be32(plist, value & 0xFFFFFFFF);
-    }
+    const std::string plist = corrupt::FanningBinaryPlist(levels);
     std::optional<service::BinaryPlist> view = service::BinaryPlist::Open(plist);
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->NestsWithin(levels));

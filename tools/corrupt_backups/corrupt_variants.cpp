@@ -1,5 +1,6 @@
 #include "corrupt_variants.h"
 
+#include "hostile_plists.h"
 #include "keybag_damage.h"
 
 #include <filesystem>
@@ -72,6 +73,9 @@ Damage RemoveTop(const char* name) {
 }
 Damage ScrambleTop(const char* name) {
     return [=](const DamageContext& c) { ScrambleFile(Top(c, name), *c.random); };
+}
+Damage ReplaceTop(const char* name, std::function<std::string(const std::string& bytes)> replace) {
+    return [=](const DamageContext& c) { WriteFile(Top(c, name), replace(ReadFile(Top(c, name)))); };
 }
 Damage LockTop(const char* name) {
     return [=](const DamageContext& c) { fs::permissions(Top(c, name), fs::perms::none); };
@@ -181,8 +185,15 @@ const std::vector<Variant>& Variants() {
         {"info-plist-cut-xml", Base::kIos9, CutTop("Info.plist", 0.5)},
         {"info-plist-empty", Base::kIos17, EmptyTop("Info.plist")},
         {"info-plist-missing", Base::kIos17, RemoveTop("Info.plist")},
+        {"info-plist-nested-deep", Base::kIos17,
+         ReplaceTop("Info.plist", [](const std::string&) { return NestedBinaryPlist(200000); })},
+        {"info-plist-nul-in-name", Base::kIos17, ReplaceTop("Info.plist", [](const std::string& bytes) {
+             return WithNulInString(bytes, "Device Name", "Phone", "Name");
+         })},
 
         {"manifest-plist-garbage", Base::kIos17, ScrambleTop("Manifest.plist")},
+        {"manifest-plist-nested-deep", Base::kIos17,
+         ReplaceTop("Manifest.plist", [](const std::string&) { return NestedBinaryPlist(200000); })},
 
         {"manifest-db-cut-half", Base::kIos17, CutTop("Manifest.db", 0.5)},
         {"manifest-db-one-page", Base::kIos17,
