@@ -92,7 +92,7 @@ bool Unlock(RecoveryService* table, BackupEntry* entry, const std::string& passw
     const int result = table->UnlockBackup(entry, password.c_str());
     service::WipeString(password);
     if (result == kBackupWrongPassword) std::fprintf(stderr, "quillory-cli: wrong password\n");
-    if (result == kBackupUnreadable) std::fprintf(stderr, "quillory-cli: the backup's keys cannot be read\n");
+    if (result == kBackupUnreadable) std::fprintf(stderr, "quillory-cli: the backup's keybag or its encrypted Manifest.db cannot be read\n");
     return result == kBackupUnlocked;
 }
 
