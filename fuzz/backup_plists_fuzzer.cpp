@@ -24,14 +24,14 @@ bool CheapToUnlock(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzz::ScratchFolder folder;
+    static TempDir folder;
     fuzz::WriteInput(folder / "Info.plist", data, size);
     fuzz::WriteInput(folder / "Manifest.plist", data, size);
 
-    service::ReadBackupInfo(folder.path());
+    service::ReadBackupInfo(folder.path().string());
     if (CheapToUnlock(data, size)) {
         service::UnlockedBackup unlocked;
-        service::UnlockWithPassword(folder.path(), "password", &unlocked);
+        service::UnlockWithPassword(folder.path().string(), "password", &unlocked);
     }
     return 0;
 }

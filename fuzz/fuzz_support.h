@@ -1,29 +1,16 @@
-// Pieces shared by the fuzz targets whose parsers read files rather than
-// bytes: a scratch folder for the input to be written into.
+// What the fuzz targets whose parsers read files rather than bytes share:
+// writing an input where the parser looks for it, in a TempDir of the tests'
+// support kept for the whole run.
 #ifndef QUILLORY_FUZZ_SUPPORT_H
 #define QUILLORY_FUZZ_SUPPORT_H
+
+#include "../tests/support/temp_dir.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace fuzz {
-
-// A new folder under TMPDIR (or /tmp), removed with its contents when the
-// object goes. A fuzzer keeps one for its whole run.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Replaces the file at `path` with exactly these bytes; aborts when it
 // cannot, as a fuzzer that silently reads stale input would be worthless.

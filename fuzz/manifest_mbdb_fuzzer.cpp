@@ -4,10 +4,10 @@
 #include "service/manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static fuzz::ScratchFolder folder;
+    static TempDir folder;
     fuzz::WriteInput(folder / "Manifest.mbdb", data, size);
 
-    std::unique_ptr<service::Manifest> manifest = service::OpenManifestMbdb(folder.path());
+    std::unique_ptr<service::Manifest> manifest = service::OpenManifestMbdb(folder.path().string());
     if (!manifest) return 0;
     manifest->file_count();
     manifest->Find("HomeDomain", "Library/SMS/sms.db");

@@ -60,7 +60,7 @@ private:
                          original.bytes.size());
     }
 
-    fuzz::ScratchFolder scratch_;
+    TempDir scratch_;
     std::map<int, std::string> folders_;  // by iOS version
     std::vector<Original> originals_;      // by case
     std::size_t changed_ = SIZE_MAX;
