@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kMagic = "bplist00";
 constexpr std::uint64_t kTrailerSize = 32;
-constexpr int kInteger = 0x1, kAscii = 0x5, kUid = 0x8, kArray = 0xA, kSet = 0xC, kDict = 0xD;
+constexpr int kSingleton = 0x0, kInteger = 0x1, kReal = 0x2, kDate = 0x3, kAscii = 0x5, kUtf16 = 0x6, kUid = 0x8,
+              kArray = 0xA, kSet = 0xC, kDict = 0xD;
 
 bool IsContainer(int type) { return type == kArray || type == kSet || type == kDict; }
 
@@ -58,8 +59,14 @@ std::optional<BinaryPlist::Object> BinaryPlist::At(Ref object) const {
     if (!offset || *offset < kMagic.size() || *offset >= table_) return std::nullopt;
     const auto marker = static_cast<unsigned char>(bytes_[*offset]);
     Object found{marker >> 4, static_cast<std::uint64_t>(marker & 0x0F), *offset + 1};
-    if (found.type == kInteger) {
+    // `count` becomes the length of what follows the marker, in units of
+    // the type: bytes, UTF-16 characters or references.
+    if (found.type == kSingleton) {
+        found.count = 0;
+    } else if (found.type == kInteger || found.type == kReal) {
         found.count = std::uint64_t{1} << found.count;
+    } else if (found.type == kDate) {
+        found.count = 8;
     } else if (found.type == kUid) {
         found.count += 1;
     } else if (found.count == 0x0F) {
@@ -74,12 +81,11 @@ std::optional<BinaryPlist::Object> BinaryPlist::At(Ref object) const {
         found.data += 1 + size;
     }
     // What the object holds must end before the offset table.
-    std::uint64_t width = found.count;
-    if (IsContainer(found.type)) {
-        const std::uint64_t refs = found.type == kDict ? 2 : 1;
-        if (found.count > table_ / (refs * ref_size_)) return std::nullopt;
-        width = found.count * refs * ref_size_;
-    }
+    std::uint64_t unit = 1;
+    if (IsContainer(found.type)) unit = (found.type == kDict ? 2 : 1) * ref_size_;
+    if (found.type == kUtf16) unit = 2;
+    if (found.count > table_ / unit) return std::nullopt;
+    const std::uint64_t width = found.count * unit;
     if (found.data > table_ || table_ - found.data < width) return std::nullopt;
     return found;
 }
@@ -140,9 +146,12 @@ bool BinaryPlist::NestsWithin(std::uint64_t most_depth) const {
         if (arrived) {
             arrived = false;
             const Ref ref = arriving;
+            // An object the quick reader cannot place is refused outright,
+            // rather than taken for a leaf that libplist might descend into.
             std::optional<Object> object = At(ref);
-            std::uint64_t height = 0;  // damaged objects count as leaves: the parser refuses them
-            if (object && IsContainer(object->type)) {
+            if (!object) return false;
+            std::uint64_t height = 0;
+            if (IsContainer(object->type)) {
                 auto known = heights.find(ref);
                 if (known == heights.end()) {
                     if (path.size() >= most_depth) return false;
@@ -162,12 +171,10 @@ bool BinaryPlist::NestsWithin(std::uint64_t most_depth) const {
         if (path.empty()) return true;
         Frame& frame = path.back();
         if (frame.next < frame.refs) {
-            // A reference out of range is damage, which the parser refuses.
             std::optional<Ref> child = RefAt(frame.refs_at + frame.next++ * ref_size_);
-            if (child) {
-                arriving = *child;
-                arrived = true;
-            }
+            if (!child) return false;  // a reference out of range
+            arriving = *child;
+            arrived = true;
             continue;
         }
         const std::uint64_t height = frame.height;

@@ -31,7 +31,8 @@ public:
     std::optional<std::string_view> Ascii(Ref object) const;
 
     // Whether no chain of arrays, sets and dictionaries from the top goes
-    // deeper than `most_depth` and none refers back to itself. Walks every
+    // deeper than `most_depth`, none refers back to itself, and every
+    // object they reach lies where it should. Walks every
     // container once, without recursion, so a hostile list cannot exhaust
     // the stack here as it would in a recursive parser.
     bool NestsWithin(std::uint64_t most_depth) const;
