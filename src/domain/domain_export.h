@@ -28,7 +28,8 @@ public:
     // its string the job's folder, and deletes the job.
     static void ExportRecords(void* job);
     // The same work without the notification: the number of items (or the page)
-    // that could not be written.
+    // that could not be written. Nothing is written into a folder inside a
+    // backup (see ExportDestination): then every item counts.
     static int Export(const ExportJob& job);
 
     // "<installation folder>/template.html".
@@ -42,12 +43,15 @@ public:
     // replaced by "var data = <json>;" and the first "<title></title>" by
     // "<title><title text></title>". Returns false, writing nothing, when the
     // template cannot be read or lacks a marker; false also when the page
-    // cannot be written completely, and then no partial page is left.
+    // cannot be written completely, and then no partial page is left. The
+    // page is written as an OutputFile: whatever had its name is replaced,
+    // never written through.
     static bool FillTemplate(const wxString& template_path, const wxString& output_path,
                              const std::string& json, const wxString& title);
-    // Copies one file byte for byte. Returns 0, or -1 when the source cannot be
-    // opened or read or the destination cannot be written; a destination left
-    // incomplete by a failure is removed.
+    // Copies one file byte for byte into a new OutputFile named `destination`.
+    // Returns 0, or -1 when the source cannot be opened or read or the
+    // destination cannot be written; then what had the destination's name
+    // stays as it was.
     static int CopyFile(const wxString& source, const wxString& destination);
     // The same from an open stream, read to its end.
     static int CopyStream(FILE* source, const wxString& destination);

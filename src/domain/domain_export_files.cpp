@@ -1,6 +1,7 @@
 // The file work of the export: filling the page template and copying media.
 #include "domain/domain_export.h"
 
+#include "domain/output_file.h"
 #include "tool/nk_tool.h"
 
 #include <sys/stat.h>
@@ -22,13 +23,6 @@ constexpr char kTitleMarker[] = "<title></title>";
 constexpr size_t kCopyBufferSize = 1 << 20;
 
 std::filesystem::path PathOf(const std::string& utf8) { return std::filesystem::u8path(utf8); }
-
-// Only a plain file is ours to remove: an output chosen under /dev stays.
-void RemoveIncomplete(const std::string& utf8_path) {
-    std::error_code ignored;
-    const std::filesystem::path path = PathOf(utf8_path);
-    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
-}
 
 bool IsSameFile(const std::string& first, const std::string& second) {
     std::error_code error;
@@ -108,19 +102,16 @@ bool CopyThroughBuffer(FILE* in, FILE* out) {
 
 class PageWriter {
 public:
-    explicit PageWriter(FILE* file) : file_(file) {}
+    explicit PageWriter(const std::string& path) : file_(path), ok_(file_.stream() != nullptr) {}
     void Write(const char* data, size_t size) {
-        if (ok_ && size > 0 && std::fwrite(data, 1, size, file_.get()) != size) ok_ = false;
+        if (ok_ && size > 0 && std::fwrite(data, 1, size, file_.stream()) != size) ok_ = false;
     }
     void Write(const std::string& text) { Write(text.data(), text.size()); }
-    bool Close() {
-        if (std::fclose(file_.release()) != 0) ok_ = false;
-        return ok_;
-    }
+    bool Commit() { return ok_ && file_.Commit(); }
 
 private:
-    UniqueFile file_;
-    bool ok_ = true;
+    OutputFile file_;
+    bool ok_;
 };
 
 }  // namespace
@@ -147,10 +138,7 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
     const Replacement& first = data_at < title_at ? data : heading;
     const Replacement& second = data_at < title_at ? heading : data;
 
-    const std::string output = output_path.utf8_string();
-    FILE* file = NKfopen(output.c_str(), "w");
-    if (!file) return false;
-    PageWriter writer(file);
+    PageWriter writer(output_path.utf8_string());
     size_t done = 0;
     for (const Replacement* replacement : {&first, &second}) {
         writer.Write(page.data() + done, replacement->at - done);
@@ -160,9 +148,7 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
         done = replacement->at + replacement->length;
     }
     writer.Write(page.data() + done, page.size() - done);
-    if (writer.Close()) return true;
-    RemoveIncomplete(output);
-    return false;
+    return writer.Commit();
 }
 
 int DomainExport::CopyFile(const wxString& source, const wxString& destination) {
@@ -179,14 +165,11 @@ int DomainExport::CopyStream(FILE* in, const wxString& destination) {
     if (!in) return -1;
     const std::string to = destination.utf8_string();
     if (StreamReadsFile(in, to)) return -1;
-    UniqueFile out(NKfopen(to.c_str(), "wb"));
-    if (!out) return -1;
+    OutputFile out(to);
+    if (!out.stream()) return -1;
 
-    const KernelCopy kernel = CopyInKernel(in, out.get());
-    bool ok = kernel == KernelCopy::kDone ||
-              (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in, out.get()));
-    if (std::fclose(out.release()) != 0) ok = false;
-    if (ok) return 0;
-    RemoveIncomplete(to);
-    return -1;
+    const KernelCopy kernel = CopyInKernel(in, out.stream());
+    const bool copied = kernel == KernelCopy::kDone ||
+                        (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in, out.stream()));
+    return copied && out.Commit() ? 0 : -1;
 }

@@ -1,0 +1,89 @@
+#include "domain/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".quillory-partial-";
+constexpr std::string_view kNameLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kRandomLetters = 6;
+// Names taken by other exports into the same folder are skipped; this many
+// clashes in a row mean the folder refuses new files.
+constexpr int kAttempts = 100;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string RandomLetters(std::mt19937& generator) {
+    std::uniform_int_distribution<size_t> pick(0, kNameLetters.size() - 1);
+    std::string letters;
+    for (size_t i = 0; i < kRandomLetters; ++i) letters += kNameLetters[pick(generator)];
+    return letters;
+}
+
+// O_EXCL and O_NOFOLLOW: a name that exists by now, whatever it is, is
+// never opened; the mode keeps the private data from other users.
+FILE* CreateNew(const std::string& path) {
+#ifdef _WIN32
+    return NKfopen(path.c_str(), "wbx");
+#else
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) return nullptr;
+    FILE* stream = fdopen(descriptor, "wb");
+    if (!stream) ::close(descriptor);
+    return stream;
+#endif
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string final_path) : final_path_(std::move(final_path)) {
+    const std::string folder = FolderOf(final_path_);
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string candidate = folder + "/" + std::string(kTemporaryPrefix) + RandomLetters(generator);
+        file_.reset(CreateNew(candidate));
+        if (file_) {
+            temp_path_ = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST) return;
+    }
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::Discard() {
+    file_.reset();
+    if (!temp_path_.empty()) std::remove(temp_path_.c_str());
+    temp_path_.clear();
+}
+
+bool OutputFile::Commit() {
+    if (!file_) return false;
+    const bool written = std::fclose(file_.release()) == 0;
+    if (written && std::rename(temp_path_.c_str(), final_path_.c_str()) == 0) {
+        temp_path_.clear();
+        return true;
+    }
+    Discard();
+    return false;
+}
+
+bool OutputFile::IsTemporaryName(std::string_view file_name) {
+    if (file_name.size() != kTemporaryPrefix.size() + kRandomLetters) return false;
+    if (file_name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) return false;
+    return file_name.find_first_not_of(kNameLetters, kTemporaryPrefix.size()) == std::string_view::npos;
+}

@@ -1,0 +1,43 @@
+// One file an export writes. It is made under a temporary name of its own in
+// the destination folder and takes its final name only once it is complete:
+// nothing already in the folder (a link, a pipe, a file of the user's) is
+// ever opened for writing, and an export that is killed or fails leaves no
+// cut file under a name the user would take for a whole one.
+#ifndef QUILLORY_DOMAIN_OUTPUT_FILE_H
+#define QUILLORY_DOMAIN_OUTPUT_FILE_H
+
+#include "tool/nk_tool.h"
+
+#include <string>
+#include <string_view>
+
+class OutputFile {
+public:
+    // Creates the temporary file (mode 0600) in the folder of `final_path`,
+    // a UTF-8 path; stream() is null when it cannot be made.
+    explicit OutputFile(std::string final_path);
+    // Removes the temporary file unless it was committed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    FILE* stream() const { return file_.get(); }
+    // Closes the file and renames it over the final name, replacing what had
+    // that name (the entry itself, never what a link points to). False, with
+    // nothing left behind, when a write, the close or the rename failed.
+    bool Commit();
+
+    // Whether a file name is one this class gives its temporary files, as an
+    // interrupted export may leave them: ".quillory-partial-" and six
+    // letters or digits.
+    static bool IsTemporaryName(std::string_view file_name);
+
+private:
+    void Discard();
+
+    std::string final_path_;
+    std::string temp_path_;
+    UniqueFile file_;
+};
+
+#endif
