@@ -3,6 +3,7 @@
 #include "domain/domain_ib.h"
 
 #include "app/app_util.h"
+#include "domain/export_destination.h"
 #include "domain/export_file_names.h"
 #include "domain/export_layout.h"
 #include "domain/notification.h"
@@ -83,7 +84,9 @@ void DomainExport::ExportRecords(void* user_data) {
 
 int DomainExport::Export(const ExportJob& job) {
     if (job.selected.empty()) return 0;
-    if (job.folder.empty()) return EverythingFailed(job);
+    // Callers refuse such a folder with their own message; this is the last
+    // guard against writing into a backup.
+    if (job.folder.empty() || ExportDestination::IsInBackup(job.folder)) return EverythingFailed(job);
     if (ExportLayout::Of(job.kind)) return ExportPage(job);
     if (IsMediaKind(job.kind)) return ExportMedia(job);
     return 0;

@@ -61,8 +61,14 @@ std::vector<std::string> BackupFoldersIn(const std::string& entry) {
 
 std::vector<std::string> BackupSearchList() {
     const std::string configured = Env("QUILLORY_BACKUP_PATH");
-    if (!configured.empty()) return SplitList(configured);
+    if (configured.empty()) return UsualBackupPlaces();
+    // A folder whose own name holds the separator is that folder, not a list
+    // of others ("s9:z" is not "s9" and "z").
+    if (IsDirectory(configured)) return {configured};
+    return SplitList(configured);
+}
 
+std::vector<std::string> UsualBackupPlaces() {
     std::vector<std::string> places;
     const std::string home = Env("HOME");
     if (!home.empty()) places.push_back(home + "/Library/Application Support/MobileSync/Backup");
@@ -77,15 +83,22 @@ std::vector<std::string> BackupSearchList() {
     return places;
 }
 
-std::vector<BackupInfo> FindBackups(const std::vector<std::string>& search_list) {
-    std::vector<BackupInfo> backups;
+std::vector<std::string> ListBackupFolders(const std::vector<std::string>& search_list) {
+    std::vector<std::string> folders;
     std::set<std::string> seen;
     for (const std::string& entry : search_list) {
-        for (const std::string& folder : BackupFoldersIn(entry)) {
-            if (!seen.insert(Canonical(folder)).second) continue;
-            std::optional<BackupInfo> info = ReadBackupInfo(folder);
-            if (info) backups.push_back(std::move(*info));
+        for (std::string& folder : BackupFoldersIn(entry)) {
+            if (seen.insert(Canonical(folder)).second) folders.push_back(std::move(folder));
         }
+    }
+    return folders;
+}
+
+std::vector<BackupInfo> FindBackups(const std::vector<std::string>& search_list) {
+    std::vector<BackupInfo> backups;
+    for (const std::string& folder : ListBackupFolders(search_list)) {
+        std::optional<BackupInfo> info = ReadBackupInfo(folder);
+        if (info) backups.push_back(std::move(*info));
     }
     std::stable_sort(backups.begin(), backups.end(), [](const BackupInfo& a, const BackupInfo& b) {
         if (a.backup_date.has_value() != b.backup_date.has_value()) return a.backup_date.has_value();

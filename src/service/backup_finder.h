@@ -11,8 +11,15 @@
 namespace service {
 
 // The folders to look in, in order. Each is a backup folder or a folder of
-// backup folders.
+// backup folders. QUILLORY_BACKUP_PATH, when set, is the list (split at ':',
+// ';' on Windows, unless it names one existing folder as a whole); else the
+// usual places.
 std::vector<std::string> BackupSearchList();
+// Where iTunes and Finder keep backups, whatever QUILLORY_BACKUP_PATH says.
+std::vector<std::string> UsualBackupPlaces();
+
+// The backup folders of the search list, each once, in list order.
+std::vector<std::string> ListBackupFolders(const std::vector<std::string>& search_list);
 
 // Every backup found in the search list, each folder once, newest first
 // (backups without a date last, then by folder).

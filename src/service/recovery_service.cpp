@@ -7,6 +7,7 @@
 #include "service/backup_entry_unlock.h"
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
+#include "service/known_backups.h"
 #include "service/kind_readers.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 BackupPrivate::BackupPrivate(service::BackupInfo info)
@@ -91,6 +93,17 @@ int UnlockBackup(BackupEntry* entry, const char* password) {
 FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEntryFile(FindBackup(entry), path); }
 
 }  // namespace
+
+std::vector<std::string> service::KnownBackupFolders() {
+    std::vector<std::string> places = BackupSearchList();
+    for (std::string& place : UsualBackupPlaces()) places.push_back(std::move(place));
+    std::vector<std::string> folders = ListBackupFolders(places);
+    if (g_service) {
+        std::lock_guard<std::mutex> lock(g_service->mutex);
+        for (const auto& backup : g_service->backups) folders.push_back(backup->source.info().folder);
+    }
+    return folders;
+}
 
 extern "C" RecoveryService* CreateDataRecoveryService() {
     if (!g_service) {

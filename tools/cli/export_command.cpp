@@ -2,12 +2,12 @@
 
 #include "domain/domain_export.h"
 #include "domain/domain_ib.h"
+#include "domain/export_destination.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -49,6 +49,14 @@ int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std
                const std::string& items) {
     wxInitializer initializer;
     if (!initializer.IsOk()) return 1;
+    const wxString destination = wxString::FromUTF8(folder);
+    if (ExportDestination::IsInBackup(destination)) {
+        std::fprintf(stderr,
+                     "quillory-cli: %s is inside a backup folder, and writing there could damage the "
+                     "backup; choose a folder outside every backup\n",
+                     folder.c_str());
+        return 1;
+    }
     RecoveryService* previous = DomainIB::SetService(service);
 
     Device device;
@@ -63,10 +71,9 @@ int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std
     job.records = sink.records.get();
     job.entry = entry;
     job.kind = kind;
-    job.folder = wxString::FromUTF8(folder);
+    job.folder = destination;
     if (!ParseItems(items, sink.records->size(), &job.selected)) return 2;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    ExportDestination::MakeFolders(destination);  // a failure is counted by the export
 
     const int failures = DomainExport::Export(job);
     if (failures > 0) {

@@ -10,8 +10,9 @@
 // Exports the items of one kind of an opened backup into `folder` (created
 // when missing). `items` lists 1-based item numbers in the order of `dump`,
 // separated by commas; empty means every item. Returns the exit status:
-// 0, 1 when items could not be written (their count on stderr), 2 for bad
-// arguments.
+// 0, 1 when items could not be written (their count on stderr) or `folder`
+// lies inside a backup, 2 for bad arguments. Folders it creates are the
+// user's alone (0700).
 int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std::string& folder,
                const std::string& items);
 

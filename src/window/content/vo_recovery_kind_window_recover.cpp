@@ -4,6 +4,7 @@
 
 #include "app/product_info.h"
 #include "domain/domain_export.h"
+#include "domain/export_destination.h"
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
@@ -23,6 +24,14 @@ void VoRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     }
     job->folder = ask_folder_(this);
     if (job->folder.empty()) return;
+    // A page or a file named like one of the backup's own would destroy it.
+    if (ExportDestination::IsInBackup(job->folder)) {
+        wxMessageBox(wxString::Format(_("%s is inside a backup folder. Files written there could damage the "
+                                        "backup: please select another folder."),
+                                      job->folder),
+                     ProductInfo::GetProductTitle(), wxOK | wxCENTRE | wxICON_WARNING);
+        return;
+    }
 
     TaskStarted();
     if (StartTask(job.get(), &DomainExport::ExportRecords)) {
