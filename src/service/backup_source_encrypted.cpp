@@ -34,7 +34,7 @@ std::FILE* BackupSource::OpenStoredFile(const std::string& stored_path) const {
         return nullptr;
     }
     if (!encryption_.encrypted()) {
-        return IsRegularFile(stored_path) ? NKfopen(stored_path.c_str(), "rb") : nullptr;
+        return OpenRegularFile(stored_path).release();
     }
     std::shared_ptr<const BackupKeys> keys = encryption_.keys();
     std::optional<ManifestFile> file = encryption_.NamedFile(stored_path);

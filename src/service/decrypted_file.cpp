@@ -36,13 +36,13 @@ std::FILE* AnonymousStream(std::int64_t expected_size) {
 }  // namespace
 
 bool DecryptStoredFile(const BackupKeys& keys, const ManifestFile& file, std::FILE* out) {
-    const std::int64_t stored_size = RegularFileSize(file.stored_path);
-    if (stored_size < 0) return false;
+    std::int64_t stored_size = -1;
+    UniqueFile in = OpenRegularFile(file.stored_path, &stored_size);
+    if (!in) return false;
     if (file.encryption_key.empty()) return stored_size == 0;
     std::optional<SecureBytes> key = keys.UnwrapClassed(file.encryption_key);
     if (!key) return false;
-    UniqueFile in(NKfopen(file.stored_path.c_str(), "rb"));
-    return in && DecryptCbcStream(*key, in.get(), out).has_value() && std::fflush(out) == 0;
+    return DecryptCbcStream(*key, in.get(), out).has_value() && std::fflush(out) == 0;
 }
 
 bool DecryptStoredFileTo(const BackupKeys& keys, const ManifestFile& file, const std::string& path) {
