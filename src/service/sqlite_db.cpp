@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace service {
 namespace {
@@ -27,11 +29,19 @@ bool NamesForbiddenTable(std::string_view sql) {
     return Lower(sql).find(kForbiddenTable) != std::string::npos;
 }
 
-// A file: URI for the path; '%', '?' and '#' would otherwise end or change it.
+// A file: URI for the path; '%', '?' and '#' would otherwise end or change
+// it. The URI always has an empty authority ("file://" and an absolute
+// path): after a bare "file:", a path starting with "//" would be taken as a
+// host name and the database looked for elsewhere.
 std::string FileUri(const std::string& path) {
-    std::string uri = "file:";
+    std::error_code error;
+    std::string absolute = std::filesystem::absolute(std::filesystem::u8path(path), error).generic_u8string();
+    if (error) absolute = path;
+    // Windows' "C:/..." becomes "/C:/...", as SQLite expects.
+    if (absolute.empty() || absolute.front() != '/') absolute.insert(0, "/");
+    std::string uri = "file://";
     static const char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : path) {
+    for (unsigned char c : absolute) {
         if (c == '%' || c == '?' || c == '#') {
             uri += '%';
             uri += kHex[c >> 4];

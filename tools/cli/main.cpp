@@ -82,11 +82,17 @@ int List() {
 bool Unlock(RecoveryService* table, BackupEntry* entry, const std::string& password_file) {
     if (table->UnlockBackup(entry, nullptr) != kBackupLocked) return true;
     std::string password;
-    const bool read = password_file.empty() ? ReadPasswordFromInput(&password)
-                                            : ReadPasswordFile(password_file, &password);
-    if (!read) {
-        std::fprintf(stderr, "quillory-cli: the backup is encrypted and no password could be read%s%s\n",
-                     password_file.empty() ? "" : " from ", password_file.c_str());
+    const PasswordRead read = password_file.empty() ? ReadPasswordFromInput(&password)
+                                                    : ReadPasswordFile(password_file, &password);
+    const char* const from = password_file.empty() ? "standard input" : password_file.c_str();
+    if (read == PasswordRead::kTooLong) {
+        std::fprintf(stderr, "quillory-cli: the first line of %s is longer than %zu bytes: not a password\n",
+                     from, kMaxPasswordBytes);
+        return false;
+    }
+    if (read != PasswordRead::kRead) {
+        std::fprintf(stderr, "quillory-cli: the backup is encrypted and no password could be read from %s\n",
+                     from);
         return false;
     }
     const int result = table->UnlockBackup(entry, password.c_str());

@@ -12,8 +12,8 @@
 
 namespace {
 
-// One line without its "\n" or "\r\n"; false when nothing could be read.
-bool ReadLine(std::FILE* in, std::string* line) {
+// One line without its "\n" or "\r\n".
+PasswordRead ReadLine(std::FILE* in, std::string* line) {
     // Unbuffered, so that no stdio buffer keeps a copy of the password.
     std::setvbuf(in, nullptr, _IONBF, 0);
     service::WipeString(*line);
@@ -23,10 +23,14 @@ bool ReadLine(std::FILE* in, std::string* line) {
     while ((c = std::fgetc(in)) != EOF) {
         any = true;
         if (c == '\n') break;
+        if (line->size() == kMaxPasswordBytes) {
+            service::WipeString(*line);
+            return PasswordRead::kTooLong;
+        }
         line->push_back(static_cast<char>(c));
     }
     if (!line->empty() && line->back() == '\r') line->pop_back();
-    return any;
+    return any ? PasswordRead::kRead : PasswordRead::kNothing;
 }
 
 #ifndef _WIN32
@@ -55,12 +59,12 @@ private:
 
 }  // namespace
 
-bool ReadPasswordFile(const std::string& path, std::string* password) {
+PasswordRead ReadPasswordFile(const std::string& path, std::string* password) {
     UniqueFile file(NKfopen(path.c_str(), "rb"));
-    return file && ReadLine(file.get(), password);
+    return file ? ReadLine(file.get(), password) : PasswordRead::kNothing;
 }
 
-bool ReadPasswordFromInput(std::string* password) {
+PasswordRead ReadPasswordFromInput(std::string* password) {
 #ifndef _WIN32
     if (isatty(STDIN_FILENO)) std::fputs("Backup password: ", stderr);
     EchoOff quiet;

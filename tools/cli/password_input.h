@@ -3,15 +3,26 @@
 #ifndef QUILLORY_CLI_PASSWORD_INPUT_H
 #define QUILLORY_CLI_PASSWORD_INPUT_H
 
+#include <cstddef>
 #include <string>
 
+// What reading a password gave.
+enum class PasswordRead {
+    kRead,
+    kNothing,   // the file cannot be read, or the input is at its end
+    kTooLong,   // no line ending within kMaxPasswordBytes: not a password
+};
+
+// Longer than any password a person types; a file such as /dev/zero is
+// refused after this many bytes instead of filling memory.
+constexpr size_t kMaxPasswordBytes = 4096;
+
 // The first line of `path` (the whole file when it has one line), without
-// its line ending; false when the file cannot be read. The caller wipes the
-// password after use.
-bool ReadPasswordFile(const std::string& path, std::string* password);
+// its line ending. The caller wipes the password after use.
+PasswordRead ReadPasswordFile(const std::string& path, std::string* password);
 
 // One line from standard input; on a terminal it asks on standard error and
-// does not echo what is typed. False at the end of input.
-bool ReadPasswordFromInput(std::string* password);
+// does not echo what is typed.
+PasswordRead ReadPasswordFromInput(std::string* password);
 
 #endif
