@@ -1,6 +1,7 @@
 // Kind 7: every recording, newest first, with the keys date, duration, name
-// (a safe file name ending in the audio file's extension), path (the stored
-// audio file) and size (its length in bytes). A recording whose audio is not
+// (a safe file name ending in the audio file's extension when that is an
+// audio type, else in ".m4a"), path (the stored audio file) and size (its
+// length in bytes). A recording whose audio is not
 // in the backup is still listed, with an empty path and size 0, so that an
 // export can say what it could not copy.
 #include "service/backup_paths.h"
@@ -12,6 +13,7 @@
 #include "service/voice_memo_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace service {
@@ -31,6 +33,18 @@ std::optional<ManifestFile> FindAudio(Manifest* manifest, const StoredPath& data
     const std::string_view database_path = database.relative_path;
     const std::string folder(database_path.substr(0, database_path.size() - BaseNameOf(database_path).size()));
     return manifest->Find(database.domain, folder + std::string(name));
+}
+
+// The extension of the exported file. ZPATH is the database's word, not
+// the audio's: a recording "Manifest" with path "x.db" must not become a
+// file named Manifest.db. Only audio types a recorder writes pass, in lower
+// case, as photos keep only image and video types.
+std::string AudioExtension(const std::string& audio) {
+    static const std::set<std::string> kAudioTypes = {"m4a", "caf", "aac", "wav", "mp3", "amr"};
+    std::string extension = ExtensionOf(audio);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return kAudioTypes.count(extension) > 0 ? extension : std::string("m4a");
 }
 
 std::uint64_t SizeOf(const ManifestFile& file) {
@@ -54,7 +68,7 @@ PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
             if (!name.empty() && !seen_audio.insert(name).second) continue;
             FoundMemo memo;
             memo.audio = FindAudio(backup.manifest(), database, record.audio);
-            memo.extension = ExtensionOf(record.audio);
+            memo.extension = AudioExtension(record.audio);
             memo.record = std::move(record);
             memos.push_back(std::move(memo));
         }

@@ -2,10 +2,12 @@
 // memos and photos: the kind reads what it can, never crashes, hangs or
 // writes into the backup, and the other kinds are not affected.
 #include "sample_sqlite.h"
+#include "tool/nk_tool.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -32,6 +34,8 @@ struct BadKindCase {
     int kind;
     std::function<void(const std::string& folder)> damage;
     Expect expect;
+    // More to check in the records of the damaged kind.
+    std::function<void(plist_t records)> check = nullptr;
 };
 
 std::string StoredIn(const std::string& folder, int ios, const std::string& domain, const std::string& path) {
@@ -99,6 +103,28 @@ const BadKindCase kCases[] = {
          }
      },
      Expect::kAll},
+    {"RecordingPathsOfOtherTypes", 17, 7,
+     [](const std::string& f) {
+         // The label and path of a recording are the database's words: here
+         // they would name the backup's own Manifest.db and hidden files.
+         corrupt::ChangeDatabase(
+             corrupt::StoredDb(f, "MediaDomain", "Media/Recordings/CloudRecordings.db", true),
+             "UPDATE ZCLOUDRECORDING SET ZCUSTOMLABEL = 'Manifest', ZPATH = 'x.db' WHERE Z_PK = 1;"
+             "UPDATE ZCLOUDRECORDING SET ZCUSTOMLABEL = 'Status', ZPATH = 'Status.plist' WHERE Z_PK = 2;"
+             "UPDATE ZCLOUDRECORDING SET ZCUSTOMLABEL = 'NoType', ZPATH = 'recording' WHERE Z_PK = 3;"
+             "UPDATE ZCLOUDRECORDING SET ZCUSTOMLABEL = 'Wave', ZPATH = '/x/REC.WAV' WHERE Z_PK = 4;");
+     },
+     Expect::kAll,
+     [](plist_t memos) {
+         const std::vector<std::string> names = service_test::Texts(memos, "name");
+         for (const char* expected : {"Manifest.m4a", "Status.m4a", "NoType.m4a", "Wave.wav"}) {
+             EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+         }
+         for (const std::string& name : names) {
+             const std::string extension = name.substr(name.find_last_of('.') + 1);
+             EXPECT_TRUE(extension == "m4a" || extension == "wav") << name;
+         }
+     }},
     {"PhotoLibraryIsGarbage", 17, 8,
      [](const std::string& f) {
          WriteFile(StoredIn(f, 17, "CameraRollDomain", "Media/PhotoData/Photos.sqlite"), std::string(5000, 'p'));
@@ -125,7 +151,9 @@ TEST_P(BadKindInputTest, ReadsWhatItCanAndLeavesTheOtherKindsAlone) {
     const auto entries = session.Entries();
     ASSERT_EQ(entries.size(), 1u);
     for (int kind = 0; kind < 10; ++kind) {
-        const uint32_t count = Size(session.Kind(entries[0], kind).get());
+        const auto records = session.Kind(entries[0], kind);
+        const uint32_t count = Size(records.get());
+        if (kind == c.kind && c.check) c.check(records.get());
         const auto expected = static_cast<uint32_t>(SummaryCount(summary, kind));
         // Events and the reminders of old systems share the calendar's file.
         const bool shared_file = c.ios <= 12 && kind + c.kind == 11 && (kind == 5 || kind == 6);
@@ -145,5 +173,50 @@ TEST_P(BadKindInputTest, ReadsWhatItCanAndLeavesTheOtherKindsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, BadKindInputTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BadKindCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+class StoredLinkTest : public service_test::BackupFolderTest {};
+
+// A camera-roll file whose stored file is a link to a file outside the
+// backup: what the link leads to is neither read nor decrypted, so it can
+// never be exported; the other photos still open.
+TEST_F(StoredLinkTest, AStoredFileThatLinksOutOfTheBackupIsNotRead) {
+    const char kPassword[] = "links";
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        sample::SampleOptions options;
+        options.bulk_messages = 0;
+        if (encrypted) {
+            options.password = kPassword;
+            options.fast_kdf = true;
+        }
+        const std::string name = encrypted ? "encrypted" : "plain";
+        const std::string folder = MakeBackup(name, options);
+        const std::string stored = Stored(folder, "CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG", true);
+        const std::string outside = root() + "/outside-" + name;
+        fs::rename(stored, outside);
+        fs::create_symlink(outside, stored);
+        Watch(folder);
+
+        ServiceSession session(folder, temp_root());
+        ASSERT_EQ(session.Entries().size(), 1u);
+        BackupEntry* entry = session.Entries()[0];
+        if (encrypted) {
+            ASSERT_EQ(session.service()->UnlockBackup(entry, kPassword), kBackupUnlocked);
+        }
+        // The linked photo may be left out of the list or listed as a file
+        // the backup lacks; it never opens.
+        const auto photos = session.Kind(entry, 8);
+        const std::vector<std::string> paths = service_test::Texts(photos.get(), "path");
+        EXPECT_GT(paths.size(), 1u);
+        for (const std::string& path : paths) {
+            UniqueFile opened(session.service()->OpenBackupFile(entry, path.c_str()));
+            EXPECT_EQ(opened != nullptr, path != stored) << path;
+        }
+    }
+}
 
 }  // namespace
