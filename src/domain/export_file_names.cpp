@@ -1,5 +1,7 @@
 #include "domain/export_file_names.h"
 
+#include "domain/output_file.h"
+
 namespace {
 
 bool IsUnsafeCharacter(wxUniChar c) {
@@ -29,6 +31,8 @@ wxString ExportFileNames::MakeSafe(const wxString& name) {
     }
     // "", "." and ".." name the folder itself or its parent.
     if (only_dots) safe = wxString('_', name.length() > 0 ? name.length() : 1);
+    // An output under the name of an unfinished one would be taken for debris.
+    if (OutputFile::IsTemporaryName(safe.utf8_string())) safe[0] = '_';
     return safe;
 }
 
