@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -111,6 +114,68 @@ TEST_F(CliTest, ExportsAsRecoverDoes) {
     EXPECT_FALSE(ReadFile(pages + "/Contacts.html").empty());
     EXPECT_EQ(RunCli("export " + folder + " calls " + pages + " --items 100000", out, err), 2);
     EXPECT_NE(ReadFile(err).find("no item"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A page or a memo named like one of the backup's own files would destroy
+// the backup: every spelling of a folder inside it is refused, and nothing is
+// written (the fixture checks the backup after the test).
+TEST_F(CliTest, RefusesToExportIntoABackup) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.txt", err = root() + "/err.txt";
+    ASSERT_EQ(symlink(folder.c_str(), (root() + "/link").c_str()), 0);
+    const std::string destinations[] = {
+        folder,
+        folder + "/",
+        folder + "/new/deeper",
+        root() + "/link",
+        root() + "/link/new",
+        root() + "/elsewhere/../backup",
+        "//" + folder,
+    };
+    for (const std::string& destination : destinations) {
+        for (const char* kind : {"contacts", "voice-memos"}) {
+            EXPECT_EQ(RunCli("export " + folder + " " + kind + " '" + destination + "'", out, err), 1)
+                << destination;
+            EXPECT_NE(ReadFile(err).find("inside a backup folder"), std::string::npos) << ReadFile(err);
+        }
+    }
+    // A folder beside the backup is fine, and made for the user alone.
+    ASSERT_EQ(RunCli("export " + folder + " contacts " + root() + "/pages", out, err), 0) << ReadFile(err);
+    struct stat info {};
+    ASSERT_EQ(stat((root() + "/pages").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A folder is one folder, whatever its name holds: "s9:z" is not the search
+// list "s9" and "z", and "//folder" is not a host name for SQLite.
+TEST_F(CliTest, AFolderArgumentIsReadAsTheOneFolderItNames) {
+    sample::SampleOptions options;
+    options.bulk_messages = 20;
+    options.seed = 1;
+    const std::string first = MakeBackup("s9", options);
+    options.seed = 2;
+    options.serial = "OTHER0000002";
+    const std::string second = MakeBackup("s9:z", options);
+    const std::string out = root() + "/out.json", err = root() + "/err.txt";
+    setenv("TMPDIR", temp_root().c_str(), 1);
+
+    ASSERT_EQ(RunCli("dump '" + first + "' messages", out, err), 0) << ReadFile(err);
+    const std::string of_first = ReadFile(out);
+    ASSERT_EQ(RunCli("dump '" + second + "' messages", out, err), 0) << ReadFile(err);
+    const std::string of_second = ReadFile(out);
+    ASSERT_NE(of_second, "[]\n");
+    EXPECT_NE(of_second, of_first);
+    ASSERT_EQ(RunCli("dump '/" + second + "' messages", out, err), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), of_second);
+    ASSERT_EQ(RunCli("dump '/" + first + "' messages", out, err), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), of_first);
+    unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -86,6 +86,17 @@ TEST_F(EncryptedCliTest, WrongOrMissingPasswordsFail) {
     EXPECT_NE(ReadFile(err()).find("no password"), std::string::npos);
     EXPECT_EQ(RunCli("--password-file " + root() + "/missing.txt dump " + locked_ + " calls", out(), err()), 1);
     EXPECT_NE(ReadFile(err()).find("no password"), std::string::npos);
+    // A first line without end is no password: refused at once, without
+    // filling memory, from a file or from standard input.
+    for (const std::string& endless : {std::string("--password-file /dev/zero dump ") + locked_ + " calls",
+                                       "dump " + locked_ + " calls < /dev/zero"}) {
+        EXPECT_EQ(RunCli(endless, out(), err(), 20), 1) << endless;
+        EXPECT_NE(ReadFile(err()).find("longer than 4096 bytes"), std::string::npos) << ReadFile(err());
+    }
+    const std::string long_line = root() + "/long.txt";
+    WriteFile(long_line, std::string(5000, 'x') + "\n");
+    EXPECT_EQ(RunCli("--password-file " + long_line + " dump " + locked_ + " calls", out(), err()), 1);
+    EXPECT_NE(ReadFile(err()).find("longer than 4096 bytes"), std::string::npos);
 
     // Never on the command line.
     EXPECT_EQ(RunCli(std::string("--password '") + kPassword + "' dump " + locked_ + " calls", out(), err()), 2);
