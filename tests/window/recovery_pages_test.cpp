@@ -26,6 +26,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -245,6 +246,29 @@ TEST_F(RecoveryPagesTest, CheckedCallsAreRecoveredIntoTheChosenFolder) {
     EXPECT_EQ(dialogs.messages.size(), 1u);  // a full success says nothing
     EXPECT_TRUE(kind_->back_button()->IsEnabled());
     EXPECT_EQ(kind_->gauge()->GetValue(), 100);
+}
+
+// The folder dialog lets a user pick the backup itself, or a folder in it:
+// Recover says why it will not write there and writes nothing.
+TEST_F(RecoveryPagesTest, RecoverRefusesAFolderInsideTheBackup) {
+    StartScan();
+    DialogScript dialogs;
+    const std::string backup = *backups_ / "00008030-000A1B2C3D4E5F60";
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(backup), {});
+    ClickCell(kind_->item_grid(), 1, 0);
+    for (const std::string& folder : {backup, backup + "/00"}) {
+        dialogs.messages.clear();
+        AnswerFolder(folder);
+        ClickButton(kind_->recover_button());
+        ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+        ASSERT_EQ(dialogs.messages.size(), 1u) << folder;
+        EXPECT_EQ(dialogs.messages[0].message,
+                  wxString::FromUTF8(folder) +
+                      " is inside a backup folder. Files written there could damage the backup: please "
+                      "select another folder.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(backup) / "Call History.html"));
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(backup), {}), before);
 }
 
 TEST_F(RecoveryPagesTest, CheckAllOnMessagesExportsWholeConversations) {
