@@ -20,3 +20,7 @@ target_link_libraries(quillory_wx INTERFACE ${wxWidgets_LIBRARIES})
 # Photos: HEIC through libheif, JPEG thumbnails decoded scaled by libjpeg-turbo.
 pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+
+# Unicode normalisation (NFC) of export file names: ICU's common library,
+# already on every desktop system.
+find_package(ICU REQUIRED COMPONENTS uc)

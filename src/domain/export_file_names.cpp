@@ -2,6 +2,11 @@
 
 #include "domain/output_file.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <string>
+
 namespace {
 
 bool IsUnsafeCharacter(wxUniChar c) {
@@ -17,7 +22,42 @@ bool IsUnsafeCharacter(wxUniChar c) {
     return false;
 }
 
-std::wstring FoldedKey(const wxString& name) { return name.Lower().ToStdWstring(); }
+// The key under which a name is claimed: its composed form (NFC), as "é"
+// typed as one character or as "e" and a combining accent is one name to a
+// person and to the file systems that normalise names, with letter case
+// folded the same way in every locale.
+std::string FoldedKey(const wxString& name) {
+    const std::string utf8 = name.utf8_string();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return utf8;
+    icu::UnicodeString key = nfc->normalize(icu::UnicodeString::fromUTF8(utf8), status);
+    if (U_FAILURE(status)) return utf8;
+    std::string folded;
+    key.foldCase().toUTF8String(folded);
+    return folded;
+}
+
+// Windows opens a device, not a file, for these names, whatever the
+// extension ("NUL.m4a") and with blanks before it ("CON .txt").
+bool IsReservedStem(wxString stem) {
+    stem.Trim(true);
+    stem.MakeUpper();
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    if (stem.length() != 4 || !(stem.StartsWith("COM") || stem.StartsWith("LPT"))) return false;
+    const wxUniChar last = stem[3];
+    return (last >= '0' && last <= '9') || last == wxUniChar(0xB9) || last == wxUniChar(0xB2) ||
+           last == wxUniChar(0xB3);
+}
+
+// "NUL.m4a" -> "NUL_.m4a": the exported file keeps its extension and can be
+// copied to a Windows disk.
+wxString WithoutReservedStem(const wxString& name) {
+    const int dot = name.Find('.');
+    const size_t stem_length = dot == wxNOT_FOUND ? name.length() : static_cast<size_t>(dot);
+    if (!IsReservedStem(name.Left(stem_length))) return name;
+    return name.Left(stem_length) + "_" + name.Mid(stem_length);
+}
 
 }  // namespace
 
@@ -33,7 +73,7 @@ wxString ExportFileNames::MakeSafe(const wxString& name) {
     if (only_dots) safe = wxString('_', name.length() > 0 ? name.length() : 1);
     // An output under the name of an unfinished one would be taken for debris.
     if (OutputFile::IsTemporaryName(safe.utf8_string())) safe[0] = '_';
-    return safe;
+    return WithoutReservedStem(safe);
 }
 
 wxString ExportFileNames::WithNumber(const wxString& name, int number) {

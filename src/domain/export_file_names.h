@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <unordered_set>
 
 class ExportFileNames {
@@ -15,15 +16,17 @@ public:
 
     // `name` as a single file name: path separators and control characters
     // become "_", and a name that is empty or only dots ("", ".", "..") has
-    // its dots replaced too.
+    // its dots replaced too. A name Windows keeps for a device ("CON",
+    // "NUL.m4a", "com1.txt") gets "_" after its stem ("NUL_.m4a").
     static wxString MakeSafe(const wxString& name);
     // "IMG_0001.JPG" -> "IMG_0001 (n).JPG"; the suffix goes before the last
     // extension, or at the end when there is none.
     static wxString WithNumber(const wxString& name, int number);
 
     // The safe form of `name`, numbered when that name is already claimed by
-    // this export. Letter case does not tell names apart, as on the file
-    // systems where the pages are usually opened.
+    // this export. Neither letter case nor the Unicode form (composed or
+    // decomposed accents) tells names apart, as on the file systems where
+    // the pages are usually opened.
     wxString Unclaimed(const wxString& name) const;
     // Marks a name as written by this export.
     void Claim(const wxString& name);
@@ -31,7 +34,7 @@ public:
 private:
     bool IsClaimed(const wxString& name) const;
 
-    std::unordered_set<std::wstring> claimed_;
+    std::unordered_set<std::string> claimed_;  // folded keys
 };
 
 #endif

@@ -130,6 +130,30 @@ TEST(MediaExportTest, NamesThatClashWithinOneExportGetNumbers) {
     for (const auto& [name, content] : expected) EXPECT_EQ(ReadText(photos.out() / name), content) << name;
 }
 
+// Names that Windows keeps for devices, and one name in its composed and
+// decomposed Unicode forms: each file survives a copy to any disk.
+TEST(MediaExportTest, DeviceNamesAndUnicodeFormsDoNotCostAFile) {
+    PhotoExport photos;
+    const std::pair<const char*, const char*> expected[] = {
+        {"CON", "CON_"},
+        {"NUL.m4a", "NUL_.m4a"},
+        {"com1.JPG", "com1_.JPG"},
+        {"Lpt9.tar.gz", "Lpt9_.tar.gz"},
+        {"AUX .txt", "AUX _.txt"},
+        {"COM\xC2\xB9.jpg", "COM\xC2\xB9_.jpg"},
+        {"CONSOLE.jpg", "CONSOLE.jpg"},                     // not a device
+        {"COM10.jpg", "COM10.jpg"},
+        {"caf\xC3\xA9.jpg", "caf\xC3\xA9.jpg"},            // composed
+        {"cafe\xCC\x81.jpg", "cafe\xCC\x81 (2).jpg"},      // the same name decomposed
+        {"CAFE\xCC\x81.JPG", "CAFE\xCC\x81 (3).JPG"},      // and in capitals
+    };
+    for (const auto& [name, written] : expected) photos.AddPhoto(name, written);
+
+    EXPECT_EQ(photos.Run(), 0);
+    EXPECT_EQ(FileNames(photos.out()).size(), std::size(expected));
+    for (const auto& [name, written] : expected) EXPECT_EQ(ReadText(photos.out() / written), written) << written;
+}
+
 TEST(MediaExportTest, AFileLeftByAnEarlierExportIsOverwritten) {
     PhotoExport photos;
     photos.AddPhoto("IMG_0001.JPG", "new");
