@@ -57,6 +57,12 @@ TEST_F(BackupFinderTest, WithoutTheVariableTheUsualPlacesAreSearched) {
 
     setenv("QUILLORY_BACKUP_PATH", "/one::/two", 1);
     EXPECT_EQ(service::BackupSearchList(), (std::vector<std::string>{"/one", "/two"}));
+    // A folder whose name holds the separator is that one folder.
+    const std::string with_separator = root() + "/s9:z";
+    fs::create_directories(with_separator);
+    fs::create_directories(root() + "/s9");
+    setenv("QUILLORY_BACKUP_PATH", with_separator.c_str(), 1);
+    EXPECT_EQ(service::BackupSearchList(), std::vector<std::string>{with_separator});
     unsetenv("QUILLORY_BACKUP_PATH");
 }
 
