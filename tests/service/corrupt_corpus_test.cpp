@@ -83,6 +83,9 @@ const Row kRows[] = {
     {"sms-db-from-ios17-in-ios9", Reading::kOpens, {kMessages}},
     {"sms-db-unreadable", Reading::kOpens, {kMessages}},
     {"sms-db-link-loop", Reading::kOpens, {kMessages}},
+    // A photo whose stored file leads out of the backup is never read.
+    {"camera-roll-photo-links-out", Reading::kOpens, {kCameraRoll}},
+    {"encrypted-camera-roll-photo-links-out", Reading::kOpens, {kCameraRoll}},
     {"address-book-one-page", Reading::kOpens, {kContacts}},
     {"address-book-from-ios5", Reading::kOpens, {kContacts}},
     {"call-history-garbage", Reading::kOpens, {kCalls}},

@@ -51,6 +51,7 @@ const Place kCallHistory{"HomeDomain", "Library/CallHistoryDB/CallHistory.stored
 const Place kOldCallHistory{"WirelessDomain", "Library/CallHistory/call_history.db"};
 const Place kNoteStore{"AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite"};
 const Place kCalendar{"HomeDomain", "Library/Calendar/Calendar.sqlitedb"};
+const Place kCameraRollPhoto{"CameraRollDomain", "Media/DCIM/100APPLE/IMG_0001.JPG"};
 
 // The backup's own files, beside the stored ones.
 std::string Top(const DamageContext& c, const char* name) { return c.folder + "/" + name; }
@@ -166,6 +167,16 @@ Damage StoredAsLinkLoop(Place place) {
     };
 }
 
+// The stored file becomes a link to a file outside the backup: a reader
+// that follows it would show and export that file as the photo.
+Damage StoredAsLinkOut(Place place, const char* target) {
+    return [=](const DamageContext& c) {
+        const fs::path stored = c.File(place);
+        fs::remove(stored);
+        fs::create_symlink(target, stored);
+    };
+}
+
 Damage Keybag(std::function<void(std::string*)> change) {
     return [=](const DamageContext& c) { ChangeKeybag(c.folder, change); };
 }
@@ -222,6 +233,9 @@ const std::vector<Variant>& Variants() {
         {"sms-db-from-ios17-in-ios9", Base::kIos9, StoredFrom(Base::kIos17, kSms, kSms)},
         {"sms-db-unreadable", Base::kIos17, LockStored(kSms)},
         {"sms-db-link-loop", Base::kIos17, StoredAsLinkLoop(kSms)},
+        {"camera-roll-photo-links-out", Base::kIos17, StoredAsLinkOut(kCameraRollPhoto, "/etc/passwd")},
+        {"encrypted-camera-roll-photo-links-out", Base::kIos17Encrypted,
+         StoredAsLinkOut(kCameraRollPhoto, "/etc/passwd")},
         {"address-book-one-page", Base::kIos17, CutStoredToPage(kAddressBook)},
         {"address-book-from-ios5", Base::kIos17, StoredFrom(Base::kIos5, kAddressBook, kAddressBook)},
         {"call-history-garbage", Base::kIos17, ScrambleStored(kCallHistory)},
