@@ -1,5 +1,6 @@
 // One backup as the readers see it: its folder and facts, its manifest
-// (loaded once, on first use) and the private folder for database copies.
+// (loaded once, on first use) and the private folder for large database
+// images.
 #ifndef QUILLORY_SERVICE_BACKUP_SOURCE_H
 #define QUILLORY_SERVICE_BACKUP_SOURCE_H
 
@@ -45,7 +46,6 @@ private:
     bool manifest_loaded_ = false;
     std::unique_ptr<Manifest> manifest_;
     std::unique_ptr<PrivateTempFolder> temp_;
-    int copies_ = 0;  // numbers the copies, so two open at once never share files
 };
 
 }  // namespace service

@@ -2,43 +2,56 @@
 
 #include "service/private_temp_folder.h"
 #include "service/stored_file.h"
+#include "service/unnamed_file.h"
 
-#include <cstdio>
+#include <vector>
 
 namespace service {
+namespace {
 
-std::unique_ptr<StoredDatabase> StoredDatabase::Open(const std::string& main_path,
-                                                     const std::string& wal_path,
-                                                     PrivateTempFolder* temp,
-                                                     const std::string& copy_name) {
-    if (!IsRegularFile(main_path)) return nullptr;
-    std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
-    if (wal_path.empty() || !temp) {
-        stored->db_ = SqliteDb::Open(main_path, SqliteDb::Mode::kImmutable);
-    } else {
-        stored->copy_path_ = temp->path() + "/" + copy_name;
-        // A copy left by an earlier read of the same database is replaced.
-        stored->RemoveCopies();
-        if (!CopyRegularFile(main_path, stored->copy_path_) ||
-            !CopyRegularFile(wal_path, stored->copy_path_ + "-wal")) {
-            return nullptr;  // the destructor removes what was copied
-        }
-        stored->db_ = SqliteDb::Open(stored->copy_path_, SqliteDb::Mode::kReplayWal);
+std::string FolderOf(const PrivateTempFolder* temp) { return temp ? temp->path() : std::string(); }
+
+// The stored file's bytes in a new unnamed file; null when it cannot be read.
+UniqueFile CopyIntoUnnamedFile(const std::string& path, const PrivateTempFolder* temp) {
+    std::int64_t remaining = RegularFileSize(path);
+    if (remaining < 0) return nullptr;
+    UniqueFile in(NKfopen(path.c_str(), "rb"));
+    UniqueFile out = CreateUnnamedFile(FolderOf(temp), remaining);
+    if (!in || !out) return nullptr;
+    std::vector<char> buffer(1 << 20);
+    while (remaining > 0) {
+        const size_t want = static_cast<size_t>(std::min<std::int64_t>(remaining, std::int64_t(buffer.size())));
+        const size_t got = std::fread(buffer.data(), 1, want, in.get());
+        if (got == 0) break;  // the file shrank: keep what was there
+        if (std::fwrite(buffer.data(), 1, got, out.get()) != got) return nullptr;
+        remaining -= static_cast<std::int64_t>(got);
     }
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<StoredDatabase> StoredDatabase::Open(const std::string& main_path, const std::string& wal_path,
+                                                     PrivateTempFolder* temp) {
+    if (!IsRegularFile(main_path)) return nullptr;
+    if (wal_path.empty()) {
+        std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
+        stored->db_ = SqliteDb::Open(main_path, SqliteDb::Mode::kImmutable);
+        if (!stored->db_) return nullptr;
+        return stored;
+    }
+    UniqueFile wal(IsRegularFile(wal_path) ? NKfopen(wal_path.c_str(), "rb") : nullptr);
+    if (!wal) return nullptr;
+    return FromImage(DatabaseImage::Build(CopyIntoUnnamedFile(main_path, temp), wal.get()));
+}
+
+std::unique_ptr<StoredDatabase> StoredDatabase::FromImage(std::unique_ptr<DatabaseImage> image) {
+    if (!image) return nullptr;
+    std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
+    stored->image_ = std::move(image);
+    stored->db_ = SqliteDb::OpenImage(stored->image_->data(), stored->image_->size());
     if (!stored->db_) return nullptr;
     return stored;
-}
-
-StoredDatabase::~StoredDatabase() {
-    db_.reset();
-    RemoveCopies();
-}
-
-void StoredDatabase::RemoveCopies() {
-    if (copy_path_.empty()) return;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::remove((copy_path_ + suffix).c_str());
-    }
 }
 
 }  // namespace service
