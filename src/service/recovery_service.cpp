@@ -8,6 +8,7 @@
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
 #include "service/kind_readers.h"
+#include "service/private_temp_folder.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
 
@@ -98,6 +99,7 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         // on its worker thread: OpenSSL must not tear its tables down at exit
         // under it. The system takes the memory back.
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        service::PrivateTempFolder::RemoveLeftByEndedRuns();
         g_service = new ServiceState();
         g_service->table.ListBackups = &ListBackups;
         g_service->table.Reserved = &Reserved;
