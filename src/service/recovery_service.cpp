@@ -7,6 +7,7 @@
 #include "service/backup_entry_unlock.h"
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
+#include "service/core_dumps.h"
 #include "service/kind_readers.h"
 #include "service/private_temp_folder.h"
 #include "service/time_text.h"
@@ -99,6 +100,7 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         // on its worker thread: OpenSSL must not tear its tables down at exit
         // under it. The system takes the memory back.
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        service::DisableCoreDumps();
         service::PrivateTempFolder::RemoveLeftByEndedRuns();
         g_service = new ServiceState();
         g_service->table.ListBackups = &ListBackups;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +134,22 @@ TEST_F(EncryptedExitTest, AKilledDumpLeavesNoPlaintext) {
     const pid_t sweeping = start_dump();
     ASSERT_EQ(waitpid(sweeping, &status, 0), sweeping);
     EXPECT_TRUE(fs::is_empty(temp_root()));
+}
+
+// Keys and decrypted records must never reach a core file: from the
+// service's start, the process writes none and others cannot read it.
+TEST(CoreDumpTest, TheServiceTurnsCoreDumpsOff) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CreateDataRecoveryService();
+        rlimit core = {1, 1};
+        getrlimit(RLIMIT_CORE, &core);
+        _exit(core.rlim_cur == 0 && prctl(PR_GET_DUMPABLE) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
