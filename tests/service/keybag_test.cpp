@@ -131,6 +131,19 @@ TEST(KeybagTest, DamagedKeybagsAreRefused) {
              p.double_iterations = service::kMostKeybagIterations + 1;
              return p.Bytes();
          }},
+        // A minute of derivation for a keybag no device writes.
+        {"five times today's rounds",
+         [] {
+             KeybagParts p;
+             p.double_iterations = 50000000;
+             return p.Bytes();
+         }},
+        {"SHA-1 step at that count",
+         [] {
+             KeybagParts p;
+             p.iterations = 50000000;
+             return p.Bytes();
+         }},
         {"DPSL without DPIC",
          [] {
              KeybagParts p;
@@ -147,6 +160,11 @@ TEST(KeybagTest, DamagedKeybagsAreRefused) {
         {"length past the end", [] { return KeybagParts().Bytes() + std::string("WPKY\x7f\xff\xff\xff", 8) + "xx"; }},
     };
     for (const Case& c : cases) EXPECT_FALSE(service::ParseKeybag(c.bytes())) << c.name;
+    // The counts of real backups stay well inside the limit.
+    KeybagParts real;
+    real.iterations = 10000;
+    real.double_iterations = 10000000;
+    EXPECT_TRUE(service::ParseKeybag(real.Bytes()));
 
     // Cut anywhere: never a crash; cut inside an item, refused.
     const std::string whole = LockedKeybag("pw", true).Bytes();
