@@ -10,6 +10,7 @@
 #include "service/private_temp_folder.h"
 #include "service/stored_database.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ public:
     // An encrypted backup is read only once its password has unlocked it,
     // and then stays unlocked: Unlock answers kUnlocked at once.
     bool locked() const { return encryption_.locked(); }
-    UnlockOutcome Unlock(std::string_view password);
+    // Setting `cancel` while it runs stops the key's derivation.
+    UnlockOutcome Unlock(std::string_view password, const std::atomic<bool>* cancel = nullptr);
     // A C stream of the original bytes of a stored file, by its path in the
     // backup (for an encrypted backup, a file the manifest has named); null
     // when it cannot be read. Any thread may ask, during a read too.

@@ -92,6 +92,8 @@ int UnlockBackup(BackupEntry* entry, const char* password) {
 
 FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEntryFile(FindBackup(entry), path); }
 
+void CancelUnlock(BackupEntry* entry) { CancelBackupEntryUnlock(FindBackup(entry)); }
+
 }  // namespace
 
 extern "C" RecoveryService* CreateDataRecoveryService() {
@@ -108,6 +110,7 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         g_service->table.GetKindData = &GetKindData;
         g_service->table.UnlockBackup = &UnlockBackup;
         g_service->table.OpenBackupFile = &OpenBackupFile;
+        g_service->table.CancelUnlock = &CancelUnlock;
     }
     return &g_service->table;
 }

@@ -3,13 +3,16 @@
 #include "service/keybag.h"
 #include "service/aes_key_wrap.h"
 #include "service/backup_keys.h"
+#include "service/cancel_switch.h"
 #include "service/password_key.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -223,6 +226,48 @@ TEST(BackupKeysTest, KeybagsWithoutUsableKeys) {
     const SecureBytes file_key(std::string(32, 'f'));
     EXPECT_FALSE(keys->UnwrapClassed(Classed(1, service::AesWrapKey(ClassKeyBytes(1), file_key))));
     EXPECT_TRUE(keys->UnwrapClassed(Classed(3, service::AesWrapKey(ClassKeyBytes(3), file_key))));
+}
+
+// The unlock's busy box offers Cancel: a derivation at the most rounds a
+// keybag may ask for (seconds) stops within a moment of the request.
+TEST(BackupKeysTest, CancelStopsTheDerivation) {
+    KeybagParts parts = LockedKeybag("pw", true);
+    parts.double_iterations = service::kMostKeybagIterations;
+    service::CancelSwitch cancel;
+    service::UnlockOutcome outcome = service::UnlockOutcome::kUnreadable;
+    std::chrono::steady_clock::duration after_cancel{};
+    {
+        service::CancelSwitch::Run run(cancel);
+        std::thread unlock([&] {
+            std::unique_ptr<service::BackupKeys> keys;
+            outcome = service::BackupKeys::Unlock(parts.Parsed(), "pw", &keys, cancel.flag());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto cancelled = std::chrono::steady_clock::now();
+        cancel.Cancel();
+        unlock.join();
+        after_cancel = std::chrono::steady_clock::now() - cancelled;
+    }
+    EXPECT_EQ(outcome, service::UnlockOutcome::kCancelled);
+    EXPECT_LT(after_cancel, std::chrono::milliseconds(500));
+}
+
+// A request while nothing runs, or one left from a run that has ended,
+// never stops the next run.
+TEST(BackupKeysTest, ALateCancelIsForgotten) {
+    service::CancelSwitch cancel;
+    cancel.Cancel();
+    EXPECT_FALSE(cancel.flag()->load());
+    {
+        service::CancelSwitch::Run run(cancel);
+        EXPECT_FALSE(cancel.flag()->load());
+        cancel.Cancel();
+        EXPECT_TRUE(cancel.flag()->load());
+    }
+    EXPECT_FALSE(cancel.flag()->load());
+    std::unique_ptr<service::BackupKeys> keys;
+    EXPECT_EQ(service::BackupKeys::Unlock(LockedKeybag("pw", true).Parsed(), "pw", &keys, cancel.flag()),
+              service::UnlockOutcome::kUnlocked);
 }
 
 }  // namespace
