@@ -4,8 +4,6 @@
 #include "service/stored_file.h"
 #include "service/unnamed_file.h"
 
-#include <vector>
-
 namespace service {
 namespace {
 
@@ -13,19 +11,8 @@ std::string FolderOf(const PrivateTempFolder* temp) { return temp ? temp->path()
 
 // The stored file's bytes in a new unnamed file; null when it cannot be read.
 UniqueFile CopyIntoUnnamedFile(const std::string& path, const PrivateTempFolder* temp) {
-    std::int64_t remaining = RegularFileSize(path);
-    if (remaining < 0) return nullptr;
-    UniqueFile in(NKfopen(path.c_str(), "rb"));
-    UniqueFile out = CreateUnnamedFile(FolderOf(temp), remaining);
-    if (!in || !out) return nullptr;
-    std::vector<char> buffer(1 << 20);
-    while (remaining > 0) {
-        const size_t want = static_cast<size_t>(std::min<std::int64_t>(remaining, std::int64_t(buffer.size())));
-        const size_t got = std::fread(buffer.data(), 1, want, in.get());
-        if (got == 0) break;  // the file shrank: keep what was there
-        if (std::fwrite(buffer.data(), 1, got, out.get()) != got) return nullptr;
-        remaining -= static_cast<std::int64_t>(got);
-    }
+    UniqueFile out = CreateUnnamedFile(FolderOf(temp), RegularFileSize(path));
+    if (!out || !CopyRegularFile(path, out.get())) return nullptr;
     return out;
 }
 
