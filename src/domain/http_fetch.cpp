@@ -82,8 +82,10 @@ std::optional<std::string> ReceiveAll(int descriptor, const HttpFetchLimits& lim
 // The body of a "200" reply; HTTP/1.0 was asked for, so the body is never
 // chunked and ends where the connection does.
 std::optional<std::string> BodyOf(const std::string& reply) {
+    // "HTTP/1.x 200", the reason phrase after it optional.
     const size_t space = reply.find(' ');
-    if (reply.compare(0, 5, "HTTP/") != 0 || space == std::string::npos || reply.compare(space + 1, 4, "200 ") != 0) {
+    if (reply.compare(0, 5, "HTTP/") != 0 || space == std::string::npos || reply.compare(space + 1, 3, "200") != 0 ||
+        (reply.size() > space + 4 && reply[space + 4] != ' ' && reply[space + 4] != '\r')) {
         return std::nullopt;
     }
     const size_t end_of_headers = reply.find("\r\n\r\n");
