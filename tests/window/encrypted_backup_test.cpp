@@ -7,6 +7,7 @@
 #include "window/base/ri_grid.h"
 #include "window/base/vo_word_button.h"
 #include "window/content/vo_recovery_kind_window.h"
+#include "window/content/password_entry_box.h"
 #include "window/content/unlock_busy_box.h"
 #include "window/content/vo_recovery_list_window.h"
 #include "window/frame/main_frame_zarizir_orazid.h"
@@ -20,6 +21,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
 #include <chrono>
@@ -189,4 +191,23 @@ TEST(PasswordDialogTest, CancelInTheBusyBoxStopsTheUnlock) {
     frame->Destroy();
     YieldFor(50);
     unsetenv("QUILLORY_BACKUP_PATH");
+}
+
+// Once the unlock has the password, neither the box's control nor its own
+// copy holds it.
+TEST(PasswordDialogTest, TheBoxKeepsNoPasswordOnceTaken) {
+    PasswordEntryBox box(nullptr, "?");
+    box.SetValue(wxString::FromUTF8("hunter2 \xC3\xA4"));
+    std::string taken;
+    box.TakePassword(&taken);
+    EXPECT_EQ(taken, "hunter2 \xC3\xA4");
+    EXPECT_EQ(box.GetValue(), "");
+    int controls = 0;
+    for (wxWindow* child : box.GetChildren()) {
+        if (auto* control = dynamic_cast<wxTextCtrl*>(child)) {
+            EXPECT_EQ(control->GetValue(), "");
+            ++controls;
+        }
+    }
+    EXPECT_EQ(controls, 1);
 }
