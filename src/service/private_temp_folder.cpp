@@ -65,9 +65,9 @@ std::filesystem::path TempBase() {
 }
 
 std::string MakeUniqueFolder() {
-    std::error_code error;
     const std::filesystem::path base = TempBase();
 #ifdef _WIN32
+    std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate =
             base / ("quillory-" + std::to_string(std::rand()) + std::to_string(attempt));
