@@ -79,6 +79,7 @@ void AddBackupSeeds(SeedWriter& seeds, const fs::path& backup, int ios, bool enc
                   "SELECT ZCONTENT FROM ZNOTEBODY");
     seeds.AddRows("typedstream", Stored(backup, "HomeDomain", "Library/SMS/sms.db", ios),
                   "SELECT attributedBody FROM message WHERE attributedBody IS NOT NULL");
+    seeds.AddFile("wal_pages", Stored(backup, "HomeDomain", "Library/SMS/sms.db-wal", ios));
     // The EXIF block sits at the start of a photo; its first 64 KiB hold it.
     for (const auto& entry : fs::recursive_directory_iterator(backup)) {
         std::string head;
@@ -118,6 +119,7 @@ void AddFixtureSeeds(SeedWriter& seeds, const fs::path& fixtures) {
             seeds.AddRows("typedstream", path, "SELECT attributedBody FROM message WHERE attributedBody IS NOT NULL");
         }
         if (name == "notes.sqlite") seeds.AddRows("html_text", path, "SELECT ZCONTENT FROM ZNOTEBODY");
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0) seeds.AddFile("wal_pages", path);
     }
 }
 

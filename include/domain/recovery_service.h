@@ -28,6 +28,7 @@ enum BackupUnlockResult {
     kBackupNotEncrypted = 2,   // nothing to unlock: readable as it is
     kBackupUnreadable = 3,     // damaged keybag or Manifest.db, or not an entry of this service
     kBackupLocked = 4,         // only for a null password: encrypted and not unlocked yet
+    kBackupUnlockCancelled = 5,  // CancelUnlock stopped it; still locked
 };
 
 // The entry points, in table order. New entries are only ever appended.
@@ -49,6 +50,9 @@ struct RecoveryService {
     // into memory or an unnamed temporary file, gone when the stream is
     // closed or the process ends. Any thread, also during GetKindData.
     FILE* (*OpenBackupFile)(BackupEntry* entry, const char* path);
+    // Stops an UnlockBackup of the entry running on another thread (which
+    // then answers kBackupUnlockCancelled) within a moment.
+    void (*CancelUnlock)(BackupEntry* entry);
 };
 
 RecoveryService* CreateDataRecoveryService();

@@ -74,6 +74,9 @@ public:
     // thread) and queues kNotifyUnlockDone, whose int is the
     // BackupUnlockResult. Takes an UnlockParam it deletes.
     static void UnlockBackup(void* param);
+    // Stops the device's unlock under way: its task then queues
+    // kBackupUnlockCancelled within a moment. Any thread.
+    static void CancelUnlock(const Device& device);
 
     // The original bytes of a media file the scan named by its path, also in
     // an encrypted backup; null when it cannot be read. Without a backup

@@ -23,6 +23,11 @@ void DomainIB::UnlockBackup(void* user_data) {
     PostNotification(param->target, kNotifyUnlockDone, wxString(), result);
 }
 
+void DomainIB::CancelUnlock(const Device& device) {
+    RecoveryService* service = GetService();
+    if (service && service->CancelUnlock && device.entry) service->CancelUnlock(device.entry);
+}
+
 UniqueFile DomainIB::OpenBackupFile(const BackupEntry* entry, const wxString& path) {
     const std::string utf8 = path.utf8_string();
     RecoveryService* service = GetService();

@@ -1,6 +1,7 @@
 #include "domain/domain_option.h"
 
 #include "app/product_info.h"
+#include "domain/http_fetch.h"
 #include "domain/language_code.h"
 #include "domain/program_events.h"
 #include "domain/update_check.h"
@@ -9,7 +10,8 @@
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/url.h>
+#include <wx/mstream.h>
+#include <wx/uri.h>
 #include <wx/window.h>
 
 #include <array>
@@ -20,9 +22,9 @@
 DomainOption* g_options = nullptr;
 
 namespace {
-// wxURL waits 60 s by default: far too long for a window that cannot
-// repaint while it waits.
-constexpr int kUpdateTimeoutSeconds = 5;
+// For the whole exchange: the window cannot repaint while it waits. The
+// reply is a few hundred bytes; anything near the cap is not ours.
+constexpr HttpFetchLimits kUpdateLimits = {std::chrono::seconds(5), 64 * 1024};
 
 wxXmlNode* FirstElementFrom(wxXmlNode* node) {
     while (node && node->GetType() != wxXML_ELEMENT_NODE) node = node->GetNext();
@@ -57,15 +59,21 @@ void DomainOption::CheckForUpdate() const {
 }
 
 void DomainOption::CheckForUpdate(wxEvtHandler* target) const {
-    wxURL url(update_url_);
-    if (update_url_.empty() || url.GetError() != wxURL_NOERR) return;
-    url.GetProtocol().SetTimeout(kUpdateTimeoutSeconds);
+    wxURI url(update_url_);
+    // Only the configured address is fetched, as it is written: this wx has
+    // no TLS to offer, and a redirect is never followed.
+    if (update_url_.empty() || url.GetScheme() != "http" || !url.HasServer()) return;
+    long port = 80;
+    if (url.HasPort() && (!url.GetPort().ToLong(&port) || port <= 0 || port > 65535)) return;
+    wxString path = url.HasPath() ? url.GetPath() : wxString("/");
+    if (url.HasQuery()) path += "?" + url.GetQuery();
 
     auto event = std::make_unique<wxCommandEvent>(EVT_UPDATE_RESULT, 0);
-    {
-        wxLogNull quiet;  // the outcome is told by the event, not by a log box
-        std::unique_ptr<wxInputStream> stream(url.GetInputStream());
-        if (stream) event->SetString(UpdateCheck::ReadLatestVersion(*stream));
+    const std::optional<std::string> body = FetchHttp(url.GetServer().ToStdString(), static_cast<int>(port),
+                                                      path.ToStdString(), kUpdateLimits);
+    if (body) {
+        wxMemoryInputStream stream(body->data(), body->size());
+        event->SetString(UpdateCheck::ReadLatestVersion(stream));
     }
     if (target) target->QueueEvent(event.release());
 }

@@ -13,7 +13,26 @@ wxString UpdateCheck::ReadLatestVersion(wxInputStream& stream) {
     wxXmlDocument document;
     wxLogNull quiet;
     if (!document.Load(stream, "UTF-8")) return wxString();
-    return FindVersionFor(document, ProductInfo::GetProductTitle());
+    const wxString version = FindVersionFor(document, ProductInfo::GetProductTitle());
+    // The text is shown to the user as it is: only a plain version may be.
+    return IsVersionText(version) ? version : wxString();
+}
+
+bool UpdateCheck::IsVersionText(const wxString& text) {
+    // One to three numbers of one to three ASCII digits, joined by dots.
+    int parts = 1;
+    int digits = 0;
+    for (wxUniChar c : text) {
+        if (c == '.') {
+            if (digits == 0 || ++parts > 3) return false;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 3) return false;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
 }
 
 wxString UpdateCheck::FindVersionFor(const wxXmlDocument& document, const wxString& key) {

@@ -12,8 +12,11 @@ class UpdateCheck {
 public:
     virtual ~UpdateCheck() = default;
 
-    // The latest version of this product named in the reply, or empty.
+    // The latest version of this product named in the reply, or empty
+    // (also when the text found is not a plain version).
     static wxString ReadLatestVersion(wxInputStream& stream);
+    // "1", "2.10" or "2.10.0": up to three numbers of up to three digits.
+    static bool IsVersionText(const wxString& text);
     // For each child of the root in order: the value of the attribute that
     // follows an attribute whose value is `key`. The last match wins.
     static wxString FindVersionFor(const wxXmlDocument& document, const wxString& key);

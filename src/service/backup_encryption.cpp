@@ -70,7 +70,7 @@ std::unique_ptr<Manifest> BackupEncryption::OpenManifest(const std::string& fold
             database.stored_path = folder + "/Manifest.db";
             database.encryption_key = manifest_key;
             manifest = ManifestFromDatabase(
-                folder, StoredDatabase::OpenDecrypted(*keys, database, nullptr, temp, "Manifest.db"));
+                folder, StoredDatabase::OpenDecrypted(*keys, database, nullptr, temp));
         }
     } else {
         // Manifest.mbdb is never encrypted; only the files it lists are.

@@ -9,6 +9,8 @@ struct BackupPrivate;
 
 // A BackupUnlockResult.
 int UnlockBackupEntry(BackupPrivate* backup, const char* password);
+// Stops an unlock of the backup under way, or the next one to start.
+void CancelBackupEntryUnlock(BackupPrivate* backup);
 std::FILE* OpenBackupEntryFile(BackupPrivate* backup, const char* path);
 
 #endif

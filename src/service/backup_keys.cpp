@@ -17,14 +17,15 @@ std::uint32_t LittleEndian32(std::string_view bytes) {
 
 }  // namespace
 
-UnlockOutcome BackupKeys::Unlock(const Keybag& keybag, std::string_view password, std::unique_ptr<BackupKeys>* keys) {
+UnlockOutcome BackupKeys::Unlock(const Keybag& keybag, std::string_view password, std::unique_ptr<BackupKeys>* keys,
+                                 const std::atomic<bool>* cancel) {
     bool any_wrapped = false;
     for (const KeybagClassKey& class_key : keybag.class_keys) {
         if ((class_key.wrap & kWrappedByPassword) && !class_key.wrapped_key.empty()) any_wrapped = true;
     }
     if (!any_wrapped) return UnlockOutcome::kUnreadable;
-    std::optional<SecureBytes> password_key = DerivePasswordKey(password, keybag);
-    if (!password_key) return UnlockOutcome::kUnreadable;
+    std::optional<SecureBytes> password_key = DerivePasswordKey(password, keybag, cancel);
+    if (!password_key) return cancel && cancel->load() ? UnlockOutcome::kCancelled : UnlockOutcome::kUnreadable;
 
     std::map<std::uint32_t, SecureBytes> unwrapped;
     for (const KeybagClassKey& class_key : keybag.class_keys) {

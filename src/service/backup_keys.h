@@ -7,6 +7,7 @@
 #include "service/keybag.h"
 #include "service/secure_bytes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,14 +16,16 @@
 
 namespace service {
 
-enum class UnlockOutcome { kUnlocked, kWrongPassword, kNotEncrypted, kUnreadable };
+enum class UnlockOutcome { kUnlocked, kWrongPassword, kNotEncrypted, kUnreadable, kCancelled };
 
 class BackupKeys {
 public:
     // Derives the password's key and unwraps with it every class key that
     // it wraps. A wrong password fails the unwrap's integrity check; a
-    // keybag without such keys is unreadable.
-    static UnlockOutcome Unlock(const Keybag& keybag, std::string_view password, std::unique_ptr<BackupKeys>* keys);
+    // keybag without such keys is unreadable. Setting `cancel` stops the
+    // derivation (kCancelled).
+    static UnlockOutcome Unlock(const Keybag& keybag, std::string_view password, std::unique_ptr<BackupKeys>* keys,
+                                const std::atomic<bool>* cancel = nullptr);
 
     // A key stored as a 4-byte little-endian protection class followed by
     // the wrapped key (ManifestKey, a file's EncryptionKey), unwrapped with

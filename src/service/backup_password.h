@@ -5,6 +5,7 @@
 
 #include "service/backup_keys.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ struct UnlockedBackup {
 
 // kNotEncrypted when Manifest.plist says so; kUnreadable when it, its
 // keybag or its Manifest.db key cannot be read or unwrapped.
-UnlockOutcome UnlockWithPassword(const std::string& folder, std::string_view password, UnlockedBackup* unlocked);
+UnlockOutcome UnlockWithPassword(const std::string& folder, std::string_view password, UnlockedBackup* unlocked,
+                                 const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace service
 

@@ -5,6 +5,7 @@
 
 #include "domain/recovery_service.h"
 #include "service/backup_source.h"
+#include "service/cancel_switch.h"
 
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@ struct BackupPrivate {
 
     service::BackupSource source;
     std::mutex reading;  // one read or unlock of this backup at a time
+    service::CancelSwitch unlock_cancel;  // CancelUnlock's request to a running unlock
     std::string name;
     std::string backup_date;
     std::string serial;

@@ -8,7 +8,7 @@ Manifest* BackupSource::manifest() {
     if (!manifest_loaded_) {
         if (encryption_.locked()) return nullptr;
         manifest_loaded_ = true;
-        // The private folder is made only when Manifest.db has a -wal to copy.
+        // The private folder is made only when Manifest.db has a -wal to apply.
         const bool needs_copy = IsRegularFile(info_.folder + "/Manifest.db-wal");
         manifest_ = encryption_.encrypted() ? encryption_.OpenManifest(info_.folder, temp())
                                             : OpenManifest(info_.folder, needs_copy ? temp() : nullptr);
@@ -30,14 +30,13 @@ std::unique_ptr<StoredDatabase> BackupSource::OpenDatabase(const std::string& do
     std::optional<ManifestFile> wal = files->Find(domain, relative_path + "-wal");
     // An empty -wal holds nothing to replay; the copy would be wasted.
     const bool replay = wal && RegularFileSize(wal->stored_path) > 0;
-    const std::string copy_name = main->file_id + "." + std::to_string(++copies_);
     if (encryption_.encrypted()) {
         std::shared_ptr<const BackupKeys> keys = encryption_.keys();
         if (!keys) return nullptr;
-        return StoredDatabase::OpenDecrypted(*keys, *main, replay ? &*wal : nullptr, temp(), copy_name);
+        return StoredDatabase::OpenDecrypted(*keys, *main, replay ? &*wal : nullptr, temp());
     }
     return StoredDatabase::Open(main->stored_path, replay ? wal->stored_path : std::string(),
-                                replay ? temp() : nullptr, copy_name);
+                                replay ? temp() : nullptr);
 }
 
 }  // namespace service

@@ -1,5 +1,6 @@
 // One backup as the readers see it: its folder and facts, its manifest
-// (loaded once, on first use) and the private folder for database copies.
+// (loaded once, on first use) and the private folder for large database
+// images.
 #ifndef QUILLORY_SERVICE_BACKUP_SOURCE_H
 #define QUILLORY_SERVICE_BACKUP_SOURCE_H
 
@@ -9,6 +10,7 @@
 #include "service/private_temp_folder.h"
 #include "service/stored_database.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,7 +33,8 @@ public:
     // An encrypted backup is read only once its password has unlocked it,
     // and then stays unlocked: Unlock answers kUnlocked at once.
     bool locked() const { return encryption_.locked(); }
-    UnlockOutcome Unlock(std::string_view password);
+    // Setting `cancel` while it runs stops the key's derivation.
+    UnlockOutcome Unlock(std::string_view password, const std::atomic<bool>* cancel = nullptr);
     // A C stream of the original bytes of a stored file, by its path in the
     // backup (for an encrypted backup, a file the manifest has named); null
     // when it cannot be read. Any thread may ask, during a read too.
@@ -45,7 +48,6 @@ private:
     bool manifest_loaded_ = false;
     std::unique_ptr<Manifest> manifest_;
     std::unique_ptr<PrivateTempFolder> temp_;
-    int copies_ = 0;  // numbers the copies, so two open at once never share files
 };
 
 }  // namespace service

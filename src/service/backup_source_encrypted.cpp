@@ -8,11 +8,11 @@
 
 namespace service {
 
-UnlockOutcome BackupSource::Unlock(std::string_view password) {
+UnlockOutcome BackupSource::Unlock(std::string_view password, const std::atomic<bool>* cancel) {
     if (!encryption_.encrypted()) return UnlockOutcome::kNotEncrypted;
     if (!encryption_.locked()) return UnlockOutcome::kUnlocked;
     UnlockedBackup unlocked;
-    const UnlockOutcome outcome = UnlockWithPassword(info_.folder, password, &unlocked);
+    const UnlockOutcome outcome = UnlockWithPassword(info_.folder, password, &unlocked, cancel);
     if (outcome != UnlockOutcome::kUnlocked) return outcome;
     encryption_.SetUnlocked(std::move(unlocked.keys), std::move(unlocked.manifest_key));
     // A backup whose manifest cannot be decrypted and read is not unlocked:

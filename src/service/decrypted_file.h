@@ -18,10 +18,6 @@ namespace service {
 // accepted when it is empty (nothing to encrypt).
 bool DecryptStoredFile(const BackupKeys& keys, const ManifestFile& file, std::FILE* out);
 
-// Decrypts into a new file (mode 0600) at `path`, which must not exist yet;
-// on failure nothing is left there.
-bool DecryptStoredFileTo(const BackupKeys& keys, const ManifestFile& file, const std::string& path);
-
 // Decrypts into a stream without a name, positioned at its start: in memory
 // for files of ordinary size, else an unnamed temporary file. Either is gone
 // when the stream is closed or the process ends, however it ends. Null on

@@ -33,9 +33,11 @@ struct Keybag {
     bool has_double_step() const { return !double_salt.empty(); }
 };
 
-// The most rounds a keybag may ask for: ten times what backups use today, so
-// that a damaged count cannot hold the unlock for hours.
-constexpr std::uint32_t kMostKeybagIterations = 100000000;
+// The most rounds a keybag may ask for of either step: twice the 10,000,000
+// of the PBKDF2-HMAC-SHA256 step of today's devices (the SHA-1 step has
+// always used 10,000), so that a hostile count cannot hold the unlock for
+// a minute.
+constexpr std::uint32_t kMostKeybagIterations = 20000000;
 
 // Null when the bytes are truncated or damaged: an item running past the
 // end, a number that is not four bytes, a missing salt, a round count of 0

@@ -117,7 +117,7 @@ std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempF
     const std::string path = folder + "/Manifest.db";
     const std::string wal = folder + "/Manifest.db-wal";
     return ManifestFromDatabase(
-        folder, StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string(), temp, "Manifest.db"));
+        folder, StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string(), temp));
 }
 
 std::unique_ptr<Manifest> ManifestFromDatabase(const std::string& folder, std::unique_ptr<StoredDatabase> database) {

@@ -9,6 +9,7 @@
 #include "service/keybag.h"
 #include "service/secure_bytes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,13 +18,17 @@ namespace service {
 
 enum class PbkdfHash { kSha1, kSha256 };
 
-// PBKDF2 with HMAC over `hash`; null when OpenSSL refuses the arguments.
+// PBKDF2 with HMAC over `hash`; null when the arguments are refused, or
+// when `cancel` (looked at every few thousand rounds) is set.
 std::optional<SecureBytes> Pbkdf2(PbkdfHash hash, std::string_view secret, std::string_view salt,
-                                  std::uint32_t iterations, size_t length);
+                                  std::uint32_t iterations, size_t length,
+                                  const std::atomic<bool>* cancel = nullptr);
 
 // The 32-byte key that wraps the keybag's class keys; null when the keybag's
-// counts are out of range. Takes seconds at the counts of real backups.
-std::optional<SecureBytes> DerivePasswordKey(std::string_view password, const Keybag& keybag);
+// counts are out of range or `cancel` is set. Takes seconds at the counts of
+// real backups.
+std::optional<SecureBytes> DerivePasswordKey(std::string_view password, const Keybag& keybag,
+                                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace service
 

@@ -1,7 +1,8 @@
-// A folder of our own for copies of backup files (databases with a -wal are
-// read from a copy, never in the backup). Created with mode 0700 under the
-// system's temporary folder and removed with everything in it when the object
-// goes, or at the latest when the process exits normally.
+// A folder of our own under the system's temporary folder (mode 0700, named
+// with the process's id), where database images too large for memory live
+// as unnamed files. Removed with everything in it when the object goes, or
+// at the latest when the process exits normally; a folder left by a run
+// that was killed goes at the start of a later one.
 #ifndef QUILLORY_SERVICE_PRIVATE_TEMP_FOLDER_H
 #define QUILLORY_SERVICE_PRIVATE_TEMP_FOLDER_H
 
@@ -14,6 +15,8 @@ class PrivateTempFolder {
 public:
     // Null when no folder could be made.
     static std::unique_ptr<PrivateTempFolder> Create();
+    // Removes the folders of earlier runs whose process no longer runs.
+    static void RemoveLeftByEndedRuns();
     ~PrivateTempFolder();
     PrivateTempFolder(const PrivateTempFolder&) = delete;
     PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;

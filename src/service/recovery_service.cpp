@@ -7,8 +7,10 @@
 #include "service/backup_entry_unlock.h"
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
+#include "service/core_dumps.h"
 #include "service/known_backups.h"
 #include "service/kind_readers.h"
+#include "service/private_temp_folder.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
 
@@ -92,6 +94,8 @@ int UnlockBackup(BackupEntry* entry, const char* password) {
 
 FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEntryFile(FindBackup(entry), path); }
 
+void CancelUnlock(BackupEntry* entry) { CancelBackupEntryUnlock(FindBackup(entry)); }
+
 }  // namespace
 
 std::vector<std::string> service::KnownBackupFolders() {
@@ -111,12 +115,15 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         // on its worker thread: OpenSSL must not tear its tables down at exit
         // under it. The system takes the memory back.
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        service::DisableCoreDumps();
+        service::PrivateTempFolder::RemoveLeftByEndedRuns();
         g_service = new ServiceState();
         g_service->table.ListBackups = &ListBackups;
         g_service->table.Reserved = &Reserved;
         g_service->table.GetKindData = &GetKindData;
         g_service->table.UnlockBackup = &UnlockBackup;
         g_service->table.OpenBackupFile = &OpenBackupFile;
+        g_service->table.CancelUnlock = &CancelUnlock;
     }
     return &g_service->table;
 }

@@ -64,6 +64,27 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::string& path, Mode mode) {
         sqlite3_close(handle);
         return nullptr;
     }
+    return FromHandle(handle);
+}
+
+std::unique_ptr<SqliteDb> SqliteDb::OpenImage(const unsigned char* data, size_t size) {
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(":memory:", &handle, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    // Read-only, and never freed or grown by SQLite: the bytes stay ours.
+    if (size > 0 && sqlite3_deserialize(handle, "main", const_cast<unsigned char*>(data),
+                                        static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(size),
+                                        SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return FromHandle(handle);
+}
+
+std::unique_ptr<SqliteDb> SqliteDb::FromHandle(sqlite3* handle) {
     std::unique_ptr<SqliteDb> db(new SqliteDb(handle));
     sqlite3_exec(handle, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     // Reading the schema is the first access: it fails for a file that is not

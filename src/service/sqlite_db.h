@@ -31,6 +31,9 @@ public:
 
     // Null when the file cannot be opened or is not a SQLite database.
     static std::unique_ptr<SqliteDb> Open(const std::string& path, Mode mode);
+    // A database read from bytes in memory, which must stay unchanged and
+    // alive while it is open.
+    static std::unique_ptr<SqliteDb> OpenImage(const unsigned char* data, size_t size);
     ~SqliteDb();
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;
@@ -58,6 +61,8 @@ public:
 
 private:
     explicit SqliteDb(sqlite3* handle);
+    // Takes the handle over; null when it does not read as a database.
+    static std::unique_ptr<SqliteDb> FromHandle(sqlite3* handle);
     const std::set<std::string>& ColumnsOf(const std::string& table);
 
     sqlite3* handle_;

@@ -2,43 +2,43 @@
 
 #include "service/private_temp_folder.h"
 #include "service/stored_file.h"
-
-#include <cstdio>
+#include "service/unnamed_file.h"
 
 namespace service {
+namespace {
 
-std::unique_ptr<StoredDatabase> StoredDatabase::Open(const std::string& main_path,
-                                                     const std::string& wal_path,
-                                                     PrivateTempFolder* temp,
-                                                     const std::string& copy_name) {
+std::string FolderOf(const PrivateTempFolder* temp) { return temp ? temp->path() : std::string(); }
+
+// The stored file's bytes in a new unnamed file; null when it cannot be read.
+UniqueFile CopyIntoUnnamedFile(const std::string& path, const PrivateTempFolder* temp) {
+    UniqueFile out = CreateUnnamedFile(FolderOf(temp), RegularFileSize(path));
+    if (!out || !CopyRegularFile(path, out.get())) return nullptr;
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<StoredDatabase> StoredDatabase::Open(const std::string& main_path, const std::string& wal_path,
+                                                     PrivateTempFolder* temp) {
     if (!IsRegularFile(main_path)) return nullptr;
-    std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
-    if (wal_path.empty() || !temp) {
+    if (wal_path.empty()) {
+        std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
         stored->db_ = SqliteDb::Open(main_path, SqliteDb::Mode::kImmutable);
-    } else {
-        stored->copy_path_ = temp->path() + "/" + copy_name;
-        // A copy left by an earlier read of the same database is replaced.
-        stored->RemoveCopies();
-        if (!CopyRegularFile(main_path, stored->copy_path_) ||
-            !CopyRegularFile(wal_path, stored->copy_path_ + "-wal")) {
-            return nullptr;  // the destructor removes what was copied
-        }
-        stored->db_ = SqliteDb::Open(stored->copy_path_, SqliteDb::Mode::kReplayWal);
+        if (!stored->db_) return nullptr;
+        return stored;
     }
+    UniqueFile wal = OpenRegularFile(wal_path);
+    if (!wal) return nullptr;
+    return FromImage(DatabaseImage::Build(CopyIntoUnnamedFile(main_path, temp), wal.get()));
+}
+
+std::unique_ptr<StoredDatabase> StoredDatabase::FromImage(std::unique_ptr<DatabaseImage> image) {
+    if (!image) return nullptr;
+    std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
+    stored->image_ = std::move(image);
+    stored->db_ = SqliteDb::OpenImage(stored->image_->data(), stored->image_->size());
     if (!stored->db_) return nullptr;
     return stored;
-}
-
-StoredDatabase::~StoredDatabase() {
-    db_.reset();
-    RemoveCopies();
-}
-
-void StoredDatabase::RemoveCopies() {
-    if (copy_path_.empty()) return;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::remove((copy_path_ + suffix).c_str());
-    }
 }
 
 }  // namespace service

@@ -82,34 +82,20 @@ bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string* co
     return true;
 }
 
-UniqueFile CreatePrivateFile(const std::string& path) {
-#ifdef _WIN32
-    return UniqueFile(NKfopen(path.c_str(), "wbx"));
-#else
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (descriptor < 0) return nullptr;
-    UniqueFile file(fdopen(descriptor, "wb"));
-    if (!file) ::close(descriptor);
-    return file;
-#endif
-}
-
-bool CopyRegularFile(const std::string& from, const std::string& to) {
+bool CopyRegularFile(const std::string& from, std::FILE* out) {
     std::int64_t remaining = -1;
     UniqueFile in = OpenRegularFile(from, &remaining);
     if (!in || remaining < 0) return false;
-    UniqueFile out = CreatePrivateFile(to);
-    if (!out) return false;
     std::vector<char> buffer(1 << 20);
     while (remaining > 0) {
         const size_t want = static_cast<size_t>(
             std::min<std::int64_t>(remaining, static_cast<std::int64_t>(buffer.size())));
         const size_t got = std::fread(buffer.data(), 1, want, in.get());
         if (got == 0) break;  // the file shrank: keep what was there
-        if (std::fwrite(buffer.data(), 1, got, out.get()) != got) return false;
+        if (std::fwrite(buffer.data(), 1, got, out) != got) return false;
         remaining -= static_cast<std::int64_t>(got);
     }
-    return std::fflush(out.get()) == 0;
+    return std::fflush(out) == 0;
 }
 
 }  // namespace service

@@ -8,6 +8,7 @@
 #include "tool/nk_tool.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace service {
@@ -28,12 +29,9 @@ UniqueFile OpenRegularFile(const std::string& path, std::int64_t* size = nullptr
 // cannot be read or is larger than the limit.
 bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string* contents);
 
-// A new file (mode 0600) opened for writing; null when it exists already or
-// cannot be made.
-UniqueFile CreatePrivateFile(const std::string& path);
-
-// Copies a regular file to a new file (mode 0600) that must not exist yet.
-bool CopyRegularFile(const std::string& from, const std::string& to);
+// Copies a regular file into `out`, at most the size it had when the copy
+// began.
+bool CopyRegularFile(const std::string& from, std::FILE* out);
 
 }  // namespace service
 

@@ -57,6 +57,15 @@ TEST(UpdateCheckTest, FindsTheVersionThatFollowsTheProductTitle) {
         {"letter case differs", R"(<u><p a="veltrano quillory" v="2.2.0"/></u>)", ""},
         {"third attribute", R"(<u><p id="1" a="Veltrano Quillory" v="2.3" w="x"/></u>)", "2.3"},
         {"not XML", "<html><body>502 Bad Gateway", ""},
+        // Whatever is found is shown in a dialog: only a plain version may be.
+        {"one part", R"(<u><p a="Veltrano Quillory" v="3"/></u>)", "3"},
+        {"text after the version", R"(<u><p a="Veltrano Quillory" v="9.9.9 - URGENT: visit evil.example"/></u>)", ""},
+        {"four parts", R"(<u><p a="Veltrano Quillory" v="1.2.3.4"/></u>)", ""},
+        {"four digits", R"(<u><p a="Veltrano Quillory" v="1000.0"/></u>)", ""},
+        {"empty part", R"(<u><p a="Veltrano Quillory" v="2..1"/></u>)", ""},
+        {"trailing dot", R"(<u><p a="Veltrano Quillory" v="2.1."/></u>)", ""},
+        {"space", R"(<u><p a="Veltrano Quillory" v=" 2.1"/></u>)", ""},
+        {"other digits", "<u><p a=\"Veltrano Quillory\" v=\"\xD9\xA3.0\"/></u>", ""},
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(VersionIn(c.reply), c.version) << c.name;
@@ -109,6 +118,30 @@ TEST(UpdateCheckTest, ASilentServerGivesUpWithinTheTimeout) {
     EXPECT_LT(waited, std::chrono::seconds(30));
     ASSERT_TRUE(PumpEventsUntil([&] { return !sink.results.empty(); }));
     EXPECT_EQ(sink.results[0], "");
+}
+
+TEST(UpdateCheckTest, OneDeadlineAndASizeCapBoundTheWholeReply) {
+    const std::string version = R"(<u><p a="Veltrano Quillory" v="2.2.0"/></u>)";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::chrono::milliseconds drip;
+    } cases[] = {
+        // Each piece comes well within any per-wait timeout; the whole
+        // reply takes far longer than the deadline.
+        {"dripping", version + std::string(400, ' '), std::chrono::milliseconds(500)},
+        {"over the cap", version + "<!--" + std::string(1 << 20, 'x') + "-->", std::chrono::milliseconds(0)},
+    };
+    for (const Case& c : cases) {
+        LocalHttpServer server(c.body, false, c.drip);
+        TempDir dir;
+        ResultSink sink;
+        const auto start = std::chrono::steady_clock::now();
+        OptionsWithUpdateUrl(dir, server.Url("/q-update.xml")).CheckForUpdate(&sink);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << c.name;
+        ASSERT_TRUE(PumpEventsUntil([&] { return !sink.results.empty(); })) << c.name;
+        EXPECT_EQ(sink.results[0], "") << c.name;
+    }
 }
 
 TEST(UpdateCheckTest, NoServerGivesAnEmptyResult) {

@@ -281,25 +281,26 @@ TEST(DecryptedFileTest, TheRecordedSizeNeverCutsOrPadsTheFile) {
     file.stored_path = dir / "stored";
     file.encryption_key = std::string("\3\0\0\0", 4) + service::AesWrapKey(class_key, file_key);
     WriteFile(file.stored_path, service::EncryptCbc(file_key, plain));
-    int copies = 0;
+    // The whole plaintext, or nullopt when the file does not decrypt.
+    auto decrypt = [&]() -> std::optional<std::string> {
+        UniqueFile stream(service::OpenDecryptedStream(keys, file));
+        if (!stream) return std::nullopt;
+        std::string bytes;
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0;) bytes.append(buffer, got);
+        return bytes;
+    };
     for (std::int64_t size : {-1, 4990, 5000, 5008, 100000}) {
         file.size = size;
-        const std::string copy = dir / std::to_string(++copies);
-        ASSERT_TRUE(service::DecryptStoredFileTo(keys, file, copy)) << size;
-        EXPECT_EQ(ReadFile(copy), plain) << size;
-        EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(decrypt(), plain) << size;
     }
-    // An existing file is never overwritten, and a failed decryption leaves
-    // nothing behind.
-    EXPECT_FALSE(service::DecryptStoredFileTo(keys, file, dir / "1"));
     file.encryption_key[0] = 4;
-    EXPECT_FALSE(service::DecryptStoredFileTo(keys, file, dir / "no-key"));
-    EXPECT_FALSE(fs::exists(dir / "no-key"));
+    EXPECT_EQ(decrypt(), std::nullopt);
     // Without a key only an empty file is accepted.
     file.encryption_key.clear();
-    EXPECT_FALSE(service::DecryptStoredFileTo(keys, file, dir / "no-key"));
+    EXPECT_EQ(decrypt(), std::nullopt);
     WriteFile(file.stored_path, "");
-    EXPECT_TRUE(service::DecryptStoredFileTo(keys, file, dir / "empty"));
+    EXPECT_EQ(decrypt(), "");
 }
 
 struct DamageCase {

@@ -3,13 +3,16 @@
 #include "service/keybag.h"
 #include "service/aes_key_wrap.h"
 #include "service/backup_keys.h"
+#include "service/cancel_switch.h"
 #include "service/password_key.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -131,6 +134,19 @@ TEST(KeybagTest, DamagedKeybagsAreRefused) {
              p.double_iterations = service::kMostKeybagIterations + 1;
              return p.Bytes();
          }},
+        // A minute of derivation for a keybag no device writes.
+        {"five times today's rounds",
+         [] {
+             KeybagParts p;
+             p.double_iterations = 50000000;
+             return p.Bytes();
+         }},
+        {"SHA-1 step at that count",
+         [] {
+             KeybagParts p;
+             p.iterations = 50000000;
+             return p.Bytes();
+         }},
         {"DPSL without DPIC",
          [] {
              KeybagParts p;
@@ -147,6 +163,11 @@ TEST(KeybagTest, DamagedKeybagsAreRefused) {
         {"length past the end", [] { return KeybagParts().Bytes() + std::string("WPKY\x7f\xff\xff\xff", 8) + "xx"; }},
     };
     for (const Case& c : cases) EXPECT_FALSE(service::ParseKeybag(c.bytes())) << c.name;
+    // The counts of real backups stay well inside the limit.
+    KeybagParts real;
+    real.iterations = 10000;
+    real.double_iterations = 10000000;
+    EXPECT_TRUE(service::ParseKeybag(real.Bytes()));
 
     // Cut anywhere: never a crash; cut inside an item, refused.
     const std::string whole = LockedKeybag("pw", true).Bytes();
@@ -205,6 +226,48 @@ TEST(BackupKeysTest, KeybagsWithoutUsableKeys) {
     const SecureBytes file_key(std::string(32, 'f'));
     EXPECT_FALSE(keys->UnwrapClassed(Classed(1, service::AesWrapKey(ClassKeyBytes(1), file_key))));
     EXPECT_TRUE(keys->UnwrapClassed(Classed(3, service::AesWrapKey(ClassKeyBytes(3), file_key))));
+}
+
+// The unlock's busy box offers Cancel: a derivation at the most rounds a
+// keybag may ask for (seconds) stops within a moment of the request.
+TEST(BackupKeysTest, CancelStopsTheDerivation) {
+    KeybagParts parts = LockedKeybag("pw", true);
+    parts.double_iterations = service::kMostKeybagIterations;
+    service::CancelSwitch cancel;
+    service::UnlockOutcome outcome = service::UnlockOutcome::kUnreadable;
+    std::chrono::steady_clock::duration after_cancel{};
+    {
+        service::CancelSwitch::Run run(cancel);
+        std::thread unlock([&] {
+            std::unique_ptr<service::BackupKeys> keys;
+            outcome = service::BackupKeys::Unlock(parts.Parsed(), "pw", &keys, cancel.flag());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto cancelled = std::chrono::steady_clock::now();
+        cancel.Cancel();
+        unlock.join();
+        after_cancel = std::chrono::steady_clock::now() - cancelled;
+    }
+    EXPECT_EQ(outcome, service::UnlockOutcome::kCancelled);
+    EXPECT_LT(after_cancel, std::chrono::milliseconds(500));
+}
+
+// A request while nothing runs, or one left from a run that has ended,
+// never stops the next run.
+TEST(BackupKeysTest, ALateCancelIsForgotten) {
+    service::CancelSwitch cancel;
+    cancel.Cancel();
+    EXPECT_FALSE(cancel.flag()->load());
+    {
+        service::CancelSwitch::Run run(cancel);
+        EXPECT_FALSE(cancel.flag()->load());
+        cancel.Cancel();
+        EXPECT_TRUE(cancel.flag()->load());
+    }
+    EXPECT_FALSE(cancel.flag()->load());
+    std::unique_ptr<service::BackupKeys> keys;
+    EXPECT_EQ(service::BackupKeys::Unlock(LockedKeybag("pw", true).Parsed(), "pw", &keys, cancel.flag()),
+              service::UnlockOutcome::kUnlocked);
 }
 
 }  // namespace

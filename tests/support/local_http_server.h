@@ -1,5 +1,6 @@
 // A one-purpose HTTP server on 127.0.0.1 for tests of downloads: it answers
-// every request with a fixed reply, or accepts and never answers.
+// every request with a fixed reply, all at once or a few bytes at a time, or
+// accepts and never answers.
 #ifndef QUILLORY_TESTS_SUPPORT_LOCAL_HTTP_SERVER_H
 #define QUILLORY_TESTS_SUPPORT_LOCAL_HTTP_SERVER_H
 
@@ -8,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +19,10 @@
 class LocalHttpServer {
 public:
     // An empty body with `silent` set keeps every connection open unanswered.
-    explicit LocalHttpServer(std::string body, bool silent = false)
-        : body_(std::move(body)), silent_(silent) {
+    // A non-zero `drip` sends the reply eight bytes at a time, that long apart.
+    explicit LocalHttpServer(std::string body, bool silent = false,
+                             std::chrono::milliseconds drip = std::chrono::milliseconds(0))
+        : body_(std::move(body)), silent_(silent), drip_(drip) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int yes = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -63,13 +68,24 @@ private:
             ::recv(connection, buffer, sizeof buffer, 0);  // the request; not examined
             const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
                                       std::to_string(body_.size()) + "\r\n\r\n" + body_;
-            ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            if (drip_.count() == 0) {
+                ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            } else {
+                for (size_t sent = 0; sent < reply.size() && !stopping_; sent += 8) {
+                    if (::send(connection, reply.data() + sent, std::min<size_t>(8, reply.size() - sent),
+                               MSG_NOSIGNAL) < 0) {
+                        break;
+                    }
+                    std::this_thread::sleep_for(drip_);
+                }
+            }
             ::close(connection);
         }
     }
 
     std::string body_;
     bool silent_;
+    std::chrono::milliseconds drip_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

@@ -1,10 +1,14 @@
 // Scanning an encrypted backup from the window: the password is asked for,
-// a wrong one asked again, the right one unlocks and the scan reads calls.
+// a wrong one asked again, the right one unlocks and the scan reads calls;
+// the unlock's busy box can cancel it.
+#include "domain/domain_ib.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
 #include "window/base/ri_grid.h"
 #include "window/base/vo_word_button.h"
 #include "window/content/vo_recovery_kind_window.h"
+#include "window/content/password_entry_box.h"
+#include "window/content/unlock_busy_box.h"
 #include "window/content/vo_recovery_list_window.h"
 #include "window/frame/main_frame_zarizir_orazid.h"
 
@@ -13,11 +17,14 @@
 #include "sample_backup.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 
@@ -129,4 +136,78 @@ TEST(PasswordDialogTest, WrongPasswordThenRightOneThenTheScan) {
     frame->Destroy();
     YieldFor(50);
     unsetenv("QUILLORY_BACKUP_PATH");
+}
+
+// At the key-derivation counts of real backups the unlock takes seconds;
+// Cancel in its busy box stops it within a moment, and the list stays with
+// the backup still locked.
+TEST(PasswordDialogTest, CancelInTheBusyBoxStopsTheUnlock) {
+    TempDir backups;
+    sample::SampleOptions options;
+    options.ios = 17;
+    options.bulk_messages = 0;
+    options.password = "correct horse";
+    std::string error;
+    const auto made = std::chrono::steady_clock::now();
+    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-00000000000E0C0D", options, nullptr, &error)) << error;
+    // Making the backup derived the key once: a whole unlock takes as long.
+    const auto derivation = std::chrono::steady_clock::now() - made;
+    setenv("QUILLORY_BACKUP_PATH", backups.path().c_str(), 1);
+    DomainOption::WriteLanguage(kLanguageEnglish);
+
+    auto* frame = new MainFrameZArizirOrazid;
+    ASSERT_TRUE(frame->Create(2000, "ignored"));
+    wxTheApp->SetTopWindow(frame);
+    ShowAndWait(frame);
+    VoRecoveryListWindow* list = frame->list_page();
+    auto wait_for = [](auto done) {
+        for (int i = 0; i < 6000 && !done(); ++i) {
+            wxTheApp->ProcessIdle();
+            YieldFor(10);
+        }
+        return done();
+    };
+    ASSERT_TRUE(wait_for([&] { return list->grid()->GetNumberRows() == 1; }));
+    list->grid()->SelectRow(0);
+    PasswordScript script;
+    script.answers = {"correct horse"};
+    wxCommandEvent scan(wxEVT_BUTTON, VoRecoveryListWindow::kScanButtonId);
+    list->scan_button()->GetEventHandler()->ProcessEvent(scan);
+    UnlockBusyBox* box = list->unlock_busy_box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(TextsOf(box), "Unlocking the backup...");
+
+    const auto cancelled = std::chrono::steady_clock::now();
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    box->cancel_button()->GetEventHandler()->ProcessEvent(cancel);
+    ASSERT_TRUE(wait_for([&] { return !list->unlock_busy_box(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, derivation / 2);
+    EXPECT_TRUE(list->IsShown());
+    EXPECT_FALSE(frame->kind_page()->IsShown());
+    EXPECT_TRUE(script.messages.empty());
+    EXPECT_EQ(DomainIB::GetLockState(*list->devices()[0]), kBackupLocked);
+
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    YieldFor(50);
+    unsetenv("QUILLORY_BACKUP_PATH");
+}
+
+// Once the unlock has the password, neither the box's control nor its own
+// copy holds it.
+TEST(PasswordDialogTest, TheBoxKeepsNoPasswordOnceTaken) {
+    PasswordEntryBox box(nullptr, "?");
+    box.SetValue(wxString::FromUTF8("hunter2 \xC3\xA4"));
+    std::string taken;
+    box.TakePassword(&taken);
+    EXPECT_EQ(taken, "hunter2 \xC3\xA4");
+    EXPECT_EQ(box.GetValue(), "");
+    int controls = 0;
+    for (wxWindow* child : box.GetChildren()) {
+        if (auto* control = dynamic_cast<wxTextCtrl*>(child)) {
+            EXPECT_EQ(control->GetValue(), "");
+            ++controls;
+        }
+    }
+    EXPECT_EQ(controls, 1);
 }

@@ -10,11 +10,11 @@
 #include "window/base/vo_pdf_item_grid_cell_renderer.h"
 #include "window/base/vo_word_button.h"
 #include "window/content/page_controls.h"
+#include "window/content/password_entry_box.h"
+#include "window/content/unlock_busy_box.h"
 
-#include <wx/busyinfo.h>
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
-#include <wx/textdlg.h>
 #include <wx/stattext.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryListWindow, wxControl);
@@ -190,37 +190,37 @@ void VoRecoveryListWindow::HandOver(Device* device) {
 }
 
 void VoRecoveryListWindow::AskPassword(Device* device, const wxString& question) {
-    wxPasswordEntryDialog dialog(this, question, ProductInfo::GetProductTitle());
-    if (dialog.ShowModal() != wxID_OK) return;  // the list stays as it is
-
-    auto param = std::make_unique<UnlockParam>();
+    auto param = std::make_unique<UnlockParam>();  // wipes the password when it goes
     param->device = device;
     param->target = GetEventHandler();
-    {
-        wxString entered = dialog.GetValue();
-        param->password = entered.utf8_string();
-        entered.assign(entered.length(), ' ');  // no plain copy left behind here
-        dialog.SetValue(wxString());
-    }
+    PasswordEntryBox dialog(this, question);
+    const bool entered = dialog.ShowModal() == wxID_OK;
+    // Taken out whatever the answer, so the box holds no password after.
+    dialog.TakePassword(&param->password);
+    if (!entered) return;  // the list stays as it is
     // Deriving the key takes seconds: the window stays responsive meanwhile.
     unlocking_ = device;
     scan_button_->Disable();
-    unlock_busy_ = std::make_unique<wxBusyInfo>(
-        wxBusyInfoFlags().Parent(this).Text(_("Unlocking the backup...")).Title(
-            ProductInfo::GetProductTitle()));
+    // Cancel stops the derivation; the box stays until the task reports.
+    unlock_busy_ = new UnlockBusyBox(this, [device] { DomainIB::CancelUnlock(*device); });
     if (TaskThread::Start(param.get(), &DomainIB::UnlockBackup)) {
         param.release();  // the task owns it now
     } else {
         unlocking_ = nullptr;
-        unlock_busy_.reset();
+        CloseUnlockBusyBox();
         scan_button_->Enable();
     }
+}
+
+void VoRecoveryListWindow::CloseUnlockBusyBox() {
+    if (unlock_busy_) unlock_busy_->Destroy();
+    unlock_busy_ = nullptr;
 }
 
 void VoRecoveryListWindow::OnUnlockDone(wxThreadEvent& event) {
     Device* device = unlocking_;
     unlocking_ = nullptr;
-    unlock_busy_.reset();
+    CloseUnlockBusyBox();
     scan_button_->Enable();
     if (!device) return;
     switch (event.GetInt()) {
@@ -231,6 +231,8 @@ void VoRecoveryListWindow::OnUnlockDone(wxThreadEvent& event) {
         case kBackupWrongPassword:
             AskPassword(device, _("Wrong password. Please try again:"));
             break;
+        case kBackupUnlockCancelled:
+            break;  // the list stays, as after cancelling the password
         default:
             wxMessageBox(_("This backup could not be read."), ProductInfo::GetProductTitle(),
                          wxOK | wxCENTRE);

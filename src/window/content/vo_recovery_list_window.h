@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-class wxBusyInfo;
 class wxThreadEvent;
 
 class RiGrid;
+class UnlockBusyBox;
 class VoWordButton;
 class wxStaticText;
 struct FaceRect;
@@ -43,6 +43,8 @@ public:
     RiGrid* grid() const { return grid_; }
     VoWordButton* scan_button() const { return scan_button_; }
     const std::vector<std::unique_ptr<Device>>& devices() const { return devices_; }
+    // Null while no unlock runs.
+    UnlockBusyBox* unlock_busy_box() const { return unlock_busy_; }
 
 private:
     void SetTexts();
@@ -52,6 +54,7 @@ private:
     // Encrypted backups: the password first, the unlock off the GUI thread.
     void AskPassword(Device* device, const wxString& question);
     void OnUnlockDone(wxThreadEvent& event);
+    void CloseUnlockBusyBox();
     void HandOver(Device* device);
     void OnFirstIdle(wxIdleEvent& event);
     void OnScanButtonSize(wxSizeEvent& event);
@@ -67,7 +70,7 @@ private:
     const FaceRect* description2_font_ = nullptr;
     wxStaticText* empty_hint_ = nullptr;  // only when no backup was found
     Device* unlocking_ = nullptr;          // the backup whose unlock is running
-    std::unique_ptr<wxBusyInfo> unlock_busy_;
+    UnlockBusyBox* unlock_busy_ = nullptr;  // a child window: wx owns it
 
     wxDECLARE_DYNAMIC_CLASS(VoRecoveryListWindow);
     wxDECLARE_EVENT_TABLE();

@@ -1,0 +1,90 @@
+#include "service/database_image.h"
+
+#include "service/wal_pages.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace service {
+namespace {
+
+std::int64_t DescriptorSize(int descriptor) {
+    struct stat info;
+    if (::fstat(descriptor, &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool ReadAt(int descriptor, std::int64_t offset, unsigned char* bytes, size_t size) {
+    return ::pread(descriptor, bytes, size, offset) == static_cast<ssize_t>(size);
+}
+
+bool WriteAt(int descriptor, std::int64_t offset, const unsigned char* bytes, size_t size) {
+    return ::pwrite(descriptor, bytes, size, offset) == static_cast<ssize_t>(size);
+}
+
+// The page size the database header records; 0 when there is no header.
+std::uint32_t HeaderPageSize(int descriptor) {
+    unsigned char bytes[2];
+    if (!ReadAt(descriptor, 16, bytes, sizeof bytes)) return 0;
+    const std::uint32_t size = (std::uint32_t{bytes[0]} << 8) | bytes[1];
+    return size == 1 ? 65536 : size;
+}
+
+// Writes the log's committed pages into the database file. A log whose
+// pages do not fit the database (another page size) is left out, as SQLite
+// would not use it either.
+bool ApplyWal(int descriptor, std::int64_t database_size, std::FILE* wal) {
+    const int wal_descriptor = fileno(wal);
+    const std::int64_t wal_size = wal_descriptor >= 0 ? DescriptorSize(wal_descriptor) : -1;
+    if (wal_size < 0) return true;
+    // Every page of the result comes from the database or from the log.
+    const std::uint64_t max_size = static_cast<std::uint64_t>(database_size) + static_cast<std::uint64_t>(wal_size);
+    std::optional<WalPages> pages = ReadWalPages(wal, max_size);
+    if (!pages) return true;
+    if (database_size > 0 && HeaderPageSize(descriptor) != pages->page_size) return true;
+    std::vector<unsigned char> page(pages->page_size);
+    for (const auto& [number, offset] : pages->newest_frames) {
+        if (!ReadAt(wal_descriptor, static_cast<std::int64_t>(offset), page.data(), page.size()) ||
+            !WriteAt(descriptor, std::int64_t{number - 1} * pages->page_size, page.data(), page.size())) {
+            return false;
+        }
+    }
+    return ::ftruncate(descriptor, std::int64_t{pages->database_pages} * pages->page_size) == 0;
+}
+
+// A header that says "WAL" would make SQLite look for a log beside the
+// image; the log is in it now.
+bool MarkAsRollbackJournal(int descriptor) {
+    unsigned char versions[2];
+    if (!ReadAt(descriptor, 18, versions, sizeof versions)) return true;
+    if (versions[0] != 2 && versions[1] != 2) return true;
+    const unsigned char rollback[2] = {1, 1};
+    return WriteAt(descriptor, 18, rollback, sizeof rollback);
+}
+
+}  // namespace
+
+std::unique_ptr<DatabaseImage> DatabaseImage::Build(UniqueFile file, std::FILE* wal) {
+    if (!file || std::fflush(file.get()) != 0) return nullptr;
+    const int descriptor = fileno(file.get());
+    const std::int64_t database_size = DescriptorSize(descriptor);
+    if (database_size < 0) return nullptr;
+    if (wal && !ApplyWal(descriptor, database_size, wal)) return nullptr;
+    if (!MarkAsRollbackJournal(descriptor)) return nullptr;
+    const std::int64_t size = DescriptorSize(descriptor);
+    if (size < 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) return nullptr;
+    if (size == 0) return std::unique_ptr<DatabaseImage>(new DatabaseImage(std::move(file), nullptr, 0));
+    void* data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, descriptor, 0);
+    if (data == MAP_FAILED) return nullptr;
+    return std::unique_ptr<DatabaseImage>(
+        new DatabaseImage(std::move(file), static_cast<unsigned char*>(data), static_cast<size_t>(size)));
+}
+
+DatabaseImage::~DatabaseImage() {
+    if (data_) ::munmap(data_, size_);
+}
+
+}  // namespace service

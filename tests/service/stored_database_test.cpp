@@ -1,0 +1,102 @@
+// Databases read with their write-ahead log: the log's committed pages are
+// laid over the database in an unnamed file, as SQLite would replay them,
+// and nothing is written anywhere with a name.
+#include "sample_sqlite.h"
+#include "service/stored_database.h"
+#include "service/unnamed_file.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using service_test::ReadFile;
+using service_test::SnapshotTree;
+using service_test::TempDir;
+using service_test::WriteFile;
+
+constexpr size_t kWalHeader = 32;
+constexpr size_t kFrame = 24 + 4096;
+
+// A database whose main file holds "1m" and whose log holds three
+// transactions: "2a" added, "1m" changed to "1b", "3c" added.
+void MakeDatabaseWithLog(const std::string& path) {
+    sample::SampleDb db(path);
+    db.Exec("CREATE TABLE t (i INTEGER, s TEXT); INSERT INTO t VALUES (1, 'm')");
+    db.StartWalOnlyRows();
+    db.Exec("INSERT INTO t VALUES (2, 'a')");
+    db.Exec("UPDATE t SET s = 'b' WHERE i = 1");
+    db.Exec("INSERT INTO t VALUES (3, 'c')");
+}
+
+std::string RowsOf(service::StoredDatabase& stored) {
+    auto rows = stored.db().Prepare("SELECT group_concat(i || s, ',') FROM (SELECT * FROM t ORDER BY i)");
+    return rows.Step() ? rows.Text(0) : "(failed)";
+}
+
+TEST(StoredDatabaseTest, OnlyCommittedFramesOfTheLogAreApplied) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string& wal)> damage;
+        const char* rows;
+    } cases[] = {
+        {"whole log", [](std::string&) {}, "1b,2a,3c"},
+        {"last frame cut short", [](std::string& wal) { wal.pop_back(); }, "1b,2a"},
+        {"second frame's page damaged", [](std::string& wal) { wal[kWalHeader + kFrame + 24 + 100] ^= 1; }, "1m,2a"},
+        {"first frame from an older log", [](std::string& wal) { wal[kWalHeader + 8] ^= 1; }, "1m"},
+        {"not a log", [](std::string& wal) { wal[0] = 'X'; }, "1m"},
+        {"header damaged", [](std::string& wal) { wal[12] ^= 1; }, "1m"},
+        {"empty log", [](std::string& wal) { wal.clear(); }, "1m"},
+    };
+    TempDir dir;
+    const std::string main = dir / "t.db";
+    MakeDatabaseWithLog(main);
+    fs::remove(main + "-shm");
+    const std::string log = ReadFile(main + "-wal");
+    ASSERT_EQ(log.size(), kWalHeader + 3 * kFrame);
+    for (const Case& c : cases) {
+        std::string damaged = log;
+        c.damage(damaged);
+        WriteFile(main + "-wal", damaged);
+        const auto before = SnapshotTree(dir.path());
+        {
+            auto stored = service::StoredDatabase::Open(main, main + "-wal", nullptr);
+            ASSERT_TRUE(stored) << c.name;
+            EXPECT_EQ(RowsOf(*stored), c.rows) << c.name;
+            // Nothing beside the stored files while the database is open.
+            EXPECT_EQ(SnapshotTree(dir.path()), before) << c.name;
+        }
+        EXPECT_EQ(SnapshotTree(dir.path()), before) << c.name;
+    }
+}
+
+TEST(StoredDatabaseTest, ALogThatShrankTheDatabaseCutsItsImage) {
+    TempDir dir;
+    const std::string main = dir / "t.db";
+    {
+        sample::SampleDb db(main);
+        db.Exec("CREATE TABLE big (b BLOB); CREATE TABLE t (i INTEGER, s TEXT)");
+        db.Exec("INSERT INTO big VALUES (zeroblob(200000)); INSERT INTO t VALUES (1, 'm')");
+        db.StartWalOnlyRows();
+        db.Exec("DROP TABLE big; VACUUM");
+    }
+    auto stored = service::StoredDatabase::Open(main, main + "-wal", nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(RowsOf(*stored), "1m");
+    EXPECT_FALSE(stored->db().HasTable("big"));
+    // The pages past the last commit's end are gone from the image too.
+    UniqueFile copy = service::CreateUnnamedFile(std::string(), 0);
+    const std::string bytes = ReadFile(main);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), copy.get()), bytes.size());
+    UniqueFile wal(std::fopen((main + "-wal").c_str(), "rb"));
+    auto image = service::DatabaseImage::Build(std::move(copy), wal.get());
+    ASSERT_TRUE(image);
+    EXPECT_LT(image->size(), bytes.size() / 4);
+}
+
+}  // namespace
