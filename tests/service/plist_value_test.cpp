@@ -105,21 +105,30 @@ TEST(PlistValueTest, SharedObjectsAreCountedAtEveryReferenceBeforeParsing) {
     // inner array at every reference, and the dictionary with its three
     // keys, two strings and the outer array.
     const auto square_nodes = [](std::size_t width) { return width * width + width + 7; };
+    // The bound itself, exactly, without parsing a million nodes.
+    const auto fits = [](const std::string& bytes) {
+        std::optional<service::BinaryPlist> view = service::BinaryPlist::Open(bytes);
+        return view && view->FitsWithin(service::kMostPlistDepth, service::kMostPlistNodes);
+    };
+    EXPECT_LE(square_nodes(1020), service::kMostPlistNodes);
+    EXPECT_TRUE(fits(corrupt::SquareOfReferences(1020)));
+    EXPECT_GT(square_nodes(1030), service::kMostPlistNodes);
+    EXPECT_FALSE(fits(corrupt::SquareOfReferences(1030)));
+    // The plist and array elements are two of the nodes.
+    EXPECT_TRUE(service::XmlPlistFitsWithin(many_leaves(998), service::kMostPlistDepth, 1000));
+    EXPECT_FALSE(service::XmlPlistFitsWithin(many_leaves(999), service::kMostPlistDepth, 1000));
+
     struct Case {
         const char* name;
         std::string bytes;
         bool parses;
     } cases[] = {
         {"a square of 6,000", corrupt::SquareOfReferences(6000), false},
-        {"a square just within", corrupt::SquareOfReferences(1020), square_nodes(1020) <= service::kMostPlistNodes},
-        {"a square just beyond", corrupt::SquareOfReferences(1030), square_nodes(1030) <= service::kMostPlistNodes},
+        {"a square just beyond", corrupt::SquareOfReferences(1030), false},
+        {"a square of 100", corrupt::SquareOfReferences(100), true},
         {"2^60 paths to one leaf", corrupt::FanningBinaryPlist(60), false},
-        // The plist and array elements are two of the nodes.
-        {"XML within", many_leaves(service::kMostPlistNodes - 2), true},
         {"XML beyond", many_leaves(service::kMostPlistNodes - 1), false},
     };
-    ASSERT_TRUE(cases[1].parses);
-    ASSERT_FALSE(cases[2].parses);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(memory_limit::RunsWithin(256u << 20, [&] {
