@@ -11,6 +11,7 @@
 #include "service/stored_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,12 @@ void AddBackupSeeds(SeedWriter& seeds, const fs::path& backup, int ios, bool enc
             seeds.Add("exif_thumbnail", photo);
             seeds.Add("exif_thumbnail", WithExifThumbnail(photo, photo.substr(0, 4096)));
             seeds.Add("exif_thumbnail", WithExifThumbnail(photo, photo.substr(0, 4096), true));
+        }
+        // The photos' headers, whatever their format.
+        for (const char* magic : {"\xFF\xD8\xFF", "\x89PNG", "GIF8", "BM", "II*", "MM"}) {
+            if (!head.empty() && head.compare(0, std::strlen(magic), magic) == 0) {
+                seeds.Add("image_header", head.substr(0, 64 << 10));
+            }
         }
     }
 }

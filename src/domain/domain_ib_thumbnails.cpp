@@ -45,8 +45,10 @@ void DomainIB::LoadThumbnails(void* user_data) {
         {
             wxLogNull quiet;  // an unreadable photo gets the placeholder, silently
             const BackupEntry* entry = param->device ? param->device->entry : nullptr;
-            photo->thumbnail_image =
-                ThumbnailImage::Load(OpenBackupFile(entry, photo->path), &DomainIB::FitThumbnailSize);
+            if (ThumbnailImage::IsWorthOpening(photo->file_name, photo->path)) {
+                photo->thumbnail_image =
+                    ThumbnailImage::Load(OpenBackupFile(entry, photo->path), &DomainIB::FitThumbnailSize);
+            }
         }
         if (++since_batch == kBatchSize) {
             PostBatch(*param, j - kBatchSize + 1, j);

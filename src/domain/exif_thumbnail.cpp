@@ -1,56 +1,20 @@
 #include "domain/exif_thumbnail.h"
 
+#include "domain/tiff_reader.h"
+
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 constexpr uint16_t kTagThumbnailOffset = 0x0201;
 constexpr uint16_t kTagThumbnailLength = 0x0202;
-constexpr uint16_t kTypeShort = 3;
-constexpr uint16_t kTypeLong = 4;
-
-// A TIFF block of either byte order, every read checked against its end.
-class TiffReader {
-public:
-    TiffReader(const unsigned char* data, size_t size, bool little_endian)
-        : data_(data), size_(size), little_(little_endian) {}
-
-    bool U16(size_t at, uint16_t* out) const {
-        if (at > size_ || size_ - at < 2) return false;
-        *out = little_ ? static_cast<uint16_t>(data_[at] | data_[at + 1] << 8)
-                       : static_cast<uint16_t>(data_[at] << 8 | data_[at + 1]);
-        return true;
-    }
-    bool U32(size_t at, uint32_t* out) const {
-        uint16_t a = 0, b = 0;
-        if (!U16(at, &a) || !U16(at + 2, &b)) return false;
-        *out = little_ ? (uint32_t{b} << 16 | a) : (uint32_t{a} << 16 | b);
-        return true;
-    }
-    // The value of a SHORT or LONG entry of an IFD.
-    bool EntryValue(size_t entry, uint32_t* out) const {
-        uint16_t type = 0;
-        if (!U16(entry + 2, &type)) return false;
-        if (type == kTypeLong) return U32(entry + 8, out);
-        uint16_t value = 0;
-        if (type != kTypeShort || !U16(entry + 8, &value)) return false;
-        *out = value;
-        return true;
-    }
-
-private:
-    const unsigned char* data_;
-    size_t size_;
-    bool little_;
-};
 
 std::pair<size_t, size_t> FindInTiff(const unsigned char* tiff, size_t size) {
-    if (size < 8) return {0, 0};
-    bool little = false;
-    if (!std::memcmp(tiff, "II*\0", 4)) little = true;
-    else if (std::memcmp(tiff, "MM\0*", 4)) return {0, 0};
-    const TiffReader reader(tiff, size, little);
+    const std::optional<TiffReader> opened = TiffReader::Open(tiff, size);
+    if (!opened) return {0, 0};
+    const TiffReader& reader = *opened;
 
     uint32_t ifd0 = 0;
     uint16_t count = 0;

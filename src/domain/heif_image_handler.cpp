@@ -1,9 +1,14 @@
 #include "domain/heif_image_handler.h"
 
+#include "domain/image_header_size.h"
+#include "domain/thumbnail_image.h"
+
 #include <libheif/heif.h>
 
 #include <wx/stream.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +30,13 @@ using HeifContext = std::unique_ptr<heif_context, ContextDeleter>;
 using HeifHandle = std::unique_ptr<heif_image_handle, HandleDeleter>;
 using HeifImage = std::unique_ptr<heif_image, ImageDeleter>;
 
+// Whether the size that the image's `ispe` box declares may be decoded.
+bool MayDecode(heif_image_handle* handle) {
+    const int width = heif_image_handle_get_width(handle);
+    const int height = heif_image_handle_get_height(handle);
+    return width > 0 && height > 0 && ::MayDecode(std::uint64_t(width), std::uint64_t(height));
+}
+
 // The embedded thumbnail that covers the wanted size, or null.
 HeifHandle UsableThumbnail(heif_image_handle* primary, int min_width, int min_height) {
     const int count = heif_image_handle_get_number_of_thumbnails(primary);
@@ -37,7 +49,7 @@ HeifHandle UsableThumbnail(heif_image_handle* primary, int min_width, int min_he
         if (heif_image_handle_get_thumbnail(primary, id, &raw).code != heif_error_Ok) continue;
         HeifHandle thumbnail(raw);
         if (heif_image_handle_get_width(raw) < min_width ||
-            heif_image_handle_get_height(raw) < min_height)
+            heif_image_handle_get_height(raw) < min_height || !MayDecode(raw))
             continue;
         if (!best || heif_image_handle_get_width(raw) < heif_image_handle_get_width(best.get()))
             best = std::move(thumbnail);
@@ -45,7 +57,39 @@ HeifHandle UsableThumbnail(heif_image_handle* primary, int min_width, int min_he
     return best;
 }
 
-wxImage ToWxImage(heif_image_handle* handle) {
+// Copies interleaved RGB rows into `out`, averaging each block of source
+// pixels that one pixel of `out` stands for, so that a picture is brought
+// down to a thumbnail without a second copy of its full size.
+void ShrinkInto(const uint8_t* pixels, int stride, int width, int height, wxImage* out) {
+    const int out_width = out->GetWidth(), out_height = out->GetHeight();
+    unsigned char* target = out->GetData();
+    std::vector<std::uint64_t> sums(static_cast<size_t>(out_width) * 3);
+    std::vector<std::uint64_t> counts(static_cast<size_t>(out_width));
+    for (int oy = 0; oy < out_height; ++oy) {
+        const int y_begin = static_cast<int>(std::int64_t{oy} * height / out_height);
+        const int y_end = std::max(y_begin + 1, static_cast<int>(std::int64_t{oy + 1} * height / out_height));
+        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(counts.begin(), counts.end(), 0);
+        for (int y = y_begin; y < y_end; ++y) {
+            const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            for (int x = 0; x < width; ++x) {
+                const auto ox = static_cast<size_t>(std::int64_t{x} * out_width / width);
+                for (size_t c = 0; c < 3; ++c) sums[ox * 3 + c] += row[static_cast<size_t>(x) * 3 + c];
+                ++counts[ox];
+            }
+        }
+        for (size_t ox = 0; ox < static_cast<size_t>(out_width); ++ox) {
+            for (size_t c = 0; c < 3; ++c) {
+                *target++ = static_cast<unsigned char>(counts[ox] ? sums[ox * 3 + c] / counts[ox] : 0);
+            }
+        }
+    }
+}
+
+// The decoded picture, brought down to `wanted` when it is larger (one full
+// copy in libheif's buffer, none in ours), else at its own size.
+wxImage ToWxImage(heif_image_handle* handle, wxSize wanted = wxDefaultSize) {
+    if (!MayDecode(handle)) return wxImage();
     heif_image* raw = nullptr;
     if (heif_decode_image(handle, &raw, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
             .code != heif_error_Ok)
@@ -55,8 +99,16 @@ wxImage ToWxImage(heif_image_handle* handle) {
     const int height = heif_image_get_height(raw, heif_channel_interleaved);
     int stride = 0;
     const uint8_t* pixels = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
-    if (!pixels || width <= 0 || height <= 0) return wxImage();
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 3) return wxImage();
+    if (wanted.x > 0 && wanted.y > 0 && wanted.x <= width && wanted.y <= height &&
+        (wanted.x < width || wanted.y < height)) {
+        wxImage shrunk(wanted.x, wanted.y, false);
+        if (!shrunk.IsOk()) return wxImage();
+        ShrinkInto(pixels, stride, width, height, &shrunk);
+        return shrunk;
+    }
     wxImage image(width, height, false);
+    if (!image.IsOk()) return wxImage();
     unsigned char* out = image.GetData();
     for (int y = 0; y < height; ++y) {
         std::memcpy(out + static_cast<size_t>(y) * width * 3,
@@ -95,14 +147,13 @@ wxImage HeifImageHandler::Decode(const void* data, size_t size, wxSize (*fit)(in
     const int width = heif_image_handle_get_width(raw);
     const int height = heif_image_handle_get_height(raw);
     if (original) *original = wxSize(width, height);
-    if (fit) {
-        const wxSize wanted = fit(width, height);
-        if (HeifHandle thumbnail = UsableThumbnail(raw, wanted.x, wanted.y)) {
-            wxImage image = ToWxImage(thumbnail.get());
-            if (image.IsOk()) return image;
-        }
+    if (!fit) return ToWxImage(primary.get());
+    const wxSize wanted = fit(width, height);
+    if (HeifHandle thumbnail = UsableThumbnail(raw, wanted.x, wanted.y)) {
+        wxImage image = ToWxImage(thumbnail.get(), wanted);
+        if (image.IsOk()) return image;
     }
-    return ToWxImage(primary.get());
+    return ToWxImage(primary.get(), wanted);
 }
 
 bool HeifImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int) {
@@ -112,6 +163,8 @@ bool HeifImageHandler::LoadFile(wxImage* image, wxInputStream& stream, bool, int
         stream.Read(buffer, sizeof buffer);
         const size_t got = stream.LastRead();
         if (got == 0) break;
+        // No photo is this large; a stream that goes on is not read to its end.
+        if (bytes.size() + got > ThumbnailImage::kMostFileBytes) return false;
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     wxImage decoded = Decode(bytes.data(), bytes.size());

@@ -2,6 +2,7 @@
 
 #include "domain/exif_thumbnail.h"
 #include "domain/heif_image_handler.h"
+#include "domain/image_header_size.h"
 #include "tool/nk_tool.h"
 
 #include <turbojpeg.h>
@@ -15,10 +16,16 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Enough for the EXIF block (at most 64 KB) and the frame header after it.
 constexpr size_t kHeadBytes = 128 * 1024;
+
+// File names of videos: the camera roll holds them beside the photos, and
+// none is read for a thumbnail.
+const char* const kVideoExtensions[] = {"mov", "mp4", "m4v", "3gp", "avi", "mkv"};
 
 void ReadMore(FILE* file, std::vector<unsigned char>* bytes, size_t limit) {
     unsigned char buffer[256 * 1024];
@@ -28,6 +35,12 @@ void ReadMore(FILE* file, std::vector<unsigned char>* bytes, size_t limit) {
         if (got == 0) break;
         bytes->insert(bytes->end(), buffer, buffer + got);
     }
+}
+
+// Reads the rest of the file, up to the bound; false when it holds more.
+bool ReadWhole(FILE* file, std::vector<unsigned char>* bytes) {
+    ReadMore(file, bytes, ThumbnailImage::kMostFileBytes + 1);
+    return bytes->size() <= ThumbnailImage::kMostFileBytes;
 }
 
 bool IsJpeg(const std::vector<unsigned char>& bytes) {
@@ -43,24 +56,29 @@ bool JpegSize(void* decoder, const unsigned char* data, size_t size, wxSize* out
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder, data, static_cast<unsigned long>(size), &width, &height,
                             &subsampling, &colorspace) != 0 ||
-        width <= 0 || height <= 0)
+        !MayDecode(static_cast<std::uint64_t>(width < 0 ? 0 : width),
+                   static_cast<std::uint64_t>(height < 0 ? 0 : height)))
         return false;
     *out = wxSize(width, height);
     return true;
 }
 
+std::uint64_t Area(wxSize size) { return std::uint64_t(size.x) * std::uint64_t(size.y); }
+
 // Decodes at the smallest of libjpeg-turbo's scales that still covers
-// `wanted`: a 12-megapixel photo then costs a 1/8-size decode.
+// `wanted`: a 12-megapixel photo then costs a 1/8-size decode. Only scales
+// that shrink are considered; areas are 64-bit, so a picture too large for
+// an int's product cannot make a larger scale look smaller.
 wxImage DecodeJpeg(void* decoder, const unsigned char* data, size_t size, wxSize wanted) {
     wxSize full;
     if (!JpegSize(decoder, data, size, &full)) return wxImage();
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     wxSize scaled = full;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; factors && i < count; ++i) {
+        if (factors[i].num <= 0 || factors[i].num > factors[i].denom) continue;
         const wxSize candidate(TJSCALED(full.x, factors[i]), TJSCALED(full.y, factors[i]));
-        if (candidate.x >= wanted.x && candidate.y >= wanted.y &&
-            candidate.x * candidate.y < scaled.x * scaled.y)
+        if (candidate.x >= wanted.x && candidate.y >= wanted.y && Area(candidate) < Area(scaled))
             scaled = candidate;
     }
     // wxImage takes ownership of malloc'ed pixel data.
@@ -98,34 +116,57 @@ wxImage ThumbnailImage::Load(const wxString& path, wxSize (*fit)(int, int)) {
     return Load(UniqueFile(NKfopen(path.utf8_str(), "rb")), fit);
 }
 
+bool ThumbnailImage::IsWorthOpening(const wxString& file_name, const wxString& path) {
+    const wxString extension = file_name.AfterLast('.').Lower();
+    if (file_name.Contains(".")) {
+        for (const char* video : kVideoExtensions) {
+            if (extension == video) return false;
+        }
+    }
+    // The file's size on disk: an encrypted backup's file is as large as its
+    // contents, and would be decrypted whole before any byte is looked at.
+    struct stat status {};
+    if (stat(path.utf8_str(), &status) != 0) return true;  // the load finds out
+    return static_cast<std::uint64_t>(status.st_size) <= kMostFileBytes;
+}
+
 wxImage ThumbnailImage::Load(UniqueFile file, wxSize (*fit)(int, int)) {
     if (!file) return wxImage();
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) > kMostFileBytes)
+        return wxImage();
     std::vector<unsigned char> bytes;
     ReadMore(file.get(), &bytes, kHeadBytes);
     if (bytes.empty()) return wxImage();
 
     // The thumbnail's size follows the photo's own size, whatever size the
-    // decoder actually produced.
+    // decoder actually produced. No decoder sees a picture whose header
+    // declares more pixels than the cap, and none a file of another kind
+    // (a video): their sizes are known before anything is decoded.
     wxImage image;
     wxSize original;
     if (IsJpeg(bytes)) {
+        // The frame header may follow large metadata blocks.
+        if (!ReadImageHeaderSize(bytes.data(), bytes.size()) && !ReadWhole(file.get(), &bytes)) return wxImage();
         TurboJpeg decoder(tjInitDecompress());
         if (decoder && JpegSize(decoder.get(), bytes.data(), bytes.size(), &original)) {
             const wxSize wanted = fit(original.x, original.y);
             image = DecodeExifThumbnail(decoder.get(), bytes, original, wanted);
-            if (!image.IsOk()) {
-                ReadMore(file.get(), &bytes, SIZE_MAX);
+            if (!image.IsOk() && ReadWhole(file.get(), &bytes))
                 image = DecodeJpeg(decoder.get(), bytes.data(), bytes.size(), wanted);
-            }
         }
-    } else {
-        ReadMore(file.get(), &bytes, SIZE_MAX);
-        if (HeifImageHandler::IsHeif(bytes.data(), bytes.size()))
+    } else if (HeifImageHandler::IsHeif(bytes.data(), bytes.size())) {
+        if (ReadWhole(file.get(), &bytes))
             image = HeifImageHandler::Decode(bytes.data(), bytes.size(), fit, &original);
+        if (!image.IsOk()) return wxImage();
     }
     if (!image.IsOk()) {
-        // Everything else (PNG, GIF, TIFF, CMYK JPEGs...) through wx's handlers.
-        ReadMore(file.get(), &bytes, SIZE_MAX);
+        // Everything else (PNG, GIF, TIFF, CMYK JPEGs...) through wx's
+        // handlers, once its header has told a size within the cap.
+        const std::optional<ImageHeaderSize> header = ReadImageHeaderSize(bytes.data(), bytes.size());
+        if (!header || !MayDecode(header->width, header->height) || !ReadWhole(file.get(), &bytes))
+            return wxImage();
         wxMemoryInputStream stream(bytes.data(), bytes.size());
         wxLogNull quiet;
         image.LoadFile(stream, wxBITMAP_TYPE_ANY);
@@ -134,5 +175,6 @@ wxImage ThumbnailImage::Load(UniqueFile file, wxSize (*fit)(int, int)) {
     if (!image.IsOk()) return wxImage();
     const wxSize size = fit(original.x, original.y);
     if (size.x <= 0 || size.y <= 0) return wxImage();
+    if (image.GetSize() == size) return image;
     return image.Scale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
 }

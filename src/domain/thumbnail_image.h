@@ -10,9 +10,19 @@
 
 #include "tool/nk_tool.h"
 
+#include <cstdint>
+
 class ThumbnailImage {
 public:
+    // No photo a phone takes comes near this; a larger file (a video, say)
+    // is not read for a thumbnail.
+    static constexpr std::uint64_t kMostFileBytes = 64ull << 20;
+
     virtual ~ThumbnailImage() = default;
+
+    // Whether a thumbnail is to be looked for at all, before the file is
+    // opened: not for a video, nor for a file beyond kMostFileBytes.
+    static bool IsWorthOpening(const wxString& file_name, const wxString& path);
 
     // The image in `file` scaled to fit(original size); an invalid image when
     // it cannot be read. Safe on worker threads.

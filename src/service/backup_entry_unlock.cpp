@@ -3,7 +3,7 @@
 #include "service/backup_private.h"
 
 int UnlockBackupEntry(BackupPrivate* backup, const char* password) {
-    if (!backup) return kBackupUnreadable;
+    if (!backup || !backup->source.info().readable) return kBackupUnreadable;
     try {
         if (!password) {
             if (!backup->source.info().encrypted) return kBackupNotEncrypted;

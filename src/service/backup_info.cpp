@@ -4,6 +4,7 @@
 #include "service/stored_file.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace service {
 
@@ -13,10 +14,16 @@ bool IsBackupFolder(const std::string& folder) {
 }
 
 std::optional<BackupInfo> ReadBackupInfo(const std::string& folder) {
-    PlistPtr info = ReadPlistFile(folder + "/Info.plist");
-    if (!info || plist_get_node_type(info.get()) != PLIST_DICT) return std::nullopt;
+    const std::string info_path = folder + "/Info.plist";
+    PlistPtr info = ReadPlistFile(info_path);
     BackupInfo backup;
     backup.folder = folder;
+    if (!info || plist_get_node_type(info.get()) != PLIST_DICT) {
+        if (!IsRegularFile(info_path)) return std::nullopt;
+        backup.readable = false;
+        backup.device_name = std::filesystem::path(folder).filename().string();
+        return backup;
+    }
     backup.device_name = DictString(info.get(), "Device Name");
     if (backup.device_name.empty()) backup.device_name = DictString(info.get(), "Display Name");
     backup.serial = DictString(info.get(), "Serial Number");

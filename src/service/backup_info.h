@@ -15,13 +15,18 @@ struct BackupInfo {
     std::optional<double> backup_date;  // Unix seconds
     std::string product_version;        // "14.3"; empty when unknown
     bool encrypted = false;
+    // False when Info.plist is there but cannot be read: the backup is
+    // listed under its folder's name, and opening it is refused.
+    bool readable = true;
 };
 
 // Whether the folder looks like a backup: Info.plist and a manifest.
 bool IsBackupFolder(const std::string& folder);
 
-// Null when Info.plist is missing or cannot be parsed; such a folder is not
-// listed, as nothing would name it.
+// Null when Info.plist is missing: such a folder is no backup. When it is
+// there but cannot be parsed (damaged, or too large or deep to parse
+// safely), the backup is still listed, unreadable, so that it does not
+// vanish without a word.
 std::optional<BackupInfo> ReadBackupInfo(const std::string& folder);
 
 // The major iOS version of "14.3" (14), or 0 when unknown.

@@ -9,10 +9,16 @@ namespace {
 
 constexpr std::string_view kMagic = "bplist00";
 constexpr std::uint64_t kTrailerSize = 32;
-constexpr int kSingleton = 0x0, kInteger = 0x1, kReal = 0x2, kDate = 0x3, kAscii = 0x5, kUtf16 = 0x6, kUid = 0x8,
+constexpr int kSingleton = 0x0, kInteger = 0x1, kReal = 0x2, kDate = 0x3, kData = 0x4, kAscii = 0x5, kUtf16 = 0x6,
+              kUtf8 = 0x7, kUid = 0x8,
               kArray = 0xA, kSet = 0xC, kDict = 0xD;
 
 bool IsContainer(int type) { return type == kArray || type == kSet || type == kDict; }
+
+// What a parser makes of a leaf, in nodes: one, and one more for every
+// kBytesPerNode bytes of its text or data, since a parser that expands
+// shared objects copies those too at every reference.
+constexpr std::uint64_t kBytesPerNode = 64;
 
 }  // namespace
 
@@ -90,6 +96,15 @@ std::optional<BinaryPlist::Object> BinaryPlist::At(Ref object) const {
     return found;
 }
 
+std::uint64_t BinaryPlist::LeafNodes(const Object& object) {
+    if (IsContainer(object.type)) return 1;
+    const bool has_bytes = object.type == kData || object.type == kAscii || object.type == kUtf8;
+    std::uint64_t bytes = has_bytes ? object.count : 0;
+    // Two bytes a UTF-16 unit, up to three once it is UTF-8.
+    if (object.type == kUtf16) bytes = object.count * 3;
+    return 1 + bytes / kBytesPerNode;
+}
+
 std::optional<BinaryPlist::Ref> BinaryPlist::Find(Ref dict, std::string_view key) const {
     std::optional<Object> found = At(dict);
     if (!found || found->type != kDict) return std::nullopt;
@@ -128,18 +143,33 @@ std::optional<std::string_view> BinaryPlist::Ascii(Ref object) const {
     return bytes_.substr(found->data, found->count);
 }
 
-bool BinaryPlist::NestsWithin(std::uint64_t most_depth) const {
-    // A depth-first walk with the path in a vector. The height of every
-    // container whose walk has ended is kept (a leaf has none, a container
-    // one more than its highest child), so an object shared by many parents
-    // is walked once; kOnPath marks the containers being walked.
+bool BinaryPlist::FitsWithin(std::uint64_t most_depth, std::uint64_t most_nodes) const {
+    // A depth-first walk with the path in a vector. The height and the
+    // expanded size of every container whose walk has ended are kept (a leaf
+    // has no height, a container one more than its highest child), so an
+    // object shared by many parents is walked once, yet counted at every
+    // reference, as a parser that copies it for each one would make it;
+    // kOnPath marks the containers being walked.
     constexpr std::uint64_t kOnPath = UINT64_MAX;
+    struct Measure {
+        std::uint64_t height, nodes;
+    };
     struct Frame {
         Ref ref;
-        std::uint64_t refs_at, refs, next, height;
+        std::uint64_t refs_at, refs, next, height, nodes;
     };
-    std::unordered_map<Ref, std::uint64_t> heights;
+    std::unordered_map<Ref, Measure> measured;
     std::vector<Frame> path;
+    const auto add = [](std::uint64_t a, std::uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; };
+    // Accounts a child of the innermost container; false past a bound.
+    const auto count_child = [&](Measure child) {
+        if (path.empty()) return child.nodes <= most_nodes;
+        if (path.size() + child.height > most_depth) return false;
+        Frame& parent = path.back();
+        parent.height = std::max(parent.height, child.height + 1);
+        parent.nodes = add(parent.nodes, child.nodes);
+        return parent.nodes <= most_nodes;
+    };
     Ref arriving = top_;
     bool arrived = true;  // `arriving` is yet to be looked at
     for (;;) {
@@ -150,23 +180,20 @@ bool BinaryPlist::NestsWithin(std::uint64_t most_depth) const {
             // rather than taken for a leaf that libplist might descend into.
             std::optional<Object> object = At(ref);
             if (!object) return false;
-            std::uint64_t height = 0;
+            Measure child{0, LeafNodes(*object)};
             if (IsContainer(object->type)) {
-                auto known = heights.find(ref);
-                if (known == heights.end()) {
+                auto known = measured.find(ref);
+                if (known == measured.end()) {
                     if (path.size() >= most_depth) return false;
-                    heights.emplace(ref, kOnPath);
+                    measured.emplace(ref, Measure{kOnPath, 0});
                     const std::uint64_t refs = object->count * (object->type == kDict ? 2 : 1);
-                    path.push_back({ref, object->data, refs, 0, 1});
+                    path.push_back({ref, object->data, refs, 0, 1, 1});
                     continue;
                 }
-                if (known->second == kOnPath) return false;  // a cycle
-                height = known->second;
+                if (known->second.height == kOnPath) return false;  // a cycle
+                child = known->second;
             }
-            if (!path.empty()) {
-                if (path.size() + height > most_depth) return false;
-                path.back().height = std::max(path.back().height, height + 1);
-            }
+            if (!count_child(child)) return false;
         }
         if (path.empty()) return true;
         Frame& frame = path.back();
@@ -177,10 +204,10 @@ bool BinaryPlist::NestsWithin(std::uint64_t most_depth) const {
             arrived = true;
             continue;
         }
-        const std::uint64_t height = frame.height;
-        heights[frame.ref] = height;
+        const Measure done{frame.height, frame.nodes};
+        measured[frame.ref] = done;
         path.pop_back();
-        if (!path.empty()) path.back().height = std::max(path.back().height, height + 1);
+        if (!count_child(done)) return false;
     }
 }
 

@@ -31,11 +31,13 @@ public:
     std::optional<std::string_view> Ascii(Ref object) const;
 
     // Whether no chain of arrays, sets and dictionaries from the top goes
-    // deeper than `most_depth`, none refers back to itself, and every
-    // object they reach lies where it should. Walks every
-    // container once, without recursion, so a hostile list cannot exhaust
-    // the stack here as it would in a recursive parser.
-    bool NestsWithin(std::uint64_t most_depth) const;
+    // deeper than `most_depth`, none refers back to itself, every object
+    // they reach lies where it should, and a parser that copies a shared
+    // object at every reference to it would make no more than `most_nodes`
+    // nodes (long texts and data count as several). Walks every container
+    // once, without recursion, so a hostile list cannot exhaust the stack or
+    // the time here as it would in a recursive parser.
+    bool FitsWithin(std::uint64_t most_depth, std::uint64_t most_nodes = UINT64_MAX) const;
 
 private:
     struct Object {
@@ -45,6 +47,7 @@ private:
     };
 
     std::optional<Object> At(Ref object) const;
+    static std::uint64_t LeafNodes(const Object& object);
     std::optional<std::uint64_t> ReadNumber(std::uint64_t offset, std::uint64_t size) const;
     std::optional<Ref> RefAt(std::uint64_t offset) const;
 

@@ -10,11 +10,29 @@ namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
+// The longest reference the notes use ("&#x10FFFF;" and its like): a ';'
+// further away ends no reference, so no search goes past it.
+constexpr size_t kLongestReference = 12;
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
     return out;
+}
+
+// Where `needle` (lower case) next starts in `html`, whatever the case of
+// its letters; npos when nowhere. Compares in place: the rest of a long note
+// is never copied for the search.
+size_t FindIgnoringCase(std::string_view html, size_t from, std::string_view needle) {
+    if (needle.empty() || html.size() < needle.size()) return std::string_view::npos;
+    for (size_t at = from; at + needle.size() <= html.size(); ++at) {
+        size_t matched = 0;
+        while (matched < needle.size() && LowerAscii(html[at + matched]) == needle[matched]) ++matched;
+        if (matched == needle.size()) return at;
+    }
+    return std::string_view::npos;
 }
 
 void AppendUtf8(std::uint32_t code, std::string* out) {
@@ -41,8 +59,9 @@ void AppendUtf8(std::uint32_t code, std::string* out) {
 // Decodes the reference that starts at html[at] ('&'); returns the bytes it
 // spans, 0 when it is no reference the notes use (the '&' is then text).
 size_t DecodeReference(std::string_view html, size_t at, std::string* out) {
-    const size_t end = html.find(';', at);
-    if (end == std::string_view::npos || end - at > 12 || end == at + 1) return 0;
+    size_t end = html.substr(at, kLongestReference + 1).find(';');
+    if (end == std::string_view::npos || end == 1) return 0;
+    end += at;
     const std::string_view name = html.substr(at + 1, end - at - 1);
     if (name[0] == '#') {
         const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
@@ -106,8 +125,8 @@ std::string HtmlToText(std::string_view html) {
                 pending_break = true;
             } else if (!closing && (name == "script" || name == "style" || name == "head")) {
                 // Their contents are not text.
-                const size_t end = Lower(html.substr(i)).find("</" + name);
-                i = end == std::string::npos ? html.size() : i + end;
+                const size_t end = FindIgnoringCase(html, i, "</" + name);
+                i = end == std::string_view::npos ? html.size() : end;
             }
             continue;
         }

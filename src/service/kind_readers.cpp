@@ -4,8 +4,9 @@ namespace service {
 
 PlistPtr ReadKind(BackupSource& backup, int kind) {
     // The contents of an encrypted backup cannot be read without its
-    // password; until it is unlocked, its kinds come back empty.
-    if (backup.locked()) return PlistPtr(plist_new_array());
+    // password; until it is unlocked, its kinds come back empty. So do those
+    // of a backup listed as unreadable, which no caller is to open.
+    if (backup.locked() || !backup.info().readable) return PlistPtr(plist_new_array());
     switch (kind) {
         case 0: return ReadCallHistoryKind(backup);
         case 1: return ReadContactsKind(backup);

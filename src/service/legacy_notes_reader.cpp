@@ -29,7 +29,7 @@ std::string LegacyQuery(SqliteDb& db) {
 
 }  // namespace
 
-std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_t>& moved) {
+std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_t>& moved, NoteBodyBudget& budget) {
     std::vector<NoteRecord> notes;
     const std::string sql = LegacyQuery(db);
     if (sql.empty()) return notes;
@@ -40,7 +40,7 @@ std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_
         if (moved.count(note.row)) continue;
         if (std::optional<double> created = rows.Number(1)) note.unix_created = UnixFromCocoa(*created);
         note.title = rows.Text(2);
-        note.body = rows.IsNull(3) ? rows.Text(4) : HtmlToText(rows.Text(3));
+        note.body = budget.Take(rows.IsNull(3) ? rows.Text(4) : HtmlToText(rows.Text(3)));
         notes.push_back(std::move(note));
     }
     return notes;

@@ -129,7 +129,7 @@ std::string FirstLine(const std::string& body) {
 
 }  // namespace
 
-std::vector<NoteRecord> ReadNoteStore(SqliteDb& db) {
+std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
     std::vector<NoteRecord> notes;
     const std::string sql = NoteQuery(db);
     if (sql.empty()) return notes;
@@ -144,7 +144,7 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db) {
         const std::string_view data = rows.Bytes(6);
         if (rows.Int(4) != 0) {
             // Encrypted with the note's password, which the backup does not hold.
-            note.body = kLockedNoteBody;
+            note.body = budget.Take(kLockedNoteBody);
         } else if (!data.empty()) {
             if (std::optional<NoteBody> body = DecodeNoteBody(data)) {
                 std::vector<std::string> names;
@@ -153,11 +153,11 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db) {
                     names.push_back(found != attachment_names.end() && !found->second.empty() ? found->second
                                                                                               : ref.type);
                 }
-                note.body = TextWithAttachments(std::move(body->text), names);
+                note.body = budget.Take(TextWithAttachments(std::move(body->text), names));
                 if (note.title.empty()) note.title = FirstLine(note.body);
             } else {
                 // The device's own preview of the text is better than nothing.
-                note.body = rows.Text(3);
+                note.body = budget.Take(rows.Text(3));
             }
         }
         notes.push_back(std::move(note));

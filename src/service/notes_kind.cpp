@@ -13,8 +13,9 @@ namespace service {
 PlistPtr ReadNotesKind(BackupSource& backup) {
     std::vector<NoteRecord> notes;
     std::set<std::int64_t> moved;
+    NoteBodyBudget budget;
     if (auto store = backup.OpenDatabase(kNoteStore.domain, kNoteStore.relative_path)) {
-        notes = ReadNoteStore(store->db());
+        notes = ReadNoteStore(store->db(), budget);
         for (const NoteRecord& note : notes) {
             if (note.legacy_row) moved.insert(*note.legacy_row);
         }
@@ -22,7 +23,7 @@ PlistPtr ReadNotesKind(BackupSource& backup) {
     // The old file may outlive the move to the new store; what it still holds
     // that the new store does not is kept.
     if (auto legacy = backup.OpenDatabase(kLegacyNotes.domain, kLegacyNotes.relative_path)) {
-        for (NoteRecord& note : ReadLegacyNotes(legacy->db(), moved)) notes.push_back(std::move(note));
+        for (NoteRecord& note : ReadLegacyNotes(legacy->db(), moved, budget)) notes.push_back(std::move(note));
     }
     std::stable_sort(notes.begin(), notes.end(), [](const NoteRecord& a, const NoteRecord& b) {
         return a.unix_created.value_or(-1e300) > b.unix_created.value_or(-1e300);

@@ -4,6 +4,7 @@
 #ifndef QUILLORY_SERVICE_NOTES_READER_H
 #define QUILLORY_SERVICE_NOTES_READER_H
 
+#include "service/note_body_limit.h"
 #include "service/sqlite_db.h"
 
 #include <cstdint>
@@ -28,13 +29,13 @@ struct NoteRecord {
 extern const char kLockedNoteBody[];
 
 // Notes marked for deletion are left out; a body that cannot be decoded
-// reads as the note's stored snippet.
-std::vector<NoteRecord> ReadNoteStore(SqliteDb& db);
+// reads as the note's stored snippet. Every body is taken from `budget`.
+std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget);
 std::vector<std::string> NoteStoreQueries(SqliteDb& db);
 
 // Deleted notes are left out, and so are the rows in `moved`: notes the
-// newer store already holds.
-std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_t>& moved);
+// newer store already holds. Every body is taken from `budget`.
+std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_t>& moved, NoteBodyBudget& budget);
 std::vector<std::string> LegacyNotesQueries(SqliteDb& db);
 
 }  // namespace service

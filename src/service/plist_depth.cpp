@@ -28,8 +28,9 @@ std::size_t TagEnd(std::string_view xml, std::size_t at) {
 
 }  // namespace
 
-bool XmlPlistNestsWithin(std::string_view xml, std::size_t most_depth) {
+bool XmlPlistFitsWithin(std::string_view xml, std::size_t most_depth, std::size_t most_nodes) {
     std::size_t depth = 0;
+    std::size_t nodes = 0;
     std::size_t at = 0;
     while ((at = xml.find('<', at)) != std::string_view::npos) {
         std::size_t end;
@@ -46,8 +47,9 @@ bool XmlPlistNestsWithin(std::string_view xml, std::size_t most_depth) {
             if (end == std::string_view::npos) return true;  // unfinished: the parser refuses it
             if (xml[at + 1] == '/') {
                 if (depth > 0) --depth;
-            } else if (xml[end - 1] != '/' && ++depth > most_depth) {
-                return false;
+            } else {
+                if (++nodes > most_nodes) return false;
+                if (xml[end - 1] != '/' && ++depth > most_depth) return false;
             }
         }
         if (end == std::string_view::npos) return true;
@@ -56,12 +58,12 @@ bool XmlPlistNestsWithin(std::string_view xml, std::size_t most_depth) {
     return true;
 }
 
-bool PlistNestsWithin(std::string_view bytes, std::size_t most_depth) {
+bool PlistFitsWithin(std::string_view bytes, std::size_t most_depth, std::size_t most_nodes) {
     if (StartsWith(bytes, 0, "bplist")) {
         std::optional<BinaryPlist> plist = BinaryPlist::Open(bytes);
-        return plist && plist->NestsWithin(most_depth);
+        return plist && plist->FitsWithin(most_depth, most_nodes);
     }
-    return XmlPlistNestsWithin(bytes, most_depth);
+    return XmlPlistFitsWithin(bytes, most_depth, most_nodes);
 }
 
 }  // namespace service

@@ -22,7 +22,7 @@ plist_t Item(plist_t dict, const char* key) {
 }  // namespace
 
 PlistPtr ParsePlist(std::string_view bytes) {
-    if (bytes.size() < 8 || bytes.size() > 0xFFFFFFFFu || !PlistNestsWithin(bytes)) return nullptr;
+    if (bytes.size() < 8 || bytes.size() > 0xFFFFFFFFu || !PlistFitsWithin(bytes)) return nullptr;
     plist_t root = nullptr;
     const uint32_t length = static_cast<uint32_t>(bytes.size());
     if (plist_is_binary(bytes.data(), length)) {

@@ -1,6 +1,7 @@
 #include "domain/domain_ib.h"
 #include "domain/exif_thumbnail.h"
 #include "domain/heif_image_handler.h"
+#include "domain/image_header_size.h"
 #include "domain/notification.h"
 #include "domain/task_thread.h"
 #include "domain/thumbnail_image.h"
@@ -8,11 +9,15 @@
 #include "../support/event_pump.h"
 #include "../support/exif_jpeg.h"
 #include "../support/heic_writer.h"
+#include "../support/memory_limit.h"
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
+#include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -46,6 +51,69 @@ protected:
 
     TempDir dir_;
 };
+
+std::string BigEndian32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+void AppendPngChunk(std::string* png, const char* type, const std::string& data) {
+    const std::string typed = type + data;
+    *png += BigEndian32(static_cast<std::uint32_t>(data.size())) + typed;
+    *png += BigEndian32(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// A black PNG of one bit per pixel: 20000 x 20000 pixels fit in some tens
+// of kilobytes, and decode to 1.2 GB of RGB.
+std::string BlackPng(std::uint32_t width, std::uint32_t height) {
+    std::string png = "\x89PNG\r\n\x1A\n";
+    AppendPngChunk(&png, "IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x01\x00\x00\x00\x00", 5));
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string row(1 + (width + 7) / 8, '\0');  // filter byte, then the bits
+    std::string compressed;
+    unsigned char out[64 * 1024];
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = reinterpret_cast<Bytef*>(last ? nullptr : &row[0]);
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    AppendPngChunk(&png, "IDAT", compressed);
+    AppendPngChunk(&png, "IEND", std::string());
+    return png;
+}
+
+// A JPEG whose frame header claims another size than its data holds.
+std::string JpegClaiming(const std::string& jpeg, std::uint16_t width, std::uint16_t height) {
+    std::string lying = jpeg;
+    const size_t frame = lying.find("\xFF\xC0");
+    if (frame == std::string::npos) return std::string();
+    lying[frame + 5] = static_cast<char>(height >> 8);
+    lying[frame + 6] = static_cast<char>(height & 0xFF);
+    lying[frame + 7] = static_cast<char>(width >> 8);
+    lying[frame + 8] = static_cast<char>(width & 0xFF);
+    return lying;
+}
+
+// `jpeg` with `bytes` of application segments after its start: its frame
+// header then lies beyond the first read.
+std::string WithLargeMetadata(const std::string& jpeg, size_t bytes) {
+    std::string segments;
+    while (segments.size() < bytes) {
+        const size_t length = 65535;
+        segments += std::string("\xFF\xEF", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF);
+        segments += std::string(length - 2, 'm');
+    }
+    return jpeg.substr(0, 2) + segments + jpeg.substr(2);
+}
 
 struct BatchSink : wxEvtHandler {
     BatchSink() {
@@ -224,4 +292,96 @@ TEST_F(ThumbnailTest, ExifThumbnailIsFoundOnlyInsideTheBytes) {
     EXPECT_EQ(find(lying).second, 0u);
     EXPECT_EQ(find("").second, 0u);
     EXPECT_EQ(find("\xFF\xD8").second, 0u);
+}
+
+// Files whose headers claim pictures of gigabytes, and files that are no
+// picture at all, are refused before any decoder allocates for them; each
+// runs in a child whose memory is watched, so that a lost bound fails here
+// instead of making the machine swap.
+TEST_F(ThumbnailTest, HostileFilesAreRefusedBeforeDecoding) {
+    const std::string small_jpeg = EncodeJpeg(TwoColours(64, 48));
+    const std::string sparse = dir_.Write("video.mov", std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20));
+    std::filesystem::resize_file(sparse, 600u << 20);  // no disk is used: a hole
+    struct Case {
+        const char* name;
+        std::string path;
+        bool reads;
+    } cases[] = {
+        {"a JPEG claiming 40000 x 40000", dir_.Write("huge.jpg", JpegClaiming(small_jpeg, 40000, 40000)), false},
+        {"a PNG of 20000 x 20000", dir_.Write("huge.png", BlackPng(20000, 20000)), false},
+        {"a 600 MB file", sparse, false},
+        {"a small video", dir_.Write("small.mov", std::string("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ", 20) + "moov"),
+         false},
+        // Bounded, not blind: photos within the bounds still read.
+        {"a JPEG whose frame follows 200 KB of metadata",
+         dir_.Write("metadata.jpg", WithLargeMetadata(EncodeJpeg(TwoColours(400, 300)), 200 << 10)), true},
+        {"a PNG of 2000 x 2000", dir_.Write("black.png", BlackPng(2000, 2000)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(memory_limit::RunsWithin(192u << 20, [&] {
+            const wxImage thumbnail = ThumbnailImage::Load(c.path, &DomainIB::FitThumbnailSize);
+            return thumbnail.IsOk() == c.reads && (!c.reads || thumbnail.GetWidth() == 100);
+        }));
+    }
+}
+
+TEST_F(ThumbnailTest, VideosAndHugeFilesAreNotOpened) {
+    const std::string photo = Save(TwoColours(40, 30), "photo.jpg", wxBITMAP_TYPE_JPEG);
+    const std::string large = dir_.Write("large.jpg", "\xFF\xD8\xFF");
+    std::filesystem::resize_file(large, ThumbnailImage::kMostFileBytes + 1);
+    struct Case {
+        const char* file_name;
+        std::string path;
+        bool opened;
+    } cases[] = {
+        {"IMG_0001.JPG", photo, true},
+        {"IMG_0002.MOV", photo, false},
+        {"clip.mp4", photo, false},
+        {"IMG_0003.JPG", large, false},
+        {"IMG_0004.HEIC", dir_ / "missing.heic", true},  // opening finds out
+        {"MOV", photo, true},                              // no extension
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ThumbnailImage::IsWorthOpening(c.file_name, c.path), c.opened) << c.file_name;
+    }
+}
+
+// The pixel sizes that headers declare; a header cut short or of another
+// format tells none.
+TEST_F(ThumbnailTest, ImageHeadersTellTheirSizes) {
+    const auto size_of = [](const std::string& bytes) {
+        const auto header =
+            ReadImageHeaderSize(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        return header ? wxSize(static_cast<int>(header->width), static_cast<int>(header->height)) : wxSize();
+    };
+    const auto encoded = [](const wxImage& image, wxBitmapType type) {
+        wxMemoryOutputStream out;
+        EXPECT_TRUE(image.SaveFile(out, type));
+        std::string bytes(out.GetSize(), '\0');
+        out.CopyTo(&bytes[0], bytes.size());
+        return bytes;
+    };
+    const wxImage picture = TwoColours(300, 200);
+    const std::string png = encoded(picture, wxBITMAP_TYPE_PNG);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        wxSize size;
+    } cases[] = {
+        {"JPEG", EncodeJpeg(picture), {300, 200}},
+        {"JPEG claiming more", JpegClaiming(EncodeJpeg(picture), 40000, 30000), {40000, 30000}},
+        {"PNG", png, {300, 200}},
+        {"PNG cut in its header", png.substr(0, 20), {}},
+        {"GIF", std::string("GIF89a\x2C\x01\xC8\x00\xF7\x00\x00", 13), {300, 200}},
+        {"BMP", encoded(picture, wxBITMAP_TYPE_BMP), {300, 200}},
+        {"TIFF", encoded(picture, wxBITMAP_TYPE_TIFF), {300, 200}},
+        {"text", "just some text", {}},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(size_of(c.bytes), c.size) << c.name;
+    EXPECT_TRUE(MayDecode(10000, 10000));
+    EXPECT_FALSE(MayDecode(10000, 10001));
+    EXPECT_FALSE(MayDecode(0, 10));
+    EXPECT_FALSE(MayDecode(UINT32_MAX, UINT32_MAX));
 }

@@ -81,11 +81,19 @@ TEST_F(BackupFinderTest, AFolderNeedsInfoPlistAndAManifest) {
 
     ServiceSession session(root(), temp_root());
     const auto entries = session.Entries();
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_STREQ(entries[0]->name, "Bare");
     EXPECT_STREQ(entries[1]->name, "Kept");
     // Without Manifest.plist the backup still reads.
     EXPECT_GT(service_test::Size(session.Kind(entries[0], 0).get()), 0u);
+    EXPECT_EQ(session.service()->UnlockBackup(entries[0], nullptr), kBackupNotEncrypted);
+    // An Info.plist that does not parse: listed by its folder's name, last
+    // for want of a date, and unreadable, whatever password is tried.
+    EXPECT_STREQ(entries[2]->name, "broken-info");
+    EXPECT_STREQ(entries[2]->backup_date, "");
+    EXPECT_EQ(session.service()->UnlockBackup(entries[2], nullptr), kBackupUnreadable);
+    EXPECT_EQ(session.service()->UnlockBackup(entries[2], "password"), kBackupUnreadable);
+    EXPECT_EQ(service_test::Size(session.Kind(entries[2], 0).get()), 0u);
 }
 
 TEST_F(BackupFinderTest, AnEncryptedBackupIsListedAndItsKindsAreEmpty) {

@@ -1,6 +1,7 @@
 // Damaged and foreign input: never a crash, a hang or a write into the
-// backup. A backup whose Info.plist reads is listed; a kind that cannot be
-// read comes back empty while the others still read.
+// backup. A backup with an Info.plist is listed, unreadable when it does not
+// parse; a kind that cannot be read comes back empty while the others still
+// read.
 #include "backup_writer.h"
 #include "sample_sqlite.h"
 #include "service_test_support.h"
@@ -89,14 +90,14 @@ const BadInputCase kCases[] = {
      },
      true, Expect::kAll, Expect::kAll, Expect::kEmpty},
     {"GarbageInfoPlist", 17, [](const std::string& f) { WriteFile(f + "/Info.plist", "bplist00\xff\xff\xff\xff"); },
-     false, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
+     true, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
     {"InfoPlistIsAFifo", 17, [](const std::string& f) { ReplaceWithFifo(f + "/Info.plist"); }, false,
      Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
     {"InfoPlistNotADictionary", 9,
      [](const std::string& f) {
          WriteFile(f + "/Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
      },
-     false, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
+     true, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty, Expect::kEmpty},
 };
 
 class BadInputTest : public service_test::BackupFolderTest, public ::testing::WithParamInterface<BadInputCase> {};

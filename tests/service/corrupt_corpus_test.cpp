@@ -31,7 +31,7 @@ constexpr int kTimeLimitSeconds = 60;
 enum Kind { kCalls, kContacts, kMessages, kNotes, kSafari, kCalendar, kReminders, kVoiceMemos, kCameraRoll, kPhotos };
 
 enum class Reading {
-    kNotListed,  // no readable Info.plist: not a backup to list or open
+    kNotListed,  // no Info.plist: not a backup to list or open
     kRefused,    // listed, but it cannot be opened: dump fails with a message
     kOpens,      // every kind dumps; the damaged ones may come back short or empty
 };
@@ -46,22 +46,27 @@ const std::set<int> kEveryKind = {kCalls,     kContacts,  kMessages,   kNotes,  
                                   kCalendar,  kReminders, kVoiceMemos, kCameraRoll, kPhotos};
 
 const Row kRows[] = {
-    // Without its Info.plist a folder is no backup; the rest is not looked at.
-    {"info-plist-garbage", Reading::kNotListed, {}},
-    {"info-plist-cut-binary", Reading::kNotListed, {}},
-    {"info-plist-cut-xml", Reading::kNotListed, {}},
-    {"info-plist-empty", Reading::kNotListed, {}},
+    // Without its Info.plist a folder is no backup; with one that cannot be
+    // read, it is listed and refused, the rest not looked at.
+    {"info-plist-garbage", Reading::kRefused, {}},
+    {"info-plist-cut-binary", Reading::kRefused, {}},
+    {"info-plist-cut-xml", Reading::kRefused, {}},
+    {"info-plist-empty", Reading::kRefused, {}},
     {"info-plist-missing", Reading::kNotListed, {}},
-    // Nesting that would exhaust a recursive parser's stack is refused.
-    {"info-plist-nested-deep", Reading::kNotListed, {}},
+    // Nesting that would exhaust a recursive parser's stack, and shared
+    // objects that a parser would copy into millions of nodes, are refused.
+    {"info-plist-nested-deep", Reading::kRefused, {}},
+    {"info-plist-shared-square", Reading::kRefused, {}},
     // A NUL inside a name ends it, and the backup reads.
     {"info-plist-nul-in-name", Reading::kOpens, {}},
     // Only an encrypted backup needs its Manifest.plist.
     {"manifest-plist-garbage", Reading::kOpens, {}},
     {"manifest-plist-nested-deep", Reading::kOpens, {}},
+    {"manifest-plist-shared-square", Reading::kOpens, {}},
     // A plain backup's files are found by their names; the archived
     // metadata beside them is not needed to read them.
     {"manifest-db-file-blobs-garbage", Reading::kOpens, {}},
+    {"manifest-db-file-blobs-shared-square", Reading::kOpens, {}},
     // Without a manifest no stored file can be found: listed, every kind may
     // be empty. Mode 000 is no obstacle to root, which the tests may run as.
     {"manifest-db-cut-half", Reading::kOpens, kEveryKind},
@@ -96,6 +101,8 @@ const Row kRows[] = {
     // A note whose body cannot be unpacked is still listed.
     {"note-body-not-gzip", Reading::kOpens, {}},
     {"note-body-cut-gzip", Reading::kOpens, {}},
+    // Bodies that inflate to tens of megabytes each are cut, and still listed.
+    {"note-bodies-inflating", Reading::kOpens, {}},
     // Links that loop are never followed into the backup's files.
     {"folder-link-to-parent", Reading::kOpens, {}},
     {"link-to-itself", Reading::kOpens, {}},

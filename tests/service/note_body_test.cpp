@@ -5,12 +5,14 @@
 #include "service/gzip_data.h"
 #include "service/html_text.h"
 #include "service/note_body.h"
+#include "service/note_body_limit.h"
 #include "service/protobuf_reader.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -105,6 +107,33 @@ TEST(NoteBodyTest, DamagedBodiesGiveNoText) {
     EXPECT_EQ(service::Inflate(gzipped, 64u << 20), protobuf);
 }
 
+// Each body is cut at its bound and so is their sum, never inside a UTF-8
+// character, and a cut body says so on its last line.
+TEST(NoteBodyTest, BodiesAreCutAtTheirBoundsWithAMark) {
+    const std::string mark = service::kTruncatedNoteMark;
+    service::NoteBodyBudget budget(/*most_total=*/30, /*most_each=*/8);
+    const struct {
+        std::string body, kept;
+    } cases[] = {
+        {"short", "short"},                                          // 25 left
+        {"exactly8", "exactly8"},                                    // 17 left
+        {"nine long", "nine lon\n" + mark},                          // 9 left
+        {"x\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "x\xC3\xA9\xC3\xA9\xC3\xA9\n" + mark},  // not inside "é"; 2 left
+        {"", ""},
+        {"more", "mo\n" + mark},                                     // what the sum leaves
+        {"again", mark},                                             // the sum is spent
+    };
+    for (const auto& c : cases) EXPECT_EQ(budget.Take(c.body), c.kept) << c.body;
+
+    // Stray continuation bytes are cut where the bound says.
+    service::NoteBodyBudget stray(100, 4);
+    EXPECT_EQ(stray.Take(std::string(10, '\x80')), std::string(4, '\x80') + "\n" + mark);
+    // Real bounds leave real notes whole.
+    service::NoteBodyBudget real;
+    const std::string long_note(200000, 'n');
+    EXPECT_EQ(real.Take(long_note), long_note);
+}
+
 TEST(NoteBodyTest, AttachmentsAreNamedInTheOrderOfTheText) {
     const std::string text = "One \xEF\xBF\xBC two \xEF\xBF\xBC";
     std::optional<service::NoteBody> body = DecodeNoteBody(
@@ -158,6 +187,40 @@ TEST(HtmlTextTest, TagsDroppedReferencesDecodedBreaksKept) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(service::HtmlToText(c.html), c.text) << c.html;
+}
+
+// The work per byte must not grow with the note: a note four times as long
+// costs four times as much, not sixteen. The same number of bytes is read as
+// many short notes and as fewer long ones, and the CPU times compared (the
+// best of a few rounds, so that a busy machine does not decide it): a
+// quadratic reading is about four times slower on the long notes.
+TEST(HtmlTextTest, LongNotesCostNoMorePerByteThanShortOnes) {
+    // What used to cost a search of the rest of the note: a script, a style
+    // and a head element each, and a '&' that no ';' ends.
+    const std::string unit = "<script>x</script>a & b<STYLE></style><head></HEAD>&amp c &#1 ";
+    const auto note = [&](size_t bytes) {
+        std::string html;
+        while (html.size() < bytes) html += unit;
+        return html;
+    };
+    const std::string short_note = note(64 << 10), long_note = note(256 << 10);
+    size_t text_bytes = 0;
+    const auto best_cpu_time = [&](const std::string& html, int reads) {
+        std::clock_t best = 0;
+        for (int round = 0; round < 3; ++round) {
+            const std::clock_t start = std::clock();
+            for (int i = 0; i < reads; ++i) text_bytes += service::HtmlToText(html).size();
+            const std::clock_t spent = std::clock() - start;
+            if (round == 0 || spent < best) best = spent;
+        }
+        return std::max<std::clock_t>(best, 1);
+    };
+    const double short_time = static_cast<double>(best_cpu_time(short_note, 16));
+    const double long_time = static_cast<double>(best_cpu_time(long_note, 4));
+    EXPECT_LT(long_time / short_time, 2.5) << "short notes: " << short_time << ", long notes: " << long_time;
+    EXPECT_GT(text_bytes, 0u);
+    // And what the elements hide stays hidden.
+    EXPECT_EQ(service::HtmlToText(unit), "a & b&amp c &#1");
 }
 
 }  // namespace

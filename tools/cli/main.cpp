@@ -68,7 +68,9 @@ int List() {
         plist_dict_set_item(item, "name", plist_new_string(entry->name));
         plist_dict_set_item(item, "backup_date", plist_new_string(entry->backup_date));
         plist_dict_set_item(item, "serial", plist_new_string(entry->serial));
-        const bool encrypted = service.table->UnlockBackup(entry, nullptr) != kBackupNotEncrypted;
+        // A backup listed as unreadable is not known to be encrypted.
+        const int state = service.table->UnlockBackup(entry, nullptr);
+        const bool encrypted = state == kBackupLocked || state == kBackupUnlocked;
         plist_dict_set_item(item, "encrypted", plist_new_bool(encrypted));
         plist_array_append_item(list, item);
     }
@@ -80,7 +82,12 @@ int List() {
 // Unlocks an encrypted backup with the password from the file or standard
 // input; true when the backup can be read.
 bool Unlock(RecoveryService* table, BackupEntry* entry, const std::string& password_file) {
-    if (table->UnlockBackup(entry, nullptr) != kBackupLocked) return true;
+    const int state = table->UnlockBackup(entry, nullptr);
+    if (state == kBackupUnreadable) {
+        std::fprintf(stderr, "quillory-cli: the backup's Info.plist cannot be read\n");
+        return false;
+    }
+    if (state != kBackupLocked) return true;
     std::string password;
     const PasswordRead read = password_file.empty() ? ReadPasswordFromInput(&password)
                                                     : ReadPasswordFile(password_file, &password);

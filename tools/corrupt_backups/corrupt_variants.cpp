@@ -2,6 +2,7 @@
 
 #include "hostile_plists.h"
 #include "keybag_damage.h"
+#include "sample_note_body.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -102,6 +103,12 @@ Damage StoredFrom(Base donor, Place from, Place to) {
     return [=](const DamageContext& c) { ReplaceDatabase(c.Db(to), c.DbOf(donor, from)); };
 }
 
+// A note body of 60 MB of text, gzipped to some tens of kilobytes.
+const std::string& InflatingNoteBody() {
+    static const std::string body = sample::Gzip(sample::NoteBodyProtobuf(std::string(60u << 20, 'n')));
+    return body;
+}
+
 Damage ChangeManifestDb(const char* sql) {
     return [=](const DamageContext& c) { ChangeDatabase({Top(c, "Manifest.db"), std::string()}, sql); };
 }
@@ -198,6 +205,8 @@ const std::vector<Variant>& Variants() {
         {"info-plist-missing", Base::kIos17, RemoveTop("Info.plist")},
         {"info-plist-nested-deep", Base::kIos17,
          ReplaceTop("Info.plist", [](const std::string&) { return NestedBinaryPlist(200000); })},
+        {"info-plist-shared-square", Base::kIos17,
+         ReplaceTop("Info.plist", [](const std::string&) { return SquareOfReferences(6000); })},
         {"info-plist-nul-in-name", Base::kIos17, ReplaceTop("Info.plist", [](const std::string& bytes) {
              return WithNulInString(bytes, "Device Name", "Phone", "Name");
          })},
@@ -205,6 +214,8 @@ const std::vector<Variant>& Variants() {
         {"manifest-plist-garbage", Base::kIos17, ScrambleTop("Manifest.plist")},
         {"manifest-plist-nested-deep", Base::kIos17,
          ReplaceTop("Manifest.plist", [](const std::string&) { return NestedBinaryPlist(200000); })},
+        {"manifest-plist-shared-square", Base::kIos17,
+         ReplaceTop("Manifest.plist", [](const std::string&) { return SquareOfReferences(6000); })},
 
         {"manifest-db-cut-half", Base::kIos17, CutTop("Manifest.db", 0.5)},
         {"manifest-db-one-page", Base::kIos17,
@@ -217,6 +228,11 @@ const std::vector<Variant>& Variants() {
                           "INSERT INTO Files VALUES ('0123', 'HomeDomain')")},
         {"manifest-db-file-blobs-garbage", Base::kIos17,
          ChangeManifestDb("UPDATE Files SET file = x'62706c6973743030d0ffffffff'")},
+        {"manifest-db-file-blobs-shared-square", Base::kIos17,
+         [](const DamageContext& c) {
+             ChangeDatabase({Top(c, "Manifest.db"), std::string()},
+                            "UPDATE Files SET file = " + HexBlob(SquareOfReferences(3000)));
+         }},
         {"manifest-db-null-columns", Base::kIos17,
          ChangeManifestDb("UPDATE Files SET relativePath = NULL WHERE rowid % 2 = 0;"
                           "UPDATE Files SET domain = NULL WHERE rowid % 3 = 0;"
@@ -248,6 +264,11 @@ const std::vector<Variant>& Variants() {
          ChangeNoteBody([](const DamageContext& c) { return HexBlob(RandomBytes(*c.random, 64)); })},
         {"note-body-cut-gzip", Base::kIos17,
          ChangeNoteBody([](const DamageContext&) { return std::string("substr(ZDATA, 1, length(ZDATA) / 2)"); })},
+        {"note-bodies-inflating", Base::kIos17,
+         [](const DamageContext& c) {
+             ChangeDatabase(c.Db(kNoteStore), "UPDATE ZICNOTEDATA SET ZDATA = " + HexBlob(InflatingNoteBody()) +
+                                                  " WHERE length(ZDATA) > 0");
+         }},
 
         {"folder-link-to-parent", Base::kIos17, LinkToParent()},
         {"link-to-itself", Base::kIos17, LinkToItself()},

@@ -74,6 +74,47 @@ std::string FanningBinaryPlist(std::uint32_t levels) {
     return writer.Finish();
 }
 
+namespace {
+
+// The marker of an array or string of `count` items, with a longer count
+// following as a two-byte integer.
+void Marker(std::string& out, int type, std::uint32_t count) {
+    if (count < 15) {
+        out += static_cast<char>(type << 4 | static_cast<int>(count));
+        return;
+    }
+    out += static_cast<char>(type << 4 | 0x0F);
+    out += '\x11';
+    out += static_cast<char>(count >> 8 & 0xFF);
+    out += static_cast<char>(count & 0xFF);
+}
+
+void Ascii(std::string& out, const std::string& text) {
+    Marker(out, 0x5, static_cast<std::uint32_t>(text.size()));
+    out += text;
+}
+
+}  // namespace
+
+std::string SquareOfReferences(std::uint32_t width) {
+    // Objects: 0 the dictionary, 1-3 its keys, 4-5 two of its values,
+    // 6 the outer array, 7 the inner one, 8 the string they all reach.
+    ObjectWriter writer;
+    std::string& top = writer.Next();
+    top += '\xD3';
+    for (std::uint32_t ref : {1, 2, 3, 4, 5, 6}) BigEndian32(top, ref);
+    for (const char* text : {"Device Name", "Serial Number", "Applications", "Square", "SQUARE0001"}) {
+        Ascii(writer.Next(), text);
+    }
+    for (std::uint32_t inner : {7u, 8u}) {
+        std::string& array = writer.Next();
+        Marker(array, 0xA, width & 0xFFFF);
+        for (std::uint32_t i = 0; i < (width & 0xFFFF); ++i) BigEndian32(array, inner);
+    }
+    Ascii(writer.Next(), "com.example.app");
+    return writer.Finish();
+}
+
 std::string WithNulInString(const std::string& plist_bytes, const char* key, const std::string& before,
                             const std::string& after) {
     if (before.empty()) return std::string();

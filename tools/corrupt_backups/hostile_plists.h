@@ -17,6 +17,12 @@ std::string NestedBinaryPlist(std::uint32_t depth, bool cyclic = false);
 // object per level, yet 2^levels paths from the top to the leaf.
 std::string FanningBinaryPlist(std::uint32_t levels);
 
+// A dictionary naming a device ("Device Name", "Serial Number") whose
+// "Applications" is an array of `width` references to one array of `width`
+// references to one string: about 8 * width bytes, yet width * width nodes
+// for a parser that copies a shared object at every reference.
+std::string SquareOfReferences(std::uint32_t width);
+
 // The binary form of `plist_bytes` (XML or binary) with the value of `key`
 // set to `before`, a NUL and `after` (then " é"), stored as UTF-16 as
 // devices store text beyond ASCII. `before` must be ASCII and not empty.
