@@ -1,0 +1,154 @@
+#include "service/cell_readings.h"
+
+#include "service/record_matcher.h"
+
+#include <algorithm>
+
+namespace service::sqlite {
+
+namespace {
+
+// The freeblock header: two bytes to the next freeblock, two of size.
+constexpr std::size_t kOverwritten = 4;
+// Past the overwritten bytes, the rest of a payload length and a rowid (nine
+// bytes at most each) and the header size may come before the serial types.
+constexpr std::size_t kMaxShift = 17;
+// A lost serial type was one byte (the four overwritten bytes leave no room
+// for more), so its value is at most a 57-byte text or blob.
+constexpr std::size_t kMaxLostLength = 57;
+
+}  // namespace
+
+bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, const std::vector<std::uint64_t>& types,
+                   std::size_t first_column, std::size_t columns, CarvedRecord* record) {
+    record->values.assign(columns, Value{});
+    record->known.assign(columns, false);
+    std::size_t at = body;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        std::uint64_t length = 0;
+        SerialTypeLength(types[i], &length);
+        if (length > bytes.size() - at) return false;
+        const Bytes raw = bytes.substr(at, length);
+        if (!DecodeValue(types[i], raw, context.encoding, &record->values[first_column + i])) return false;
+        record->known[first_column + i] = true;
+        if (i + 1 == types.size()) record->tail_hash = StoredValueHash(types[i], raw);
+        at += length;
+    }
+    return !types.empty();
+}
+
+bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std::size_t limit, bool require_table,
+                   CarvedRecord* record, std::size_t* end) {
+    TableCell cell;
+    if (!ReadTableLeafCell(page, at, limit, context.usable_size, context.fetch, &cell)) return false;
+    RecordHeader header;
+    if (!ReadRecordHeader(cell.payload, 0, &header) || header.body_start + header.body_length != cell.payload.size()) {
+        return false;
+    }
+    const TableMatch match = MatchTable(*context.tables, header.serial_types, 0);
+    if (require_table && !match.fits_any) return false;
+    record->table = match.table;
+    record->rowid = cell.rowid;
+    if (!DecodeColumns(context, cell.payload, header.body_start, header.serial_types, 0, header.serial_types.size(),
+                       record)) {
+        return false;
+    }
+    if (match.table >= 0) {
+        const int alias = (*context.tables)[match.table].rowid_alias;
+        if (alias >= 0) {
+            record->values[alias].kind = Value::Kind::kInteger;
+            record->values[alias].integer = cell.rowid;
+        }
+    }
+    *end = cell.end;
+    return true;
+}
+
+DamagedCellReader::DamagedCellReader(const CarveContext& context, Bytes page) : context_(context), page_(page) {
+    for (const Table& table : *context.tables) {
+        if (std::find(column_counts_.begin(), column_counts_.end(), table.columns.size()) == column_counts_.end()) {
+            column_counts_.push_back(table.columns.size());
+        }
+    }
+    reading_count_ = column_counts_.size() * (kMaxShift + kMaxLostLength + 1);
+}
+
+bool DamagedCellReader::Read(std::size_t at, std::size_t limit, std::size_t reading, CarvedRecord* record,
+                             std::size_t* end, bool* strong) const {
+    const std::size_t widths = column_counts_.size();
+    if (reading < widths * kMaxShift) {
+        return ReadAllTypes(at, limit, reading / widths, column_counts_[reading % widths], record, end, strong);
+    }
+    reading -= widths * kMaxShift;
+    return ReadFirstLost(at, limit, reading / widths, column_counts_[reading % widths], record, end, strong);
+}
+
+bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::size_t shift, std::size_t columns,
+                                     CarvedRecord* record, std::size_t* end, bool* strong) const {
+    const Bytes bytes = page_.substr(0, limit);
+    const std::size_t types_start = at + kOverwritten + shift;
+    std::vector<std::uint64_t> types;
+    std::size_t next = types_start;
+    std::uint64_t body_length = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const Varint type = ReadVarint(bytes, next);
+        std::uint64_t length = 0;
+        if (type.length == 0 || !SerialTypeLength(type.value, &length)) return false;
+        types.push_back(type.value);
+        body_length += length;
+        next += type.length;
+    }
+    if (body_length > limit - next) return false;
+    // The header size, when it survived, counts itself and the types.
+    const std::size_t header_size = next - types_start + 1;
+    *strong = false;
+    if (shift > 0) {
+        if (header_size >= 0x80 || Byte(bytes, types_start - 1) != header_size) return false;
+        // The byte before it ends the rowid's varint.
+        if (shift > 1 && (Byte(bytes, types_start - 2) & 0x80) != 0) return false;
+        *strong = true;
+    }
+    const TableMatch match = MatchTable(*context_.tables, types, 0);
+    if (match.table < 0) return false;
+    record->table = match.table;
+    record->rowid.reset();
+    if (!DecodeColumns(context_, bytes, next, types, 0, columns, record)) return false;
+    // The rowid, and so the column that stands for it, went with the head.
+    const int alias = (*context_.tables)[match.table].rowid_alias;
+    if (alias >= 0) record->known[alias] = false;
+    *end = next + body_length;
+    return true;
+}
+
+bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,
+                                      CarvedRecord* record, std::size_t* end, bool* strong) const {
+    if (columns < 2) return false;
+    const Bytes bytes = page_.substr(0, limit);
+    std::vector<std::uint64_t> types;
+    std::size_t next = at + kOverwritten;
+    std::uint64_t body_length = 0;
+    for (std::size_t c = 1; c < columns; ++c) {
+        const Varint type = ReadVarint(bytes, next);
+        std::uint64_t length = 0;
+        if (type.length == 0 || !SerialTypeLength(type.value, &length)) return false;
+        types.push_back(type.value);
+        body_length += length;
+        next += type.length;
+    }
+    // A one-byte payload length: the whole record was under 128 bytes.
+    if (next + lost_length + body_length > limit || next - at + lost_length + body_length > 0x80) return false;
+    const TableMatch match = MatchTable(*context_.tables, types, 1);
+    if (match.table < 0) return false;
+    const Table& table = (*context_.tables)[match.table];
+    // A lost first column that is the rowid's was NULL, no bytes long.
+    *strong = table.rowid_alias == 0;
+    if (*strong && lost_length != 0) return false;
+    record->table = match.table;
+    record->rowid.reset();
+    if (!DecodeColumns(context_, bytes, next + lost_length, types, 1, columns, record)) return false;
+    if (table.rowid_alias > 0) record->known[table.rowid_alias] = false;
+    *end = next + lost_length + body_length;
+    return true;
+}
+
+}  // namespace service::sqlite

@@ -1,0 +1,55 @@
+// The ways a cell in freed space may be read back. Freeing a cell overwrites
+// its first four bytes with a freeblock header, which takes the payload
+// length, the rowid, the record header's size and at most one serial type
+// with it; what survives still names the columns from there on.
+#ifndef QUILLORY_SERVICE_CELL_READINGS_H
+#define QUILLORY_SERVICE_CELL_READINGS_H
+
+#include "service/carved_record.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace service::sqlite {
+
+// A cell read whole: payload length, rowid and record, its overflow
+// included. `require_table`: only when some table can hold the record.
+bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std::size_t limit, bool require_table,
+                   CarvedRecord* record, std::size_t* end);
+
+// The readings of a cell at `at` whose head was overwritten, numbered from 0
+// in the order they are tried: first with every serial type intact at one of
+// the places the record header may start, then with the first one lost.
+class DamagedCellReader {
+public:
+    DamagedCellReader(const CarveContext& context, Bytes page);
+
+    std::size_t reading_count() const { return reading_count_; }
+    // Reading number `reading` of the cell at `at`, which must end by `limit`.
+    // `strong`: the reading is fixed by bytes that survived (a record header
+    // size that agrees, or a lost column that can only be the rowid's), not
+    // only by the region's end.
+    bool Read(std::size_t at, std::size_t limit, std::size_t reading, CarvedRecord* record, std::size_t* end,
+              bool* strong) const;
+
+private:
+    bool ReadAllTypes(std::size_t at, std::size_t limit, std::size_t shift, std::size_t columns,
+                      CarvedRecord* record, std::size_t* end, bool* strong) const;
+    bool ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,
+                       CarvedRecord* record, std::size_t* end, bool* strong) const;
+
+    const CarveContext& context_;
+    Bytes page_;
+    std::vector<std::size_t> column_counts_;  // the distinct widths of the tables
+    std::size_t reading_count_ = 0;
+};
+
+// Decodes the values of a record whose serial types are `types` for the
+// columns from `first_column` on and whose values start at `body` in
+// `bytes`. False for a value that is invalid (text in another encoding).
+bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, const std::vector<std::uint64_t>& types,
+                   std::size_t first_column, std::size_t columns, CarvedRecord* record);
+
+}  // namespace service::sqlite
+
+#endif

@@ -1,0 +1,36 @@
+#include "service/sqlite_bytes.h"
+
+namespace service::sqlite {
+
+Varint ReadVarint(Bytes bytes, std::size_t at) {
+    Varint varint;
+    for (std::size_t i = 0; i < 9; ++i) {
+        if (at + i >= bytes.size()) return Varint{};
+        const std::uint32_t byte = Byte(bytes, at + i);
+        if (i == 8) {
+            // The ninth byte gives all eight of its bits.
+            varint.value = varint.value << 8 | byte;
+            varint.length = 9;
+            return varint;
+        }
+        varint.value = varint.value << 7 | (byte & 0x7f);
+        if ((byte & 0x80) == 0) {
+            varint.length = i + 1;
+            return varint;
+        }
+    }
+    return Varint{};
+}
+
+bool SerialTypeLength(std::uint64_t serial_type, std::uint64_t* length) {
+    static const std::uint64_t kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    if (serial_type < 10) {
+        *length = kFixed[serial_type];
+        return true;
+    }
+    if (serial_type < 12) return false;
+    *length = (serial_type - 12) / 2;
+    return true;
+}
+
+}  // namespace service::sqlite
