@@ -24,6 +24,9 @@ struct CarvedRecord {
     std::vector<bool> known;            // false for a column whose bytes were lost (its value is NULL)
     CarveSource source = CarveSource::kFreelist;
     std::uint64_t tail_hash = 0;        // StoredValueHash of the last column
+    // How the record was read: 2 whole, 1 from a damaged head but fixed by
+    // bytes that survived, 0 fixed only by where its freed space ended.
+    int evidence = 2;
 };
 
 // What carving a page needs besides the page: the tables to match records

@@ -20,6 +20,20 @@ bool Covers(const CarvedRecord& wide, const CarvedRecord& narrow, bool same_tabl
     return true;
 }
 
+// A last value this long names one row: two records that end with it and
+// differ elsewhere cannot both be right.
+constexpr std::size_t kDistinctiveTail = 8;
+
+bool Conflict(const CarvedRecord& a, const CarvedRecord& b) {
+    if (a.table != b.table || a.values.size() != b.values.size() || a.values.empty()) return false;
+    const Value& tail = a.values.back();
+    if ((tail.kind != Value::Kind::kText && tail.kind != Value::Kind::kBlob) || tail.bytes.size() < kDistinctiveTail ||
+        tail != b.values.back()) {
+        return false;
+    }
+    return !Covers(a, b, true) && !Covers(b, a, true);
+}
+
 std::size_t KnownCount(const CarvedRecord& record) {
     std::size_t known = record.rowid ? 1 : 0;
     for (bool column : record.known) known += column ? 1 : 0;
@@ -82,7 +96,20 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
         kept_by_tail.emplace(record.tail_hash, kept.size());
         kept.push_back(std::move(record));
     }
-    *records = std::move(kept);
+    // A reading that only its region's end fixed gives way to a better
+    // founded one of the same row that says otherwise.
+    std::vector<bool> misread(kept.size(), false);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].evidence > 0) continue;
+        const auto [first, last] = kept_by_tail.equal_range(kept[i].tail_hash);
+        for (auto it = first; it != last && !misread[i]; ++it) {
+            misread[i] = kept[it->second].evidence > 0 && Conflict(kept[it->second], kept[i]);
+        }
+    }
+    records->clear();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!misread[i]) records->push_back(std::move(kept[i]));
+    }
 }
 
 void DropLiveRows(const PageStore& store, const ByteSource& database, const CarveContext& context,

@@ -3,6 +3,8 @@
 #include "service/record_matcher.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace service::sqlite {
 
@@ -16,8 +18,75 @@ constexpr std::size_t kMaxShift = 17;
 // A lost serial type was one byte (the four overwritten bytes leave no room
 // for more), so its value is at most a 57-byte text or blob.
 constexpr std::size_t kMaxLostLength = 57;
+// A record read from its surviving types alone must hold in each column a
+// class that column naturally holds; anything else is more likely a
+// misreading of other bytes.
+constexpr std::size_t kDamagedUnnatural = 0;
+// Nor does a reading that yields fewer than two values count: NULLs and a
+// lone number are what zeroed or random bytes read as most easily.
+constexpr std::size_t kDamagedMinValues = 2;
+
+// Control characters other than tab and line breaks are what numbers and
+// varints read as text look like; people's text has none.
+bool HasControlText(const CarvedRecord& record) {
+    for (std::size_t i = 0; i < record.values.size(); ++i) {
+        if (!record.known[i] || record.values[i].kind != Value::Kind::kText) continue;
+        for (unsigned char c : record.values[i].bytes) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+        }
+    }
+    return false;
+}
+
+// The type a schema row's statement implies ("table" for CREATE TABLE ...),
+// empty when the statement is none SQLite writes there.
+std::string SchemaTypeOfStatement(const std::string& sql) {
+    static const char* const kTypes[][2] = {{"CREATE TABLE", "table"},          {"CREATE VIRTUAL TABLE", "table"},
+                                            {"CREATE INDEX", "index"},          {"CREATE UNIQUE INDEX", "index"},
+                                            {"CREATE VIEW", "view"},            {"CREATE TRIGGER", "trigger"},
+                                            {"CREATE TEMP TABLE", "table"}};
+    for (const auto& type : kTypes) {
+        if (sql.compare(0, std::strlen(type[0]), type[0]) == 0) return type[1];
+    }
+    return std::string();
+}
+
+// A schema row's statement must be one, and agree with its type.
+bool SchemaRowMakesSense(const Table& table, CarvedRecord* record) {
+    if (!table.strict_types || record->values.size() != 5) return true;
+    const Value& sql = record->values[4];
+    if (sql.kind == Value::Kind::kNull) return true;  // the rows of automatic indexes
+    const std::string type = SchemaTypeOfStatement(sql.bytes);
+    if (type.empty()) return false;
+    if (!record->known[0]) {
+        record->values[0].kind = Value::Kind::kText;
+        record->values[0].bytes = type;
+        record->known[0] = true;
+    }
+    return record->values[0].kind == Value::Kind::kText && record->values[0].bytes == type;
+}
+
+std::size_t NonNullValues(const CarvedRecord& record) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < record.values.size(); ++i) {
+        count += record.known[i] && record.values[i].kind != Value::Kind::kNull ? 1 : 0;
+    }
+    return count;
+}
 
 }  // namespace
+
+void ApplyRealAffinity(const Table& table, CarvedRecord* record) {
+    for (std::size_t c = 0; c < record->values.size() && c < table.columns.size(); ++c) {
+        Value& value = record->values[c];
+        // SQLite stores a whole REAL as an integer to save space; SQL reads
+        // it back as the REAL it was.
+        if (table.columns[c].affinity == Affinity::kReal && value.kind == Value::Kind::kInteger) {
+            value.kind = Value::Kind::kReal;
+            value.real = static_cast<double>(value.integer);
+        }
+    }
+}
 
 bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, const std::vector<std::uint64_t>& types,
                    std::size_t first_column, std::size_t columns, CarvedRecord* record) {
@@ -45,7 +114,7 @@ bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std:
     if (!ReadRecordHeader(cell.payload, 0, &header) || header.body_start + header.body_length != cell.payload.size()) {
         return false;
     }
-    const TableMatch match = MatchTable(*context.tables, header.serial_types, 0);
+    const TableMatch match = MatchTable(*context.tables, header.serial_types, 0, kAnyUnnatural);
     if (require_table && !match.fits_any) return false;
     record->table = match.table;
     record->rowid = cell.rowid;
@@ -54,6 +123,8 @@ bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std:
         return false;
     }
     if (match.table >= 0) {
+        if (!SchemaRowMakesSense((*context.tables)[match.table], record)) return false;
+        ApplyRealAffinity((*context.tables)[match.table], record);
         const int alias = (*context.tables)[match.table].rowid_alias;
         if (alias >= 0) {
             record->values[alias].kind = Value::Kind::kInteger;
@@ -61,7 +132,7 @@ bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std:
         }
     }
     *end = cell.end;
-    return true;
+    return NonNullValues(*record) > 0;
 }
 
 DamagedCellReader::DamagedCellReader(const CarveContext& context, Bytes page) : context_(context), page_(page) {
@@ -74,17 +145,17 @@ DamagedCellReader::DamagedCellReader(const CarveContext& context, Bytes page) : 
 }
 
 bool DamagedCellReader::Read(std::size_t at, std::size_t limit, std::size_t reading, CarvedRecord* record,
-                             std::size_t* end, bool* strong) const {
+                             std::size_t* end, int* doubt) const {
     const std::size_t widths = column_counts_.size();
     if (reading < widths * kMaxShift) {
-        return ReadAllTypes(at, limit, reading / widths, column_counts_[reading % widths], record, end, strong);
+        return ReadAllTypes(at, limit, reading / widths, column_counts_[reading % widths], record, end, doubt);
     }
     reading -= widths * kMaxShift;
-    return ReadFirstLost(at, limit, reading / widths, column_counts_[reading % widths], record, end, strong);
+    return ReadFirstLost(at, limit, reading / widths, column_counts_[reading % widths], record, end, doubt);
 }
 
 bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::size_t shift, std::size_t columns,
-                                     CarvedRecord* record, std::size_t* end, bool* strong) const {
+                                     CarvedRecord* record, std::size_t* end, int* doubt) const {
     const Bytes bytes = page_.substr(0, limit);
     const std::size_t types_start = at + kOverwritten + shift;
     std::vector<std::uint64_t> types;
@@ -101,18 +172,21 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
     if (body_length > limit - next) return false;
     // The header size, when it survived, counts itself and the types.
     const std::size_t header_size = next - types_start + 1;
-    *strong = false;
+    *doubt = kFixedByTypes;
     if (shift > 0) {
         if (header_size >= 0x80 || Byte(bytes, types_start - 1) != header_size) return false;
         // The byte before it ends the rowid's varint.
         if (shift > 1 && (Byte(bytes, types_start - 2) & 0x80) != 0) return false;
-        *strong = true;
+        *doubt = kFixedBySurvivingBytes;
     }
-    const TableMatch match = MatchTable(*context_.tables, types, 0);
+    const TableMatch match = MatchTable(*context_.tables, types, 0, kDamagedUnnatural);
     if (match.table < 0) return false;
     record->table = match.table;
     record->rowid.reset();
     if (!DecodeColumns(context_, bytes, next, types, 0, columns, record)) return false;
+    ApplyRealAffinity((*context_.tables)[match.table], record);
+    if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
+    if (!SchemaRowMakesSense((*context_.tables)[match.table], record)) return false;
     // The rowid, and so the column that stands for it, went with the head.
     const int alias = (*context_.tables)[match.table].rowid_alias;
     if (alias >= 0) record->known[alias] = false;
@@ -121,7 +195,7 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
 }
 
 bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,
-                                      CarvedRecord* record, std::size_t* end, bool* strong) const {
+                                      CarvedRecord* record, std::size_t* end, int* doubt) const {
     if (columns < 2) return false;
     const Bytes bytes = page_.substr(0, limit);
     std::vector<std::uint64_t> types;
@@ -137,15 +211,23 @@ bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::si
     }
     // A one-byte payload length: the whole record was under 128 bytes.
     if (next + lost_length + body_length > limit || next - at + lost_length + body_length > 0x80) return false;
-    const TableMatch match = MatchTable(*context_.tables, types, 1);
+    const TableMatch match = MatchTable(*context_.tables, types, 1, kDamagedUnnatural);
     if (match.table < 0) return false;
     const Table& table = (*context_.tables)[match.table];
     // A lost first column that is the rowid's was NULL, no bytes long.
-    *strong = table.rowid_alias == 0;
-    if (*strong && lost_length != 0) return false;
+    *doubt = table.rowid_alias == 0 ? kFixedBySurvivingBytes : kFixedByEnd;
+    if (table.rowid_alias == 0 && lost_length != 0) return false;
     record->table = match.table;
     record->rowid.reset();
     if (!DecodeColumns(context_, bytes, next + lost_length, types, 1, columns, record)) return false;
+    ApplyRealAffinity(table, record);
+    if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
+    if (table.strict_types) {
+        // A schema row's lost type is the one its statement implies, and
+        // that fixes the reading as surely as a surviving byte.
+        if (!SchemaRowMakesSense(table, record) || record->values[0].bytes.size() != lost_length) return false;
+        *doubt = kFixedBySurvivingBytes;
+    }
     if (table.rowid_alias > 0) record->known[table.rowid_alias] = false;
     *end = next + lost_length + body_length;
     return true;

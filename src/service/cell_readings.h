@@ -20,23 +20,28 @@ bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std:
 // The readings of a cell at `at` whose head was overwritten, numbered from 0
 // in the order they are tried: first with every serial type intact at one of
 // the places the record header may start, then with the first one lost.
+constexpr int kWholeCell = 0;
+constexpr int kFixedBySurvivingBytes = 1;
+constexpr int kFixedByTypes = 2;
+constexpr int kFixedByEnd = 3;
+
 class DamagedCellReader {
 public:
     DamagedCellReader(const CarveContext& context, Bytes page);
 
     std::size_t reading_count() const { return reading_count_; }
     // Reading number `reading` of the cell at `at`, which must end by `limit`.
-    // `strong`: the reading is fixed by bytes that survived (a record header
-    // size that agrees, or a lost column that can only be the rowid's), not
-    // only by the region's end.
+    // `doubt`: 1 when bytes that survived fix it (a record header size that
+    // agrees, a lost column that can only be the rowid's), 2 when only its
+    // serial types do, 3 when only where the cell ends does.
     bool Read(std::size_t at, std::size_t limit, std::size_t reading, CarvedRecord* record, std::size_t* end,
-              bool* strong) const;
+              int* doubt) const;
 
 private:
     bool ReadAllTypes(std::size_t at, std::size_t limit, std::size_t shift, std::size_t columns,
-                      CarvedRecord* record, std::size_t* end, bool* strong) const;
+                      CarvedRecord* record, std::size_t* end, int* doubt) const;
     bool ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,
-                       CarvedRecord* record, std::size_t* end, bool* strong) const;
+                       CarvedRecord* record, std::size_t* end, int* doubt) const;
 
     const CarveContext& context_;
     Bytes page_;
@@ -49,6 +54,9 @@ private:
 // `bytes`. False for a value that is invalid (text in another encoding).
 bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, const std::vector<std::uint64_t>& types,
                    std::size_t first_column, std::size_t columns, CarvedRecord* record);
+
+// Reads whole REAL-affinity values stored as integers back as REALs.
+void ApplyRealAffinity(const Table& table, CarvedRecord* record);
 
 }  // namespace service::sqlite
 

@@ -2,13 +2,12 @@
 
 #include "service/cell_readings.h"
 
+#include <unordered_map>
+
 namespace service::sqlite {
 
 namespace {
 
-// Up to three bytes too few for a freeblock are left as a fragment after a
-// cell; a region may end with one.
-constexpr std::size_t kMaxFragment = 3;
 constexpr std::size_t kMinFreeblock = 4;
 
 // The readings of one cell position: first the whole cell, then each
@@ -21,12 +20,12 @@ public:
     std::size_t count() const { return 1 + damaged_.reading_count(); }
 
     bool Read(std::size_t at, std::size_t limit, std::size_t reading, CarvedRecord* record, std::size_t* end,
-              bool* strong) const {
+              int* doubt) const {
         if (reading == 0) {
-            *strong = true;
+            *doubt = kWholeCell;
             return ReadWholeCell(context_, page_, at, limit, true, record, end);
         }
-        return damaged_.Read(at, limit, reading - 1, record, end, strong);
+        return damaged_.Read(at, limit, reading - 1, record, end, doubt);
     }
 
 private:
@@ -35,40 +34,79 @@ private:
     const DamagedCellReader& damaged_;
 };
 
-struct Step {
-    std::size_t at;
-    std::size_t next_reading;
-    std::size_t chosen = 0;
+// A reading of one cell: which, where the cell ends, and what it costs (its
+// doubt); the cheapest way through the region is the one that leans least
+// on guesswork.
+struct Option {
+    std::size_t reading;
+    std::size_t end;
+    int cost;
 };
 
-// A depth-first search, on an explicit stack, for readings of consecutive
-// cells that end together with the region; positions from which no reading
-// reaches the end are remembered so that none is tried twice.
-bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, std::vector<Step>* path) {
-    std::vector<bool> dead(end - begin + 1, false);
-    path->assign(1, Step{begin, 0});
+constexpr int kNoWay = -1;
+
+// The cheapest readings of consecutive cells that end together with the
+// region, found depth-first on an explicit stack (a region may hold
+// thousands of cells) with each position's best way remembered.
+bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, std::vector<std::size_t>* readings,
+                std::vector<std::size_t>* starts) {
+    struct Position {
+        std::vector<Option> options;
+        int best_cost = kNoWay;
+        std::size_t best = 0;  // index into options
+        bool done = false;
+    };
+    std::unordered_map<std::size_t, Position> positions;
+    positions[end].done = true;
+    positions[end].best_cost = 0;
     CarvedRecord record;
-    while (!path->empty()) {
-        Step& step = path->back();
-        if (step.at != begin && end - step.at <= kMaxFragment) return true;
-        bool advanced = false;
-        for (std::size_t reading = step.next_reading; reading < cells.count(); ++reading) {
+    auto expand = [&](std::size_t at) {
+        Position& position = positions[at];
+        for (std::size_t reading = 0; reading < cells.count(); ++reading) {
             std::size_t cell_end = 0;
-            bool strong = false;
-            if (!cells.Read(step.at, end, reading, &record, &cell_end, &strong)) continue;
-            if (cell_end <= step.at || dead[cell_end - begin]) continue;
-            step.chosen = reading;
-            step.next_reading = reading + 1;
-            path->push_back(Step{cell_end, 0});
-            advanced = true;
-            break;
+            int doubt = 0;
+            if (!cells.Read(at, end, reading, &record, &cell_end, &doubt) || cell_end <= at) continue;
+            // A reading fixed only by where the cell ends cannot take the
+            // region's end for that: a later cell may have taken its tail.
+            if (doubt == kFixedByEnd && cell_end == end) continue;
+            position.options.push_back(Option{reading, cell_end, doubt});
         }
-        if (!advanced) {
-            dead[path->back().at - begin] = true;
-            path->pop_back();
+    };
+    std::vector<std::size_t> stack = {begin};
+    expand(begin);
+    while (!stack.empty()) {
+        const std::size_t at = stack.back();
+        bool pushed = false;
+        for (const Option& option : positions[at].options) {
+            if (positions.count(option.end) == 0) {
+                expand(option.end);
+                stack.push_back(option.end);
+                pushed = true;
+                break;
+            }
         }
+        if (pushed) continue;
+        Position& position = positions[at];
+        for (std::size_t i = 0; i < position.options.size(); ++i) {
+            const Position& next = positions[position.options[i].end];
+            if (!next.done || next.best_cost == kNoWay) continue;
+            const int cost = position.options[i].cost + next.best_cost;
+            if (position.best_cost == kNoWay || cost < position.best_cost) {
+                position.best_cost = cost;
+                position.best = i;
+            }
+        }
+        position.done = true;
+        stack.pop_back();
     }
-    return false;
+    if (positions[begin].best_cost == kNoWay) return false;
+    for (std::size_t at = begin; at != end;) {
+        const Option& option = positions[at].options[positions[at].best];
+        starts->push_back(at);
+        readings->push_back(option.reading);
+        at = option.end;
+    }
+    return true;
 }
 
 void Emit(CarvedRecord record, CarveSource source, std::vector<CarvedRecord>* records) {
@@ -83,14 +121,15 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
     if (end > page.size() || begin + kMinFreeblock > end) return;
     const DamagedCellReader damaged(context, page);
     const CellPosition cells(context, page, damaged);
-    std::vector<Step> path;
+    std::vector<std::size_t> readings, starts;
     CarvedRecord record;
     std::size_t cell_end = 0;
-    bool strong = false;
-    if (FillRegion(cells, begin, end, &path)) {
-        path.pop_back();  // the step at the region's end
-        for (const Step& step : path) {
-            if (cells.Read(step.at, end, step.chosen, &record, &cell_end, &strong)) Emit(record, source, records);
+    int doubt = 0;
+    if (FillRegion(cells, begin, end, &readings, &starts)) {
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            if (!cells.Read(starts[i], end, readings[i], &record, &cell_end, &doubt)) continue;
+            record.evidence = doubt == kWholeCell ? 2 : doubt == kFixedByEnd ? 0 : 1;
+            Emit(record, source, records);
         }
         return;
     }
@@ -100,9 +139,11 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
     while (at + kMinFreeblock <= end) {
         bool found = false;
         for (std::size_t reading = 0; reading < cells.count() && !found; ++reading) {
-            found = cells.Read(at, end, reading, &record, &cell_end, &strong) && strong && cell_end > at;
+            found = cells.Read(at, end, reading, &record, &cell_end, &doubt) && doubt <= kFixedBySurvivingBytes &&
+                    cell_end > at;
         }
         if (!found) return;
+        record.evidence = record.rowid ? 2 : 1;
         Emit(record, source, records);
         at = cell_end;
     }
@@ -114,7 +155,7 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
     CarvedRecord record;
     std::size_t at = begin;
     while (at + kMinFreeblock <= end) {
-        if (page[at] == 0 && page[at + 1] == 0 && page[at + 2] == 0) {
+        if (Big32(page, at) == 0) {
             ++at;  // zeroed space: nothing starts here
             continue;
         }

@@ -1,6 +1,7 @@
 #include "service/record_carver.h"
 
 #include "service/carved_record_filter.h"
+#include "service/freed_space.h"
 #include "service/page_carver.h"
 #include "service/page_stream.h"
 #include "service/sqlite_btree.h"
@@ -24,15 +25,17 @@ constexpr PageSources kWalImage = {CarveSource::kWal, CarveSource::kWal, CarveSo
 constexpr PageSources kJournalImage = {CarveSource::kJournal, CarveSource::kJournal, CarveSource::kJournal};
 
 // What each current page is: a leaf of which table, or a free page.
+enum FreePage : std::uint8_t { kNotFree, kFreeLeaf, kFreeTrunk };
+
 struct PageRoles {
     LeafOwners owners;
-    std::vector<bool> free_leaf;
+    std::vector<std::uint8_t> free;
 };
 
 PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables) {
     PageRoles roles;
     roles.owners.assign(static_cast<std::size_t>(store.page_count()) + 1, 0);
-    roles.free_leaf.assign(roles.owners.size(), false);
+    roles.free.assign(roles.owners.size(), kNotFree);
     const std::size_t owned = std::min<std::size_t>(tables.size(), kMaxOwnedTables);
     for (std::size_t t = 0; t < owned; ++t) {
         if (tables[t].root_page == 0) continue;
@@ -43,9 +46,17 @@ PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables
     }
     ForEachFreelistPage(store, [&](std::uint32_t page, bool trunk) {
         roles.owners[page] = 0;
-        roles.free_leaf[page] = !trunk;
+        roles.free[page] = trunk ? kFreeTrunk : kFreeLeaf;
     });
     return roles;
+}
+
+// A trunk page's list of leaves overwrote the start of what the page held
+// before; the cells at its end are often whole.
+void CarveTrunk(const CarveContext& context, std::string_view page, std::vector<CarvedRecord>* records) {
+    const std::size_t max_leaves = (context.usable_size - 8) / 4;
+    const std::size_t leaves = std::min<std::size_t>(Big32(page, 4), max_leaves);
+    CarveUnallocated(context, page, 8 + 4 * leaves, context.usable_size, CarveSource::kFreelist, records);
 }
 
 void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveContext& context,
@@ -53,12 +64,14 @@ void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveC
     const std::uint32_t current = store.page_count();
     auto wanted = [&](std::uint32_t page) {
         // Pages past the current end were cut off by a commit in the WAL.
-        return page > current || roles.free_leaf[page] || roles.owners[page] != 0;
+        return page > current || roles.free[page] != kNotFree || roles.owners[page] != 0;
     };
     StreamPages(*input.database, store.header().page_size, 1, store.file_page_count(), wanted,
                 [&](std::uint32_t number, std::string_view page) {
                     const std::size_t offset = BtreeHeaderOffset(number);
-                    if (number > current || roles.free_leaf[number]) {
+                    if (number <= current && roles.free[number] == kFreeTrunk) {
+                        CarveTrunk(context, page, records);
+                    } else if (number > current || roles.free[number] == kFreeLeaf) {
                         CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records);
                     } else if (store.NewestInWal(number)) {
                         CarvePage(context, page, offset, true, kReplacedPage, records);

@@ -199,6 +199,7 @@ Table SchemaTable() {
     Table table;
     table.name = "sqlite_master";
     table.root_page = 1;
+    table.strict_types = true;
     table.columns = {{"type", Affinity::kText},
                      {"name", Affinity::kText},
                      {"tbl_name", Affinity::kText},

@@ -23,6 +23,9 @@ struct Table {
     std::uint32_t root_page = 0;  // 0 for a table known only from a deleted schema row
     std::vector<Column> columns;
     int rowid_alias = -1;  // the INTEGER PRIMARY KEY column, stored as NULL in each record
+    // Every value has its column's natural storage class (or is NULL), as
+    // SQLite's own schema rows do.
+    bool strict_types = false;
 };
 
 // The affinity SQLite gives a declared column type.

@@ -9,12 +9,13 @@ namespace {
 // Column positions of a `sqlite_master` row.
 enum SchemaColumn { kType, kName, kTableName, kRootPage, kSql, kSchemaColumns };
 
+// A table's row; its type may have gone with a freed cell's head, and then
+// its CREATE TABLE statement says what it was.
 bool TableFromRow(const CarvedRecord& row, Table* table) {
-    if (row.values.size() != kSchemaColumns || !row.known[kType] || !row.known[kSql]) return false;
-    if (row.values[kType].bytes != "table" || row.values[kType].kind != Value::Kind::kText ||
-        row.values[kSql].kind != Value::Kind::kText) {
+    if (row.values.size() != kSchemaColumns || !row.known[kSql] || row.values[kSql].kind != Value::Kind::kText) {
         return false;
     }
+    if (row.known[kType] && row.values[kType].bytes != "table") return false;
     if (!ParseCreateTable(row.values[kSql].bytes, table)) return false;
     table->name = row.values[kName].bytes;
     return !table->name.empty();
