@@ -169,9 +169,17 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
         body_length += length;
         next += type.length;
     }
-    if (body_length > limit - next) return false;
     // The header size, when it survived, counts itself and the types.
     const std::size_t header_size = next - types_start + 1;
+    std::string spilled;  // the record, when part of it went to overflow pages
+    Bytes record_bytes = bytes;
+    std::size_t body = next;
+    std::size_t cell_end = next + body_length;
+    if (body_length > limit - next) {
+        if (!ReadSpilledRecord(types_start - 1, header_size + body_length, limit, &spilled, &cell_end)) return false;
+        record_bytes = spilled;
+        body = header_size;
+    }
     *doubt = kFixedByTypes;
     if (shift > 0) {
         if (header_size >= 0x80 || Byte(bytes, types_start - 1) != header_size) return false;
@@ -183,15 +191,27 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
     if (match.table < 0) return false;
     record->table = match.table;
     record->rowid.reset();
-    if (!DecodeColumns(context_, bytes, next, types, 0, columns, record)) return false;
+    if (!DecodeColumns(context_, record_bytes, body, types, 0, columns, record)) return false;
     ApplyRealAffinity((*context_.tables)[match.table], record);
     if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
     if (!SchemaRowMakesSense((*context_.tables)[match.table], record)) return false;
     // The rowid, and so the column that stands for it, went with the head.
     const int alias = (*context_.tables)[match.table].rowid_alias;
     if (alias >= 0) record->known[alias] = false;
-    *end = next + body_length;
+    *end = cell_end;
     return true;
+}
+
+bool DamagedCellReader::ReadSpilledRecord(std::size_t payload_start, std::uint64_t payload_size, std::size_t limit,
+                                          std::string* payload, std::size_t* end) const {
+    // Too big for its page, the record kept its first bytes there, then the
+    // number of its first overflow page, where the rest went.
+    const std::uint64_t local = LocalPayloadSize(payload_size, context_.usable_size);
+    if (local >= payload_size || payload_start + local + 4 > limit) return false;
+    payload->assign(page_.substr(payload_start, local));
+    *end = payload_start + local + 4;
+    return AppendOverflow(Big32(page_, payload_start + local), payload_size, context_.usable_size, context_.fetch,
+                          payload);
 }
 
 bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,

@@ -8,6 +8,7 @@
 #include "service/carved_record.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace service::sqlite {
@@ -40,6 +41,8 @@ public:
 private:
     bool ReadAllTypes(std::size_t at, std::size_t limit, std::size_t shift, std::size_t columns,
                       CarvedRecord* record, std::size_t* end, int* doubt) const;
+    bool ReadSpilledRecord(std::size_t payload_start, std::uint64_t payload_size, std::size_t limit,
+                           std::string* payload, std::size_t* end) const;
     bool ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,
                        CarvedRecord* record, std::size_t* end, int* doubt) const;
 

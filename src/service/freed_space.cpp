@@ -2,6 +2,7 @@
 
 #include "service/cell_readings.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace service::sqlite {
@@ -139,7 +140,7 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
     while (at + kMinFreeblock <= end) {
         bool found = false;
         for (std::size_t reading = 0; reading < cells.count() && !found; ++reading) {
-            found = cells.Read(at, end, reading, &record, &cell_end, &doubt) && doubt <= kFixedBySurvivingBytes &&
+            found = cells.Read(at, end, reading, &record, &cell_end, &doubt) && doubt <= kFixedByTypes &&
                     cell_end > at;
         }
         if (!found) return;
@@ -166,12 +167,15 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
             continue;
         }
         // A freeblock header that survived: its next freeblock lies after it.
+        // The block may reach past the gap, into cells written since; only
+        // its part in the gap is read.
         const std::size_t next = Big16(page, at), size = Big16(page, at + 2);
-        if (size >= kMinFreeblock && size <= end - at && (next == 0 || next >= at + size)) {
+        if (size >= kMinFreeblock && size <= context.usable_size - at && (next == 0 || next >= at + size)) {
             const std::size_t before = records->size();
-            CarveFreedRegion(context, page, at, at + size, source, records);
+            const std::size_t block_end = std::min(at + size, end);
+            CarveFreedRegion(context, page, at, block_end, source, records);
             if (records->size() > before) {
-                at += size;
+                at = block_end;
                 continue;
             }
         }

@@ -110,16 +110,20 @@ bool ReadTableLeafCell(Bytes page, std::size_t at, std::size_t limit, std::uint3
     cell->payload.assign(bytes.substr(start, local));
     cell->end = start + local + (overflows ? 4 : 0);
     if (!overflows) return true;
+    return AppendOverflow(Big32(bytes, start + local), payload.value, usable_size, fetch, &cell->payload);
+}
 
+bool AppendOverflow(std::uint32_t first_page, std::uint64_t payload_size, std::uint32_t usable_size,
+                    const PageFetcher& fetch, std::string* payload) {
     // Each overflow page holds its next page's number and usable_size - 4
     // bytes; the chain is exactly as long as the payload needs, so a loop
     // runs out of pages to visit before it can repeat forever.
-    std::uint32_t next = Big32(bytes, start + local);
+    std::uint32_t next = first_page;
     std::string overflow;
-    while (cell->payload.size() < payload.value) {
+    while (payload->size() < payload_size) {
         if (next < 2 || !fetch(next, &overflow) || overflow.size() < usable_size) return false;
-        const std::size_t take = std::min<std::uint64_t>(usable_size - 4, payload.value - cell->payload.size());
-        cell->payload.append(overflow, 4, take);
+        const std::size_t take = std::min<std::uint64_t>(usable_size - 4, payload_size - payload->size());
+        payload->append(overflow, 4, take);
         next = Big32(overflow, 0);
     }
     return true;

@@ -52,6 +52,12 @@ struct TableCell {
 bool ReadTableLeafCell(Bytes page, std::size_t at, std::size_t limit, std::uint32_t usable_size,
                        const PageFetcher& fetch, TableCell* cell);
 
+// Appends the overflow chain that starts at `first_page` to `payload` until
+// it holds `payload_size` bytes; false when the chain ends early or leaves
+// the database.
+bool AppendOverflow(std::uint32_t first_page, std::uint64_t payload_size, std::uint32_t usable_size,
+                    const PageFetcher& fetch, std::string* payload);
+
 // The numbers of the leaf pages of the table b-tree rooted at `root`, in key
 // order; the leaves themselves are not read. Pages seen twice (a loop) and
 // paths deeper than any real tree are not followed.
