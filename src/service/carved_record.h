@@ -23,7 +23,9 @@ struct CarvedRecord {
     std::vector<Value> values;          // one per column
     std::vector<bool> known;            // false for a column whose bytes were lost (its value is NULL)
     CarveSource source = CarveSource::kFreelist;
-    std::uint64_t tail_hash = 0;        // StoredValueHash of the last column
+    // The stored form of the columns from the second on (the first may have
+    // gone with a freed cell's head), by which copies of a row are found.
+    std::uint64_t fingerprint = 0;
     // How the record was read: 2 whole, 1 from a damaged head but fixed by
     // bytes that survived, 0 fixed only by where its freed space ended.
     int evidence = 2;

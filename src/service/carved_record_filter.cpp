@@ -47,9 +47,9 @@ bool IsLiveCopy(const CarvedRecord& candidate, int table, const CarvedRecord& st
     return candidate.table < 0 && Covers(stored, candidate, false);
 }
 
-// The fingerprint of a live cell's last column, read in place; false for a
-// cell that overflows or does not parse, which is then read whole.
-bool TailHashInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* hash) {
+// The fingerprint of a live cell, read in place; false for a cell that
+// overflows or does not parse, which is then read whole.
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
     const Bytes bytes = page.substr(0, usable);
     const Varint payload = ReadVarint(bytes, cell);
     if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
@@ -58,30 +58,40 @@ bool TailHashInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::ui
     const std::size_t start = cell + payload.length + rowid.length;
     if (payload.value > bytes.size() - start) return false;
     const Bytes record = bytes.substr(start, payload.value);
-    const Varint header_size = ReadVarint(record, 0);
-    if (header_size.length == 0 || header_size.value > record.size()) return false;
-    std::size_t at = header_size.length, body = header_size.value;
-    std::uint64_t type = 0, length = 0;
-    while (at < header_size.value) {
-        const Varint next = ReadVarint(record.substr(0, header_size.value), at);
-        if (next.length == 0 || !SerialTypeLength(next.value, &length)) return false;
-        if (at + next.length < header_size.value) body += length;
-        type = next.value;
-        at += next.length;
+    RecordHeader header;
+    if (!ReadRecordHeader(record, 0, &header) || header.body_start + header.body_length != record.size()) return false;
+    *fingerprint = kEmptyFingerprint;
+    std::size_t at = header.body_start;
+    for (std::size_t c = 0; c < header.serial_types.size(); ++c) {
+        std::uint64_t length = 0;
+        SerialTypeLength(header.serial_types[c], &length);
+        if (InFingerprint(c, header.serial_types.size())) {
+            *fingerprint = AddToFingerprint(*fingerprint, header.serial_types[c], record.substr(at, length));
+        }
+        at += length;
     }
-    if (body > record.size() || length > record.size() - body) return false;
-    *hash = StoredValueHash(type, record.substr(body, length));
     return true;
+}
+
+// Records that end with the same distinctive value, so may say different
+// things of the same row; 0 for a record whose last value is not one.
+std::uint64_t DistinctiveTail(const CarvedRecord& record) {
+    if (record.values.empty()) return 0;
+    const Value& tail = record.values.back();
+    if ((tail.kind != Value::Kind::kText && tail.kind != Value::Kind::kBlob) || tail.bytes.size() < kDistinctiveTail) {
+        return 0;
+    }
+    return StoredValueHash(static_cast<std::uint64_t>(record.table + 2), tail.bytes) | 1;
 }
 
 }  // namespace
 
 void DropDuplicates(std::vector<CarvedRecord>* records) {
-    std::unordered_multimap<std::uint64_t, std::size_t> kept_by_tail;
+    std::unordered_multimap<std::uint64_t, std::size_t> kept_by_fingerprint;
     std::vector<CarvedRecord> kept;
     for (CarvedRecord& record : *records) {
         bool duplicate = false;
-        const auto [first, last] = kept_by_tail.equal_range(record.tail_hash);
+        const auto [first, last] = kept_by_fingerprint.equal_range(record.fingerprint);
         for (auto it = first; it != last && !duplicate; ++it) {
             CarvedRecord& other = kept[it->second];
             if (Covers(other, record, true)) {
@@ -93,18 +103,20 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
             }
         }
         if (duplicate) continue;
-        kept_by_tail.emplace(record.tail_hash, kept.size());
+        kept_by_fingerprint.emplace(record.fingerprint, kept.size());
         kept.push_back(std::move(record));
     }
     // A reading that only its region's end fixed gives way to a better
     // founded one of the same row that says otherwise.
+    std::unordered_multimap<std::uint64_t, std::size_t> founded_by_tail;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].evidence > 0 && DistinctiveTail(kept[i]) != 0) founded_by_tail.emplace(DistinctiveTail(kept[i]), i);
+    }
     std::vector<bool> misread(kept.size(), false);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i].evidence > 0) continue;
-        const auto [first, last] = kept_by_tail.equal_range(kept[i].tail_hash);
-        for (auto it = first; it != last && !misread[i]; ++it) {
-            misread[i] = kept[it->second].evidence > 0 && Conflict(kept[it->second], kept[i]);
-        }
+        if (kept[i].evidence > 0 || DistinctiveTail(kept[i]) == 0) continue;
+        const auto [first, last] = founded_by_tail.equal_range(DistinctiveTail(kept[i]));
+        for (auto it = first; it != last && !misread[i]; ++it) misread[i] = Conflict(kept[it->second], kept[i]);
     }
     records->clear();
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -118,12 +130,12 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
     // Only the leaves of tables that records were matched to need reading,
     // unless some record fits no single table.
     std::vector<bool> wanted(context.tables->size(), false);
-    std::unordered_multimap<std::uint64_t, std::size_t> by_tail;
+    std::unordered_multimap<std::uint64_t, std::size_t> by_fingerprint;
     for (std::size_t i = 0; i < records->size(); ++i) {
         const int table = (*records)[i].table;
         if (table < 0) wanted.assign(wanted.size(), true);
         else wanted[table] = true;
-        by_tail.emplace((*records)[i].tail_hash, i);
+        by_fingerprint.emplace((*records)[i].fingerprint, i);
     }
     std::vector<bool> live(records->size(), false);
     const std::uint32_t usable = context.usable_size;
@@ -135,12 +147,12 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
         for (std::uint32_t i = 0; i < header.cell_count; ++i) {
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
-            std::uint64_t tail = 0;
-            if (TailHashInPlace(page, cell, usable, &tail) && by_tail.count(tail) == 0) continue;
+            std::uint64_t fingerprint = 0;
+            if (FingerprintInPlace(page, cell, usable, &fingerprint) && by_fingerprint.count(fingerprint) == 0) continue;
             CarvedRecord stored;
             std::size_t end = 0;
             if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end)) continue;
-            const auto [first, last] = by_tail.equal_range(stored.tail_hash);
+            const auto [first, last] = by_fingerprint.equal_range(stored.fingerprint);
             if (first == last) continue;
             CarvedRecord read = stored;
             const int alias = (*context.tables)[table].rowid_alias;

@@ -93,6 +93,7 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
     record->values.assign(columns, Value{});
     record->known.assign(columns, false);
     std::size_t at = body;
+    record->fingerprint = kEmptyFingerprint;
     for (std::size_t i = 0; i < types.size(); ++i) {
         std::uint64_t length = 0;
         SerialTypeLength(types[i], &length);
@@ -100,7 +101,9 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
         const Bytes raw = bytes.substr(at, length);
         if (!DecodeValue(types[i], raw, context.encoding, &record->values[first_column + i])) return false;
         record->known[first_column + i] = true;
-        if (i + 1 == types.size()) record->tail_hash = StoredValueHash(types[i], raw);
+        if (InFingerprint(first_column + i, columns)) {
+            record->fingerprint = AddToFingerprint(record->fingerprint, types[i], raw);
+        }
         at += length;
     }
     return !types.empty();

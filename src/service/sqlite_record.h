@@ -50,6 +50,14 @@ bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* va
 // which copies of the same record are found without decoding them.
 std::uint64_t StoredValueHash(std::uint64_t type, Bytes raw);
 
+// A record's fingerprint: the stored values of its columns from the second
+// on (of its only column when it has one), added in order by AddToFingerprint.
+constexpr std::uint64_t kEmptyFingerprint = 14695981039346656037ull;
+inline std::uint64_t AddToFingerprint(std::uint64_t fingerprint, std::uint64_t type, Bytes raw) {
+    return (fingerprint ^ StoredValueHash(type, raw)) * 1099511628211ull;
+}
+inline bool InFingerprint(std::size_t column, std::size_t columns) { return column >= 1 || columns == 1; }
+
 }  // namespace service::sqlite
 
 #endif
