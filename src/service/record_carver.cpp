@@ -11,6 +11,7 @@
 #include "service/sqlite_wal.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace service::sqlite {
 
@@ -51,6 +52,13 @@ PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables
     return roles;
 }
 
+// The cells of a page's current image, which older images of it share.
+std::unordered_set<std::uint64_t> CurrentCellKeys(const PageStore& store, std::uint32_t number) {
+    std::string page;
+    if (!store.Read(number, &page)) return {};
+    return ListedCellKeys(page, BtreeHeaderOffset(number), store.header().usable_size);
+}
+
 // A trunk page's list of leaves overwrote the start of what the page held
 // before; the cells at its end are often whole.
 void CarveTrunk(const CarveContext& context, std::string_view page, std::vector<CarvedRecord>* records) {
@@ -74,7 +82,8 @@ void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveC
                     } else if (number > current || roles.free[number] == kFreeLeaf) {
                         CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records);
                     } else if (store.NewestInWal(number)) {
-                        CarvePage(context, page, offset, true, kReplacedPage, records);
+                        const auto live = CurrentCellKeys(store, number);
+                        CarvePage(context, page, offset, true, kReplacedPage, records, &live);
                     } else {
                         CarvePage(context, page, offset, false, kLivePage, records);
                     }
@@ -84,13 +93,25 @@ void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveC
 void CarveWal(const WalIndex& wal, const PageStore& store, const CarveContext& context, const PageRoles& roles,
               std::vector<CarvedRecord>* records) {
     std::string page;
+    std::unordered_set<std::uint64_t> keys;
+    std::uint32_t keys_page = 0;
     wal.ForEachFrame([&](std::uint32_t number, std::uint64_t offset) {
         if (number == 0 || !wal.ReadImage(offset, &page)) return;
         // The current image of a live leaf lists live cells; any other image
         // lists cells that may be gone.
-        const bool current_leaf =
-            wal.NewestImage(number) == offset && number <= store.page_count() && roles.owners[number] != 0;
-        CarvePage(context, page, BtreeHeaderOffset(number), !current_leaf, kWalImage, records);
+        const bool live_leaf = number <= store.page_count() && roles.owners[number] != 0;
+        const bool current_leaf = live_leaf && wal.NewestImage(number) == offset;
+        if (current_leaf || !live_leaf) {
+            CarvePage(context, page, BtreeHeaderOffset(number), !current_leaf, kWalImage, records);
+            return;
+        }
+        // Frames of one page come together in commits; its current cells
+        // are read once for each run of them.
+        if (number != keys_page) {
+            keys = CurrentCellKeys(store, number);
+            keys_page = number;
+        }
+        CarvePage(context, page, BtreeHeaderOffset(number), true, kWalImage, records, &keys);
     });
 }
 
@@ -135,7 +156,8 @@ CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report) {
     if (input.journal) {
         const std::uint32_t pages = std::max(store.page_count(), store.file_page_count());
         ForEachJournalPage(*input.journal, header.page_size, pages, [&](std::uint32_t number, const std::string& page) {
-            CarvePage(context, page, BtreeHeaderOffset(number), true, kJournalImage, &records);
+            const auto live = CurrentCellKeys(store, number);
+            CarvePage(context, page, BtreeHeaderOffset(number), true, kJournalImage, &records, &live);
         });
     }
     DropDuplicates(&records);

@@ -113,6 +113,20 @@ bool ReadTableLeafCell(Bytes page, std::size_t at, std::size_t limit, std::uint3
     return AppendOverflow(Big32(bytes, start + local), payload.value, usable_size, fetch, &cell->payload);
 }
 
+std::uint64_t CellKey(Bytes page, std::size_t at, std::uint32_t usable_size) {
+    const Bytes bytes = page.substr(0, std::min<std::size_t>(page.size(), usable_size));
+    const Varint payload = ReadVarint(bytes, at);
+    if (payload.length == 0) return 0;
+    const Varint rowid = ReadVarint(bytes, at + payload.length);
+    if (rowid.length == 0) return 0;
+    const std::uint64_t local = LocalPayloadSize(payload.value, usable_size);
+    const std::uint64_t size = payload.length + rowid.length + local + (local < payload.value ? 4 : 0);
+    if (size > bytes.size() - at) return 0;
+    std::uint64_t key = 14695981039346656037ull;
+    for (char c : bytes.substr(at, size)) key = (key ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return key | 1;
+}
+
 bool AppendOverflow(std::uint32_t first_page, std::uint64_t payload_size, std::uint32_t usable_size,
                     const PageFetcher& fetch, std::string* payload) {
     // Each overflow page holds its next page's number and usable_size - 4

@@ -52,6 +52,10 @@ struct TableCell {
 bool ReadTableLeafCell(Bytes page, std::size_t at, std::size_t limit, std::uint32_t usable_size,
                        const PageFetcher& fetch, TableCell* cell);
 
+// A fingerprint of the table-leaf cell at `at` as it lies on its page (its
+// head and local payload); 0 when no cell fits there.
+std::uint64_t CellKey(Bytes page, std::size_t at, std::uint32_t usable_size);
+
 // Appends the overflow chain that starts at `first_page` to `payload` until
 // it holds `payload_size` bytes; false when the chain ends early or leaves
 // the database.
