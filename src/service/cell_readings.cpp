@@ -90,7 +90,13 @@ void ApplyRealAffinity(const Table& table, CarvedRecord* record) {
 
 bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, const std::vector<std::uint64_t>& types,
                    std::size_t first_column, std::size_t columns, CarvedRecord* record) {
-    record->values.assign(columns, Value{});
+    // The record is reused from reading to reading: its strings keep their
+    // room, so trying a reading rarely allocates.
+    record->values.resize(columns);
+    for (Value& value : record->values) {
+        value.kind = Value::Kind::kNull;
+        value.bytes.clear();
+    }
     record->known.assign(columns, false);
     std::size_t at = body;
     record->fingerprint = kEmptyFingerprint;
@@ -154,14 +160,17 @@ bool DamagedCellReader::Read(std::size_t at, std::size_t limit, std::size_t read
         return ReadAllTypes(at, limit, reading / widths, column_counts_[reading % widths], record, end, doubt);
     }
     reading -= widths * kMaxShift;
-    return ReadFirstLost(at, limit, reading / widths, column_counts_[reading % widths], record, end, doubt);
+    // Width first: the readings of one width share their serial types.
+    return ReadFirstLost(at, limit, reading % (kMaxLostLength + 1), column_counts_[reading / (kMaxLostLength + 1)],
+                         record, end, doubt);
 }
 
 bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::size_t shift, std::size_t columns,
                                      CarvedRecord* record, std::size_t* end, int* doubt) const {
     const Bytes bytes = page_.substr(0, limit);
     const std::size_t types_start = at + kOverwritten + shift;
-    std::vector<std::uint64_t> types;
+    std::vector<std::uint64_t>& types = all_types_;
+    types.clear();
     std::size_t next = types_start;
     std::uint64_t body_length = 0;
     for (std::size_t c = 0; c < columns; ++c) {
@@ -221,21 +230,33 @@ bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::si
                                       CarvedRecord* record, std::size_t* end, int* doubt) const {
     if (columns < 2) return false;
     const Bytes bytes = page_.substr(0, limit);
-    std::vector<std::uint64_t> types;
-    std::size_t next = at + kOverwritten;
-    std::uint64_t body_length = 0;
-    for (std::size_t c = 1; c < columns; ++c) {
-        const Varint type = ReadVarint(bytes, next);
-        std::uint64_t length = 0;
-        if (type.length == 0 || !SerialTypeLength(type.value, &length)) return false;
-        types.push_back(type.value);
-        body_length += length;
-        next += type.length;
+    LostFirstParse& parse = lost_first_;
+    if (parse.at != at || parse.columns != columns || parse.limit != limit) {
+        parse.at = at;
+        parse.columns = columns;
+        parse.limit = limit;
+        parse.types.clear();
+        parse.body_length = 0;
+        parse.match = TableMatch{};
+        parse.next = at + kOverwritten;
+        parse.valid = true;
+        for (std::size_t c = 1; c < columns && parse.valid; ++c) {
+            const Varint type = ReadVarint(bytes, parse.next);
+            std::uint64_t length = 0;
+            parse.valid = type.length != 0 && SerialTypeLength(type.value, &length);
+            parse.types.push_back(type.value);
+            parse.body_length += length;
+            parse.next += type.length;
+        }
+        if (parse.valid) parse.match = MatchTable(*context_.tables, parse.types, 1, kDamagedUnnatural);
     }
+    if (!parse.valid || parse.match.table < 0) return false;
+    const std::vector<std::uint64_t>& types = parse.types;
+    const std::size_t next = parse.next;
+    const std::uint64_t body_length = parse.body_length;
     // A one-byte payload length: the whole record was under 128 bytes.
     if (next + lost_length + body_length > limit || next - at + lost_length + body_length > 0x80) return false;
-    const TableMatch match = MatchTable(*context_.tables, types, 1, kDamagedUnnatural);
-    if (match.table < 0) return false;
+    const TableMatch match = parse.match;
     const Table& table = (*context_.tables)[match.table];
     // A lost first column that is the rowid's was NULL, no bytes long.
     *doubt = table.rowid_alias == 0 ? kFixedBySurvivingBytes : kFixedByEnd;

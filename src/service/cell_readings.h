@@ -6,6 +6,7 @@
 #define QUILLORY_SERVICE_CELL_READINGS_H
 
 #include "service/carved_record.h"
+#include "service/record_matcher.h"
 
 #include <cstddef>
 #include <string>
@@ -46,8 +47,23 @@ private:
     bool ReadFirstLost(std::size_t at, std::size_t limit, std::size_t lost_length, std::size_t columns,
                        CarvedRecord* record, std::size_t* end, int* doubt) const;
 
+    // The serial types last read for a lost first column, which the readings
+    // of every lost length at one place share.
+    struct LostFirstParse {
+        std::size_t at = ~std::size_t{0};
+        std::size_t columns = 0;
+        std::size_t limit = 0;
+        bool valid = false;
+        std::vector<std::uint64_t> types;
+        std::size_t next = 0;
+        std::uint64_t body_length = 0;
+        TableMatch match;
+    };
+
     const CarveContext& context_;
     Bytes page_;
+    mutable LostFirstParse lost_first_;
+    mutable std::vector<std::uint64_t> all_types_;  // room reused by every reading
     std::vector<std::size_t> column_counts_;  // the distinct widths of the tables
     std::size_t reading_count_ = 0;
 };

@@ -122,9 +122,7 @@ std::uint64_t CellKey(Bytes page, std::size_t at, std::uint32_t usable_size) {
     const std::uint64_t local = LocalPayloadSize(payload.value, usable_size);
     const std::uint64_t size = payload.length + rowid.length + local + (local < payload.value ? 4 : 0);
     if (size > bytes.size() - at) return 0;
-    std::uint64_t key = 14695981039346656037ull;
-    for (char c : bytes.substr(at, size)) key = (key ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return key | 1;
+    return HashBytes(bytes.substr(at, size), 0) | 1;
 }
 
 bool AppendOverflow(std::uint32_t first_page, std::uint64_t payload_size, std::uint32_t usable_size,

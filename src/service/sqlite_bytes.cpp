@@ -1,5 +1,7 @@
 #include "service/sqlite_bytes.h"
 
+#include <cstring>
+
 namespace service::sqlite {
 
 Varint ReadVarint(Bytes bytes, std::size_t at) {
@@ -20,6 +22,22 @@ Varint ReadVarint(Bytes bytes, std::size_t at) {
         }
     }
     return Varint{};
+}
+
+std::uint64_t HashBytes(Bytes bytes, std::uint64_t seed) {
+    constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+    std::uint64_t hash = seed ^ (bytes.size() * kMultiplier);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    hash = (hash ^ tail) * kMultiplier;
+    return hash ^ (hash >> 32);
 }
 
 bool SerialTypeLength(std::uint64_t serial_type, std::uint64_t* length) {

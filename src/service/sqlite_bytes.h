@@ -32,6 +32,10 @@ struct Varint {
 };
 Varint ReadVarint(Bytes bytes, std::size_t at);
 
+// A fast 64-bit hash of bytes, eight at a time: the carver fingerprints
+// every cell it passes, so this is on its hot path.
+std::uint64_t HashBytes(Bytes bytes, std::uint64_t seed);
+
 // The body length of a record's serial type; false for the reserved types 10
 // and 11, which no writer produces.
 bool SerialTypeLength(std::uint64_t serial_type, std::uint64_t* length);

@@ -126,9 +126,7 @@ bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* va
 }
 
 std::uint64_t StoredValueHash(std::uint64_t type, Bytes raw) {
-    std::uint64_t hash = 1469598103934665603ull ^ type;
-    for (char c : raw) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
+    return HashBytes(raw, type);
 }
 
 }  // namespace service::sqlite
