@@ -94,7 +94,8 @@ std::int64_t Generate(const std::string& path, int megabytes) {
 }
 
 struct Run {
-    double seconds = 0;
+    double seconds = 0;      // wall clock
+    double cpu_seconds = 0;  // user and system, which other work on the machine does not inflate
     long peak_kb = 0;
 };
 
@@ -115,6 +116,8 @@ Run Spawn(const std::vector<std::string>& words) {
     wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peak_kb = usage.ru_maxrss;
+    run.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                      usage.ru_stime.tv_usec / 1e6;
     posix_spawn_file_actions_destroy(&actions);
     return run;
 }
@@ -135,19 +138,23 @@ int main(int argc, char** argv) {
         const double generated = std::chrono::duration<double>(Clock::now() - start).count();
         const double size = static_cast<double>(fs::file_size(path) + fs::file_size(path + "-wal")) / (1 << 20);
         Run carve, cat;
-        carve.seconds = cat.seconds = 1e9;
+        carve.seconds = cat.seconds = carve.cpu_seconds = cat.cpu_seconds = 1e9;
         for (int run = 0; run < kRuns; ++run) {
             const Run carved = Spawn({cli.string(), "carve", path});
             carve.seconds = std::min(carve.seconds, carved.seconds);
+            carve.cpu_seconds = std::min(carve.cpu_seconds, carved.cpu_seconds);
             carve.peak_kb = std::max(carve.peak_kb, carved.peak_kb);
-            cat.seconds = std::min(cat.seconds, Spawn({"cat", path, path + "-wal"}).seconds);
+            const Run read = Spawn({"cat", path, path + "-wal"});
+            cat.seconds = std::min(cat.seconds, read.seconds);
+            cat.cpu_seconds = std::min(cat.cpu_seconds, read.cpu_seconds);
         }
         const double ratio = carve.seconds / cat.seconds;
-        std::printf("carve %d MB (%.0f MB with its -wal, %lld rows, 100000 deleted; generated in %.0f s): carve %.2f s, "
-                    "cat %.2f s, ratio %.2f (target <= %.1f)%s; carve peak memory %.1f MB (target: the same for every "
-                    "size)\n",
-                    megabytes, size, static_cast<long long>(rows), generated, carve.seconds, cat.seconds, ratio,
-                    kTargetRatio, ratio <= kTargetRatio ? "" : "  MISSED", carve.peak_kb / 1024.0);
+        std::printf("carve %d MB (%.0f MB with its -wal, %lld rows, 100000 deleted; generated in %.0f s): carve %.2f s "
+                    "(CPU %.2f s), cat %.2f s (CPU %.2f s), ratio %.2f (target <= %.1f)%s; carve peak memory %.1f MB "
+                    "(target: the same for every size)\n",
+                    megabytes, size, static_cast<long long>(rows), generated, carve.seconds, carve.cpu_seconds,
+                    cat.seconds, cat.cpu_seconds, ratio, kTargetRatio, ratio <= kTargetRatio ? "" : "  MISSED",
+                    carve.peak_kb / 1024.0);
         std::fflush(stdout);
         fs::remove(path);
         fs::remove(path + "-wal");
