@@ -10,7 +10,12 @@ PageStore::PageStore(const ByteSource& database, const FileHeader& header, const
     // a damaged file may get wrong; pages past 2^31 are no database's.
     file_page_count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(database.size() / header.page_size, 0x7fffffff));
     page_count_ = file_page_count_;
-    if (wal_ && wal_->committed_page_count() != 0) page_count_ = std::min<std::uint32_t>(wal_->committed_page_count(), 0x7fffffff);
+    // A commit can add no more pages than the WAL has frames, whatever size
+    // its frame claims for the database.
+    if (wal_ && wal_->committed_page_count() != 0) {
+        const std::uint64_t most = file_page_count_ + wal_->frame_count();
+        page_count_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(wal_->committed_page_count(), most));
+    }
 }
 
 bool PageStore::NewestInWal(std::uint32_t page_number) const {

@@ -77,6 +77,11 @@ std::uint64_t WalIndex::NewestImage(std::uint32_t page_number) const {
     return found == newest_.end() ? 0 : found->second;
 }
 
+std::uint64_t WalIndex::frame_count() const {
+    const std::uint64_t size = wal_ ? wal_->size() : 0;
+    return size > kWalHeaderSize ? (size - kWalHeaderSize) / (kWalFrameHeaderSize + page_size_) : 0;
+}
+
 void WalIndex::ForEachFrame(
     const std::function<void(std::uint32_t page_number, std::uint64_t image_offset)>& visit) const {
     const std::uint64_t frame_size = kWalFrameHeaderSize + page_size_;

@@ -26,6 +26,8 @@ public:
     std::uint64_t NewestImage(std::uint32_t page_number) const;
     // The database's size in pages after the last commit; 0 without one.
     std::uint32_t committed_page_count() const { return committed_page_count_; }
+    // The frames that fit in the file, valid or not.
+    std::uint64_t frame_count() const;
 
     // The page image that begins at `image_offset`.
     bool ReadImage(std::uint64_t image_offset, std::string* page) const {
