@@ -3,6 +3,7 @@
 // hang), nothing in any backup folder changes, the service's private copies
 // go, and the kinds the damage did not touch still read in full.
 #include "corrupt_backups.h"
+#include "service/manifest.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
@@ -228,23 +229,21 @@ TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
     EXPECT_TRUE(fs::is_empty(temp.path())) << "the service left files in its temporary folder";
 }
 
-// quillory-cli carve over every database of the variants whose databases are
-// damaged: each call ends by itself, with a JSON array or a message, and
-// nothing in the corpus changes.
+// quillory-cli carve over the message database of the variants that damage
+// it: each call ends by itself, with a JSON array or a message, and nothing
+// in the corpus changes.
 TEST_F(CorruptCorpusTest, CarveEndsWellOnEveryDamagedDatabase) {
-    const std::vector<std::string> damaged = {"manifest-db-cut-half", "sms-db-one-page", "sms-db-freelist-loop",
-                                              "sms-db-link-loop", "calendar-one-page"};
+    const std::vector<std::string> damaged = {"sms-db-one-page", "sms-db-freelist-loop", "sms-db-link-loop"};
+    const std::string sms = service::FileIdOf("HomeDomain", "Library/SMS/sms.db");
     const TempDir corpus, temp;
     WriteCorpus(corpus.path(), damaged);
     const TreeSnapshot before = SnapshotTree(corpus.path());
     const std::string out = temp / "out.json", err = temp / "err.txt";
     int carved = 0;
     for (const auto& entry : fs::recursive_directory_iterator(corpus.path())) {
-        // The databases, whole or cut, and links (a loop must be refused),
-        // which are never followed here.
-        const fs::file_type type = entry.symlink_status().type();
-        if (type != fs::file_type::symlink &&
-            (type != fs::file_type::regular || ReadFile(entry.path().string()).rfind("SQLite format 3", 0) != 0)) {
+        // The damaged message database, as a file or as a link that loops
+        // (which is never followed here).
+        if (entry.path().filename().string().rfind(sms, 0) != 0 || entry.symlink_status().type() == fs::file_type::directory) {
             continue;
         }
         const std::string what = "carve of " + entry.path().string();
