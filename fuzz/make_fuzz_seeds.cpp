@@ -1,6 +1,7 @@
 // make-fuzz-seeds OUT FIXTURES: the starting inputs of every fuzz target,
 // taken from sample backups that the fixture builder writes and from the
 // real files in FIXTURES. Seeds are made, never stored in the project.
+#include "carve_cases.h"
 #include "stored_file_cases.h"
 
 #include "../tests/support/exif_segment.h"
@@ -130,6 +131,26 @@ void AddFixtureSeeds(SeedWriter& seeds, const fs::path& fixtures) {
     }
 }
 
+std::string Framed(const std::string& bytes) {
+    std::string length(4, '\0');
+    for (int i = 0; i < 4; ++i) length[i] = static_cast<char>(bytes.size() >> (24 - 8 * i));
+    return length + bytes;
+}
+
+// The carver's own test databases, each with its -wal and -journal framed
+// as the carver's target reads them.
+void AddCarverSeeds(SeedWriter& seeds, const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const std::string& name : carve_fixture::CaseNames()) {
+        const std::string database = carve_fixture::WriteCase(folder.string(), name);
+        std::string db, wal, journal;
+        service::ReadSmallFile(database, kLargestSeed, &db);
+        service::ReadSmallFile(database + "-wal", kLargestSeed, &wal);
+        service::ReadSmallFile(database + "-journal", kLargestSeed, &journal);
+        seeds.Add("sqlite_carver", Framed(db) + Framed(wal) + journal);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +176,7 @@ int main(int argc, char** argv) {
     }
     AddStoredFileSeeds(seeds, plain);
     AddFixtureSeeds(seeds, argv[2]);
+    AddCarverSeeds(seeds, backups_root / "carve");
     fs::remove_all(backups_root);
     seeds.Summarise();
     return 0;

@@ -3,6 +3,7 @@
 // hang), nothing in any backup folder changes, the service's private copies
 // go, and the kinds the damage did not touch still read in full.
 #include "corrupt_backups.h"
+#include "service/manifest.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ const Row kRows[] = {
     {"sms-db-missing", Reading::kOpens, {kMessages}},
     {"sms-db-one-page", Reading::kOpens, {kMessages}},
     {"sms-db-garbage", Reading::kOpens, {kMessages}},
+    // The freelist loops: the carver must not follow it forever.
+    {"sms-db-freelist-loop", Reading::kOpens, {kMessages}},
     {"sms-db-from-ios5", Reading::kOpens, {kMessages}},
     {"sms-db-from-ios17-in-ios9", Reading::kOpens, {kMessages}},
     {"sms-db-unreadable", Reading::kOpens, {kMessages}},
@@ -234,6 +237,35 @@ TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
     fs::remove(out);
     fs::remove(err);
     EXPECT_TRUE(fs::is_empty(temp.path())) << "the service left files in its temporary folder";
+}
+
+// quillory-cli carve over the message database of the variants that damage
+// it: each call ends by itself, with a JSON array or a message, and nothing
+// in the corpus changes.
+TEST_F(CorruptCorpusTest, CarveEndsWellOnEveryDamagedDatabase) {
+    const std::vector<std::string> damaged = {"sms-db-one-page", "sms-db-freelist-loop", "sms-db-link-loop"};
+    const std::string sms = service::FileIdOf("HomeDomain", "Library/SMS/sms.db");
+    const TempDir corpus, temp;
+    WriteCorpus(corpus.path(), damaged);
+    const TreeSnapshot before = SnapshotTree(corpus.path());
+    const std::string out = temp / "out.json", err = temp / "err.txt";
+    int carved = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus.path())) {
+        // The damaged message database, as a file or as a link that loops
+        // (which is never followed here).
+        if (entry.path().filename().string().rfind(sms, 0) != 0 || entry.symlink_status().type() == fs::file_type::directory) {
+            continue;
+        }
+        const std::string what = "carve of " + entry.path().string();
+        const int status = RunCli("carve '" + entry.path().string() + "'", out, err, kTimeLimitSeconds);
+        ExpectEndedByItself(status, ReadFile(err), what);
+        if (status == 0) {
+            EXPECT_GE(RecordCount(ReadFile(out)), 0) << what << " gave no JSON array";
+            ++carved;
+        }
+    }
+    EXPECT_GT(carved, 0) << "no database of the corpus was carved";
+    EXPECT_EQ(SnapshotTree(corpus.path()), before) << "carve changed the corpus";
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorruptVariantTest, ::testing::ValuesIn(kRows),

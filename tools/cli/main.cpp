@@ -6,6 +6,7 @@
 //                                         the items written into OUT as Recover does
 // KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...). The
 // password of an encrypted backup comes from FILE, else from standard input.
+#include "carve_command.h"
 #include "domain/recovery_service.h"
 #include "export_command.h"
 #include "password_input.h"
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
             words.push_back(arg);
         }
     }
+    if (!words.empty() && words[0] == "carve") return CarveCommand(words);
     if (words.size() == 1 && words[0] == "list") return List();
     if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file);
     if ((words.size() == 4 || words.size() == 6) && words[0] == "export")

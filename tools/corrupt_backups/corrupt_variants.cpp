@@ -92,6 +92,23 @@ Damage CutStoredToPage(Place place) {
 Damage CutStoredMidBlock(Place place) {
     return [=](const DamageContext& c) { CutMidBlock(c.File(place)); };
 }
+// A freelist that lies: the header names the last page as its first trunk,
+// which names itself as the next one and claims more leaves than a page holds.
+Damage LoopStoredFreelist(Place place) {
+    return [=](const DamageContext& c) {
+        std::string bytes = ReadFile(c.File(place));
+        const std::size_t pages = bytes.size() / kPageSize;
+        if (pages < 2) return;
+        auto put32 = [&](std::size_t at, std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+        };
+        put32(32, static_cast<std::uint32_t>(pages));
+        put32(36, 0x7fffffff);
+        put32((pages - 1) * kPageSize, static_cast<std::uint32_t>(pages));
+        put32((pages - 1) * kPageSize + 4, 0xffffffff);
+        WriteFile(c.File(place), bytes);
+    };
+}
 Damage ScrambleStored(Place place) {
     return [=](const DamageContext& c) { ScrambleFile(c.File(place), *c.random); };
 }
@@ -245,6 +262,7 @@ const std::vector<Variant>& Variants() {
         {"sms-db-missing", Base::kIos17, RemoveStored(kSms)},
         {"sms-db-one-page", Base::kIos17, CutStoredToPage(kSms)},
         {"sms-db-garbage", Base::kIos17, ScrambleStored(kSms)},
+        {"sms-db-freelist-loop", Base::kIos17, LoopStoredFreelist(kSms)},
         {"sms-db-from-ios5", Base::kIos17, StoredFrom(Base::kIos5, kSms, kSms)},
         {"sms-db-from-ios17-in-ios9", Base::kIos9, StoredFrom(Base::kIos17, kSms, kSms)},
         {"sms-db-unreadable", Base::kIos17, LockStored(kSms)},

@@ -1,0 +1,192 @@
+#include "service/carved_record_filter.h"
+
+#include "service/cell_readings.h"
+#include "service/page_stream.h"
+
+#include <unordered_map>
+
+namespace service::sqlite {
+
+namespace {
+
+// Whether `wide` says all that `narrow` says: every column `narrow` knows,
+// with the same value, and its rowid when it has one.
+bool Covers(const CarvedRecord& wide, const CarvedRecord& narrow, bool same_table) {
+    if (wide.values.size() != narrow.values.size() || (same_table && wide.table != narrow.table)) return false;
+    if (narrow.rowid && wide.rowid != narrow.rowid) return false;
+    for (std::size_t i = 0; i < narrow.values.size(); ++i) {
+        if (narrow.known[i] && (!wide.known[i] || wide.values[i] != narrow.values[i])) return false;
+    }
+    return true;
+}
+
+// A last value this long names one row: two records that end with it and
+// differ elsewhere cannot both be right.
+constexpr std::size_t kDistinctiveTail = 8;
+
+bool Conflict(const CarvedRecord& a, const CarvedRecord& b) {
+    if (a.table != b.table || a.values.size() != b.values.size() || a.values.empty()) return false;
+    const Value& tail = a.values.back();
+    if ((tail.kind != Value::Kind::kText && tail.kind != Value::Kind::kBlob) || tail.bytes.size() < kDistinctiveTail ||
+        tail != b.values.back()) {
+        return false;
+    }
+    return !Covers(a, b, true) && !Covers(b, a, true);
+}
+
+std::size_t KnownCount(const CarvedRecord& record) {
+    std::size_t known = record.rowid ? 1 : 0;
+    for (bool column : record.known) known += column ? 1 : 0;
+    return known;
+}
+
+// A live row: its rowid and values, the rowid alias column both as stored
+// (NULL) and as read (the rowid), for records named by no table.
+bool IsLiveCopy(const CarvedRecord& candidate, int table, const CarvedRecord& stored, const CarvedRecord& read) {
+    if (candidate.table == table) return Covers(read, candidate, false);
+    return candidate.table < 0 && Covers(stored, candidate, false);
+}
+
+// The fingerprint of a live cell, read in place; false for a cell that
+// overflows or does not parse, which is then read whole.
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
+    const Bytes bytes = page.substr(0, usable);
+    const Varint payload = ReadVarint(bytes, cell);
+    if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
+    const Varint rowid = ReadVarint(bytes, cell + payload.length);
+    if (rowid.length == 0) return false;
+    const std::size_t start = cell + payload.length + rowid.length;
+    if (payload.value > bytes.size() - start) return false;
+    const Bytes record = bytes.substr(start, payload.value);
+    RecordHeader header;
+    if (!ReadRecordHeader(record, 0, &header) || header.body_start + header.body_length != record.size()) return false;
+    *fingerprint = kEmptyFingerprint;
+    std::size_t at = header.body_start;
+    for (std::size_t c = 0; c < header.serial_types.size(); ++c) {
+        std::uint64_t length = 0;
+        SerialTypeLength(header.serial_types[c], &length);
+        if (InFingerprint(c, header.serial_types.size())) {
+            *fingerprint = AddToFingerprint(*fingerprint, header.serial_types[c], record.substr(at, length));
+        }
+        at += length;
+    }
+    return true;
+}
+
+// Records that end with the same distinctive value, so may say different
+// things of the same row; 0 for a record whose last value is not one.
+std::uint64_t DistinctiveTail(const CarvedRecord& record) {
+    if (record.values.empty()) return 0;
+    const Value& tail = record.values.back();
+    if ((tail.kind != Value::Kind::kText && tail.kind != Value::Kind::kBlob) || tail.bytes.size() < kDistinctiveTail) {
+        return 0;
+    }
+    return StoredValueHash(static_cast<std::uint64_t>(record.table + 2), tail.bytes) | 1;
+}
+
+}  // namespace
+
+void DropDuplicates(std::vector<CarvedRecord>* records) {
+    std::unordered_multimap<std::uint64_t, std::size_t> kept_by_fingerprint;
+    std::vector<CarvedRecord> kept;
+    for (CarvedRecord& record : *records) {
+        bool duplicate = false;
+        const auto [first, last] = kept_by_fingerprint.equal_range(record.fingerprint);
+        for (auto it = first; it != last && !duplicate; ++it) {
+            CarvedRecord& other = kept[it->second];
+            if (Covers(other, record, true)) {
+                duplicate = true;
+            } else if (Covers(record, other, true) && KnownCount(record) > KnownCount(other)) {
+                record.source = other.source;  // reported where it was first found
+                other = std::move(record);
+                duplicate = true;
+            }
+        }
+        if (duplicate) continue;
+        kept_by_fingerprint.emplace(record.fingerprint, kept.size());
+        kept.push_back(std::move(record));
+    }
+    // A reading that only its region's end fixed gives way to a better
+    // founded one of the same row that says otherwise.
+    std::unordered_multimap<std::uint64_t, std::size_t> founded_by_tail;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].evidence > 0 && DistinctiveTail(kept[i]) != 0) founded_by_tail.emplace(DistinctiveTail(kept[i]), i);
+    }
+    std::vector<bool> misread(kept.size(), false);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].evidence > 0 || DistinctiveTail(kept[i]) == 0) continue;
+        const auto [first, last] = founded_by_tail.equal_range(DistinctiveTail(kept[i]));
+        for (auto it = first; it != last && !misread[i]; ++it) misread[i] = Conflict(kept[it->second], kept[i]);
+    }
+    records->clear();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!misread[i]) records->push_back(std::move(kept[i]));
+    }
+}
+
+void DropLiveRows(const PageStore& store, const ByteSource& database, const CarveContext& context,
+                  const LeafOwners& owners, std::vector<CarvedRecord>* records) {
+    if (records->empty()) return;
+    // Only the leaves of tables that records were matched to need reading,
+    // unless some record fits no single table.
+    std::vector<bool> wanted(context.tables->size(), false);
+    std::unordered_multimap<std::uint64_t, std::size_t> by_fingerprint;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        const int table = (*records)[i].table;
+        if (table < 0) wanted.assign(wanted.size(), true);
+        else wanted[table] = true;
+        by_fingerprint.emplace((*records)[i].fingerprint, i);
+    }
+    std::vector<bool> live(records->size(), false);
+    const std::uint32_t usable = context.usable_size;
+
+    auto check_page = [&](std::uint32_t number, std::string_view page) {
+        const int table = owners[number] - 1;
+        PageHeader header;
+        if (!ReadPageHeader(page, BtreeHeaderOffset(number), usable, &header) || header.type != kTableLeaf) return;
+        for (std::uint32_t i = 0; i < header.cell_count; ++i) {
+            const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
+            if (cell < header.cell_pointers_end) continue;
+            std::uint64_t fingerprint = 0;
+            if (FingerprintInPlace(page, cell, usable, &fingerprint) && by_fingerprint.count(fingerprint) == 0) continue;
+            CarvedRecord stored;
+            std::size_t end = 0;
+            if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end)) continue;
+            const auto [first, last] = by_fingerprint.equal_range(stored.fingerprint);
+            if (first == last) continue;
+            CarvedRecord read = stored;
+            const int alias = (*context.tables)[table].rowid_alias;
+            if (alias >= 0 && alias < static_cast<int>(read.values.size())) {
+                read.values[alias].kind = Value::Kind::kInteger;
+                read.values[alias].integer = *stored.rowid;
+                // As stored, the alias column is NULL whatever was matched.
+                stored.values[alias] = Value{};
+            }
+            for (auto it = first; it != last; ++it) {
+                if (IsLiveCopy((*records)[it->second], table, stored, read)) live[it->second] = true;
+            }
+        }
+    };
+    auto wanted_page = [&](std::uint32_t number) {
+        return number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
+    };
+    // Pages whose current image is in the main file are read in order; the
+    // few whose current image is in the WAL, one by one.
+    StreamPages(database, store.header().page_size, 1, std::min(store.page_count(), store.file_page_count()),
+                [&](std::uint32_t number) { return wanted_page(number) && !store.NewestInWal(number); }, check_page);
+    std::string page;
+    for (std::uint32_t number = 1; number < owners.size(); ++number) {
+        if (wanted_page(number) && (store.NewestInWal(number) || number > store.file_page_count()) &&
+            store.Read(number, &page)) {
+            check_page(number, page);
+        }
+    }
+
+    std::vector<CarvedRecord> deleted;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        if (!live[i]) deleted.push_back(std::move((*records)[i]));
+    }
+    *records = std::move(deleted);
+}
+
+}  // namespace service::sqlite

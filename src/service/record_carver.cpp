@@ -1,0 +1,184 @@
+#include "service/record_carver.h"
+
+#include "service/carved_record_filter.h"
+#include "service/freed_space.h"
+#include "service/page_carver.h"
+#include "service/page_stream.h"
+#include "service/sqlite_btree.h"
+#include "service/sqlite_freelist.h"
+#include "service/sqlite_journal.h"
+#include "service/sqlite_schema_reader.h"
+#include "service/sqlite_wal.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace service::sqlite {
+
+namespace {
+
+constexpr PageSources kFreePage = {CarveSource::kFreelist, CarveSource::kFreelist, CarveSource::kFreelist};
+constexpr PageSources kLivePage = {CarveSource::kFreeblock, CarveSource::kFreeblock, CarveSource::kUnallocated};
+// The main file's image of a page the WAL has replaced: its cells may be
+// gone from the current image.
+constexpr PageSources kReplacedPage = {CarveSource::kWal, CarveSource::kFreeblock, CarveSource::kUnallocated};
+constexpr PageSources kWalImage = {CarveSource::kWal, CarveSource::kWal, CarveSource::kWal};
+constexpr PageSources kJournalImage = {CarveSource::kJournal, CarveSource::kJournal, CarveSource::kJournal};
+
+// What each current page is: a leaf of which table, or a free page.
+enum FreePage : std::uint8_t { kNotFree, kFreeLeaf, kFreeTrunk };
+
+struct PageRoles {
+    LeafOwners owners;
+    std::vector<std::uint8_t> free;
+};
+
+PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables) {
+    PageRoles roles;
+    roles.owners.assign(static_cast<std::size_t>(store.page_count()) + 1, 0);
+    roles.free.assign(roles.owners.size(), kNotFree);
+    const std::size_t owned = std::min<std::size_t>(tables.size(), kMaxOwnedTables);
+    for (std::size_t t = 0; t < owned; ++t) {
+        if (tables[t].root_page == 0) continue;
+        const auto owner = static_cast<std::uint16_t>(t + 1);
+        ForEachTableLeaf(store, tables[t].root_page, [&](std::uint32_t page) {
+            if (roles.owners[page] == 0) roles.owners[page] = owner;
+        });
+    }
+    ForEachFreelistPage(store, [&](std::uint32_t page, bool trunk) {
+        roles.owners[page] = 0;
+        roles.free[page] = trunk ? kFreeTrunk : kFreeLeaf;
+    });
+    return roles;
+}
+
+// The cells of a page's current image, which older images of it share.
+std::unordered_set<std::uint64_t> CurrentCellKeys(const PageStore& store, std::uint32_t number) {
+    std::string page;
+    if (!store.Read(number, &page)) return {};
+    return ListedCellKeys(page, BtreeHeaderOffset(number), store.header().usable_size);
+}
+
+// A trunk page's list of leaves overwrote the start of what the page held
+// before; the cells at its end are often whole.
+void CarveTrunk(const CarveContext& context, std::string_view page, std::vector<CarvedRecord>* records) {
+    const std::size_t max_leaves = (context.usable_size - 8) / 4;
+    const std::size_t leaves = std::min<std::size_t>(Big32(page, 4), max_leaves);
+    CarveUnallocated(context, page, 8 + 4 * leaves, context.usable_size, CarveSource::kFreelist, records);
+}
+
+void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveContext& context,
+                   const PageRoles& roles, std::vector<CarvedRecord>* records) {
+    const std::uint32_t current = store.page_count();
+    auto wanted = [&](std::uint32_t page) {
+        // Pages past the current end were cut off by a commit in the WAL.
+        return page > current || roles.free[page] != kNotFree || roles.owners[page] != 0;
+    };
+    StreamPages(*input.database, store.header().page_size, 1, store.file_page_count(), wanted,
+                [&](std::uint32_t number, std::string_view page) {
+                    const std::size_t offset = BtreeHeaderOffset(number);
+                    if (number <= current && roles.free[number] == kFreeTrunk) {
+                        CarveTrunk(context, page, records);
+                    } else if (number > current || roles.free[number] == kFreeLeaf) {
+                        CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records);
+                    } else if (store.NewestInWal(number)) {
+                        const auto live = CurrentCellKeys(store, number);
+                        CarvePage(context, page, offset, true, kReplacedPage, records, &live);
+                    } else {
+                        CarvePage(context, page, offset, false, kLivePage, records);
+                    }
+                });
+}
+
+void CarveWal(const WalIndex& wal, const PageStore& store, const CarveContext& context, const PageRoles& roles,
+              std::vector<CarvedRecord>* records) {
+    std::string page;
+    std::unordered_set<std::uint64_t> keys;
+    std::uint32_t keys_page = 0;
+    wal.ForEachFrame([&](std::uint32_t number, std::uint64_t offset) {
+        if (number == 0 || !wal.ReadImage(offset, &page)) return;
+        // The current image of a live leaf lists live cells; any other image
+        // lists cells that may be gone.
+        const bool live_leaf = number <= store.page_count() && roles.owners[number] != 0;
+        const bool current_leaf = live_leaf && wal.NewestImage(number) == offset;
+        if (current_leaf || !live_leaf) {
+            CarvePage(context, page, BtreeHeaderOffset(number), !current_leaf, kWalImage, records);
+            return;
+        }
+        // Frames of one page come together in commits; its current cells
+        // are read once for each run of them.
+        if (number != keys_page) {
+            keys = CurrentCellKeys(store, number);
+            keys_page = number;
+        }
+        CarvePage(context, page, BtreeHeaderOffset(number), true, kWalImage, records, &keys);
+    });
+}
+
+// The deleted rows of `sqlite_master` describe dropped tables, whose rows
+// are then named rather than left unmatched.
+void RecoverDroppedTables(const PageStore& store, CarveContext context, std::vector<Table>* tables) {
+    const std::vector<Table> schema_only(tables->begin(), tables->begin() + 1);
+    context.tables = &schema_only;
+    std::vector<CarvedRecord> rows;
+    std::string page;
+    ForEachTableLeaf(store, 1, [&](std::uint32_t number) {
+        if (store.Read(number, &page)) CarvePage(context, page, BtreeHeaderOffset(number), false, kLivePage, &rows);
+    });
+    AddDroppedTables(rows, tables);
+}
+
+}  // namespace
+
+CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report) {
+    *report = CarveReport{};
+    std::string first;
+    FileHeader header;
+    if (!input.database->ReadAt(0, kFileHeaderSize, &first) || !ReadFileHeader(first, &header)) {
+        return CarveStatus::kNotDatabase;
+    }
+    WalIndex wal;
+    const bool has_wal = input.wal && wal.Read(*input.wal, header.page_size);
+    const PageStore store(*input.database, header, has_wal ? &wal : nullptr);
+
+    report->tables = ReadSchema(store);
+    CarveContext context;
+    context.tables = &report->tables;
+    context.encoding = header.encoding;
+    context.usable_size = header.usable_size;
+    context.fetch = [&store](std::uint32_t number, std::string* page) { return store.Read(number, page); };
+    RecoverDroppedTables(store, context, &report->tables);
+
+    const PageRoles roles = FindPageRoles(store, report->tables);
+    std::vector<CarvedRecord>& records = report->records;
+    CarveMainFile(input, store, context, roles, &records);
+    if (has_wal) CarveWal(wal, store, context, roles, &records);
+    if (input.journal) {
+        const std::uint32_t pages = std::max(store.page_count(), store.file_page_count());
+        ForEachJournalPage(*input.journal, header.page_size, pages, [&](std::uint32_t number, const std::string& page) {
+            const auto live = CurrentCellKeys(store, number);
+            CarvePage(context, page, BtreeHeaderOffset(number), true, kJournalImage, &records, &live);
+        });
+    }
+    DropDuplicates(&records);
+    DropLiveRows(store, *input.database, context, roles.owners, &records);
+    return CarveStatus::kCarved;
+}
+
+bool CarveDatabaseFile(const std::string& path, CarveReport* report, std::string* error) {
+    const std::unique_ptr<ByteSource> database = OpenFileBytes(path);
+    if (!database) {
+        *error = path + " cannot be read";
+        return false;
+    }
+    const std::unique_ptr<ByteSource> wal = OpenFileBytes(path + "-wal");
+    const std::unique_ptr<ByteSource> journal = OpenFileBytes(path + "-journal");
+    const CarveInput input{database.get(), wal.get(), journal.get()};
+    if (CarveDeletedRecords(input, report) == CarveStatus::kNotDatabase) {
+        *error = path + " is not an SQLite database";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace service::sqlite

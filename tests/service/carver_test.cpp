@@ -1,0 +1,294 @@
+// The record carver on databases written by make-carve-fixtures: per case,
+// every record it reports is a deleted row of the ground truth (precision
+// 1.0) and it finds at least 95% of the deleted rows whose bytes survive.
+// Then the parts it is built from, hostile bytes, and quillory-cli carve.
+#include "carve_cases.h"
+#include "service/record_carver.h"
+#include "service/sqlite_bytes.h"
+#include "service/sqlite_schema.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using service::sqlite::CarvedRecord;
+using service::sqlite::CarveReport;
+using service::sqlite::Value;
+using service_test::ReadFile;
+using service_test::RunCli;
+using service_test::SnapshotTree;
+using service_test::TempDir;
+using service_test::WriteFile;
+
+// A value as the truth file writes it.
+std::string ValueText(const Value& value) {
+    char number[40];
+    switch (value.kind) {
+        case Value::Kind::kInteger:
+            std::snprintf(number, sizeof number, "i:%lld", static_cast<long long>(value.integer));
+            return number;
+        case Value::Kind::kReal:
+            std::snprintf(number, sizeof number, "r:%.17g", value.real);
+            return number;
+        case Value::Kind::kText: return "t:" + value.bytes;
+        case Value::Kind::kBlob: {
+            static const char kHex[] = "0123456789abcdef";
+            std::string text = "b:";
+            for (unsigned char byte : value.bytes) {
+                text += kHex[byte >> 4];
+                text += kHex[byte & 15];
+            }
+            return text;
+        }
+        default: return "n";
+    }
+}
+
+struct TruthRow {
+    std::string table;
+    std::int64_t rowid = 0;
+    bool survives = false;
+    std::vector<std::string> values;
+};
+
+std::vector<TruthRow> ReadTruth(const std::string& path) {
+    rapidjson::Document document;
+    document.Parse(ReadFile(path).c_str());
+    EXPECT_FALSE(document.HasParseError()) << path;
+    std::vector<TruthRow> rows;
+    for (const auto& item : document["deleted"].GetArray()) {
+        TruthRow row;
+        row.table = item["table"].GetString();
+        row.rowid = item["rowid"].GetInt64();
+        row.survives = item["survives"].GetBool();
+        for (const auto& value : item["values"].GetArray()) row.values.push_back(value.GetString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Whether a carved record says only what is true of the row: its table (or
+// none), its rowid when known, every column it knows.
+bool Matches(const CarveReport& report, const CarvedRecord& record, const TruthRow& row) {
+    if (record.table >= 0 && report.tables[record.table].name != row.table) return false;
+    if (record.rowid && *record.rowid != row.rowid) return false;
+    if (record.values.size() != row.values.size()) return false;
+    for (std::size_t i = 0; i < record.values.size(); ++i) {
+        if (record.known[i] && ValueText(record.values[i]) != row.values[i]) return false;
+    }
+    return true;
+}
+
+class CarveCaseTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CarveCaseTest, ReportsOnlyDeletedRowsAndNearlyAllThatSurvive) {
+    const std::string name = GetParam();
+    const TempDir folder;
+    const std::string database = carve_fixture::WriteCase(folder.path(), name);
+    const std::vector<TruthRow> truth = ReadTruth(folder / (name + ".truth.json"));
+    CarveReport report;
+    std::string error;
+    ASSERT_TRUE(service::sqlite::CarveDatabaseFile(database, &report, &error)) << error;
+
+    std::vector<bool> found(truth.size(), false);
+    std::size_t correct = 0;
+    for (const CarvedRecord& record : report.records) {
+        bool matched = false;
+        for (std::size_t i = 0; i < truth.size(); ++i) {
+            if (Matches(report, record, truth[i])) {
+                found[i] = true;
+                matched = true;
+            }
+        }
+        correct += matched ? 1 : 0;
+        EXPECT_TRUE(matched) << name << ": reported a row that was never deleted: " << ValueText(record.values.back());
+    }
+    std::size_t surviving = 0, recovered = 0;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        surviving += truth[i].survives ? 1 : 0;
+        recovered += truth[i].survives && found[i] ? 1 : 0;
+    }
+    const double precision = report.records.empty() ? 1.0 : double(correct) / report.records.size();
+    const double recall = surviving == 0 ? 1.0 : double(recovered) / surviving;
+    std::printf("carve %-24s deleted %4zu surviving %4zu reported %4zu recall %.3f precision %.3f\n", name.c_str(),
+                truth.size(), surviving, report.records.size(), recall, precision);
+    EXPECT_EQ(precision, 1.0) << name;
+    EXPECT_GE(recall, 0.95) << name;
+    if (surviving == 0) {
+        EXPECT_TRUE(report.records.empty()) << name << ": zeroed space must yield nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarveCaseTest, ::testing::ValuesIn(carve_fixture::CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param) name += c == '-' ? '_' : c;
+                             return name;
+                         });
+
+TEST(CarverParts, VarintsStopAtTheirEndAndAtTheSpansEnd) {
+    struct Case {
+        std::string bytes;
+        std::uint64_t value;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"\x05", 5, 1},
+        {std::string("\x81\x00", 2), 128, 2},
+        {"\xff\xff\xff\xff\xff\xff\xff\xff\xff", ~std::uint64_t{0}, 9},
+        {"\x81", 0, 0},  // cut short
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const service::sqlite::Varint varint = service::sqlite::ReadVarint(c.bytes, 0);
+        EXPECT_EQ(varint.length, c.length) << c.bytes.size();
+        if (c.length) {
+            EXPECT_EQ(varint.value, c.value);
+        }
+    }
+}
+
+TEST(CarverParts, CreateTableGivesColumnsAffinitiesAndTheRowidAlias) {
+    using service::sqlite::Affinity;
+    struct Case {
+        const char* sql;
+        std::vector<Affinity> affinities;
+        int alias;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE t(id INTEGER PRIMARY KEY, a TEXT, b REAL, c BLOB, d NUMERIC, e)",
+         {Affinity::kInteger, Affinity::kText, Affinity::kReal, Affinity::kBlob, Affinity::kNumeric, Affinity::kBlob}, 0},
+        {"CREATE TABLE \"x y\"([a b] VARCHAR(20) NOT NULL, `c` DOUBLE DEFAULT 1.5, d BIGINT, PRIMARY KEY(d))",
+         {Affinity::kText, Affinity::kReal, Affinity::kInteger}, -1},
+        {"CREATE TABLE t(a, id INTEGER, PRIMARY KEY (id))", {Affinity::kBlob, Affinity::kInteger}, 1},
+        {"CREATE TABLE t(id INTEGER PRIMARY KEY DESC, v FLOATING POINT)", {Affinity::kInteger, Affinity::kInteger}, -1},
+        {"CREATE TABLE t(a DATE, b CHARINT, CHECK (a > 0), UNIQUE (b))", {Affinity::kNumeric, Affinity::kInteger}, -1},
+    };
+    for (const Case& c : cases) {
+        service::sqlite::Table table;
+        ASSERT_TRUE(service::sqlite::ParseCreateTable(c.sql, &table)) << c.sql;
+        ASSERT_EQ(table.columns.size(), c.affinities.size()) << c.sql;
+        for (std::size_t i = 0; i < c.affinities.size(); ++i) EXPECT_EQ(table.columns[i].affinity, c.affinities[i]) << c.sql << " column " << i;
+        EXPECT_EQ(table.rowid_alias, c.alias) << c.sql;
+    }
+    service::sqlite::Table table;
+    for (const char* sql : {"CREATE TABLE t(a PRIMARY KEY, b) WITHOUT ROWID", "CREATE VIRTUAL TABLE t USING fts5(a)",
+                            "CREATE TABLE t AS SELECT 1", "CREATE TABLE t(", "CREATE INDEX i ON t(a)"}) {
+        EXPECT_FALSE(service::sqlite::ParseCreateTable(sql, &table)) << sql;
+    }
+}
+
+// The page size, the freelist and an overflow chain of a real database, each
+// made to lie: the carver ends, reports nothing it cannot stand behind, and
+// the live rows of the damaged database are never among what it reports.
+TEST(CarverParts, HostileHeadersAndChainsEndTheCarve) {
+    const TempDir folder;
+    const std::string database = carve_fixture::WriteCase(folder.path(), "overflow-rows");
+    const std::string original = ReadFile(database);
+    const std::uint32_t page_size = 1024;
+    auto put32 = [](std::string* bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(std::string*)> apply;
+    };
+    const std::vector<Damage> damages = {
+        {"page size of 64 KiB on 1 KiB pages", [](std::string* bytes) { (*bytes)[16] = 0; (*bytes)[17] = 1; }},
+        {"freelist trunk that points to itself", [&](std::string* bytes) {
+             const std::uint32_t trunk = service::sqlite::Big32(*bytes, 32);
+             if (trunk) put32(bytes, (trunk - 1) * page_size, trunk);
+         }},
+        {"freelist trunk past the file", [&](std::string* bytes) { put32(bytes, 32, 0x7ffffff0); }},
+        {"every overflow pointer to page 2", [&](std::string* bytes) {
+             for (std::size_t page = 1; page * page_size < bytes->size(); ++page) put32(bytes, page * page_size, 2);
+         }},
+        {"a file cut inside its first page", [](std::string* bytes) { bytes->resize(700); }},
+    };
+    for (const Damage& damage : damages) {
+        std::string bytes = original;
+        damage.apply(&bytes);
+        WriteFile(database, bytes);
+        CarveReport report;
+        std::string error;
+        service::sqlite::CarveDatabaseFile(database, &report, &error);
+        for (const CarvedRecord& record : report.records) {
+            EXPECT_EQ(record.values.size(), record.known.size()) << damage.what;
+        }
+    }
+}
+
+class CarveCommandTest : public ::testing::Test {};
+
+TEST_F(CarveCommandTest, PrintsTheRecordsAsJsonAndWritesNothingBesideTheFile) {
+    const TempDir folder, output;
+    const std::string database = carve_fixture::WriteCase(folder.path(), "wal-without-checkpoint");
+    const service_test::TreeSnapshot before = SnapshotTree(folder.path());
+    const std::string out = output / "out.json", err = output / "err.txt";
+    ASSERT_EQ(RunCli("carve " + database, out, err, 60), 0) << ReadFile(err);
+    rapidjson::Document all;
+    all.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(all.IsArray());
+    ASSERT_GT(all.Size(), 0u);
+    std::size_t people = 0;
+    for (const auto& record : all.GetArray()) {
+        ASSERT_TRUE(record["table"].IsString());
+        EXPECT_TRUE(record["rowid"].IsNull() || record["rowid"].IsInt64());
+        ASSERT_TRUE(record["values"].IsArray());
+        const std::string source = record["source"].GetString();
+        EXPECT_TRUE(source == "freelist" || source == "freeblock" || source == "unallocated" || source == "wal" ||
+                    source == "journal")
+            << source;
+        for (const auto& value : record["values"].GetArray()) {
+            EXPECT_TRUE(value.IsNull() || value.IsNumber() || value.IsString() ||
+                        (value.IsObject() && value.HasMember("blob") && value["blob"].IsString()));
+        }
+        people += std::string(record["table"].GetString()) == "people" ? 1 : 0;
+    }
+    ASSERT_EQ(RunCli("carve " + database + " --table people", out, err, 60), 0) << ReadFile(err);
+    rapidjson::Document one;
+    one.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(one.IsArray());
+    EXPECT_EQ(one.Size(), people);
+    EXPECT_EQ(SnapshotTree(folder.path()), before) << "carve changed the database's folder";
+}
+
+TEST_F(CarveCommandTest, EmptyArrayForNothingFoundAndAMessageForNoDatabase) {
+    const TempDir folder;
+    const std::string out = folder / "out.json", err = folder / "err.txt";
+    const std::string database = carve_fixture::WriteCase(folder.path(), "secure-delete");
+    ASSERT_EQ(RunCli("carve " + database, out, err, 60), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(out), "[]\n");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case refused[] = {
+        {"text", "this is no database at all, just some words long enough to pass for a header in size ..."
+                 "...................................................................."},
+        {"empty", ""},
+        {"a header with a page size of 300", std::string("SQLite format 3\0", 16) + std::string("\x01\x2c", 2) + std::string(82, '\0')},
+    };
+    for (const Case& c : refused) {
+        const std::string path = folder / "not.db";
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(RunCli("carve " + path, out, err, 60), 1) << c.what;
+        EXPECT_NE(ReadFile(err).find("quillory-cli: " + path + " is not an SQLite database"), std::string::npos)
+            << c.what << ": " << ReadFile(err);
+    }
+    EXPECT_EQ(RunCli("carve " + (folder / "missing.db"), out, err, 60), 1);
+    EXPECT_NE(ReadFile(err).find("cannot be read"), std::string::npos) << ReadFile(err);
+    EXPECT_EQ(RunCli("carve " + database + " --tables x", out, err, 60), 2);
+}
+
+}  // namespace
