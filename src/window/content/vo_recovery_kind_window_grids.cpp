@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int kItemColumns = 10;  // enough for the kind with the most columns
-constexpr int kPhotosPerRow = 5;
 constexpr int kPhotoColumnWidth = 112;
 constexpr int kPhotoRowHeight = 140;
 
