@@ -165,28 +165,28 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
     return false;
 }
 
-int DomainExport::CopyFile(const wxString& source, const wxString& destination) {
+bool DomainExport::CopyFile(const wxString& source, const wxString& destination) {
     const std::string from = source.utf8_string();
     const std::string to = destination.utf8_string();
     // Opening the destination would truncate the source.
-    if (IsSameFile(from, to)) return -1;
+    if (IsSameFile(from, to)) return false;
     UniqueFile in(NKfopen(from.c_str(), "rb"));
-    if (!in) return -1;
+    if (!in) return false;
     return CopyStream(in.get(), destination);
 }
 
-int DomainExport::CopyStream(FILE* in, const wxString& destination) {
-    if (!in) return -1;
+bool DomainExport::CopyStream(FILE* in, const wxString& destination) {
+    if (!in) return false;
     const std::string to = destination.utf8_string();
-    if (StreamReadsFile(in, to)) return -1;
+    if (StreamReadsFile(in, to)) return false;
     UniqueFile out(NKfopen(to.c_str(), "wb"));
-    if (!out) return -1;
+    if (!out) return false;
 
     const KernelCopy kernel = CopyInKernel(in, out.get());
     bool ok = kernel == KernelCopy::kDone ||
               (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in, out.get()));
     if (std::fclose(out.release()) != 0) ok = false;
-    if (ok) return 0;
+    if (ok) return true;
     RemoveIncomplete(to);
-    return -1;
+    return false;
 }

@@ -168,8 +168,8 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
         static_cast<const Sms*>((*conversations)[static_cast<size_t>(row)].get()));
 }
 
-RiGrid* VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
-    if (current_kind_ < 0 || !current_grid_) return nullptr;
+void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
+    if (current_kind_ < 0 || !current_grid_) return;
     const bool photos = current_kind_ == kKindCameraRoll || current_kind_ == kKindPhotos;
     const int count = PhotoCount();
     for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
@@ -180,5 +180,4 @@ RiGrid* VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
             if (check && check->IsChecked()) indices->push_back(index);
         }
     }
-    return current_grid_;
 }
