@@ -4,7 +4,7 @@
 
 #include <wx/intl.h>
 
-#include <array>
+#include <iterator>
 
 namespace {
 
@@ -21,9 +21,9 @@ ItemColumn FillingColumn(const RecordField& shown, int others_width) {
 
 wxString Others(const NkBase&) { return "..."; }
 
-// Column widths as the grids show them.
-const std::array<KindView, kKindCount>& Views() {
-    static const std::array<KindView, kKindCount> views = {{
+// Column widths as the grids show them, indexed by kind code.
+const KindView* Views() {
+    static const KindView views[] = {
         {wxTRANSLATE("Call History"),
          {Column(field::kCallName, 140), Column(field::kCallAddress, 150),
           Column(field::kCallDate, 130), Column(field::kCallType, 100),
@@ -60,12 +60,11 @@ const std::array<KindView, kKindCount>& Views() {
           Column(field::kMemoPath, 360)}},
         {wxTRANSLATE("Camera Roll"), {}},
         {wxTRANSLATE("Photos"), {}},
-    }};
+    };
+    static_assert(std::size(views) == kKindCount, "one view per kind code");
     return views;
 }
 
 }  // namespace
 
-const KindView& KindViewOf(int code) {
-    return Views()[static_cast<size_t>(IsKindCode(code) ? code : 0)];
-}
+const KindView& KindViewOf(int code) { return Views()[IsKindCode(code) ? code : 0]; }
