@@ -8,6 +8,7 @@
 // service does once per backup, has a line of its own. Each figure is the
 // best of three runs, the service's and SQLite's in turn, as the machine's
 // other work makes single runs vary by half.
+#include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
 #include "service/address_book_reader.h"
@@ -311,8 +312,8 @@ int main(int argc, char** argv) {
                 manifest_seconds, manifest_raw, manifest_seconds / manifest_raw, "");
     double service_total = manifest_seconds, raw_total = manifest_raw, cli_total = 0;
     // The service loads the manifest on its first read: that one is not timed.
-    plist_free(service->GetKindData(entry, 9));
-    for (int kind = 0; kind < 10; ++kind) {
+    plist_free(service->GetKindData(entry, kKindPhotos));
+    for (int kind = 0; kind < kKindCount; ++kind) {
         double cli_seconds = 0, raw_seconds = 1e9, service_seconds = 1e9;
         uint32_t count = 0;
         std::size_t messages = 0;
@@ -328,7 +329,7 @@ int main(int argc, char** argv) {
             plist_t records = service->GetKindData(entry, kind);
             service_seconds = std::min(service_seconds, Seconds(start));
             count = records ? plist_array_get_size(records) : 0;
-            messages = kind == 2 && records ? CountMessages(records) : 0;
+            messages = kind == kKindMessages && records ? CountMessages(records) : 0;
             plist_free(records);
         }
         cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;

@@ -64,7 +64,7 @@ struct Sink : wxEvtHandler {
     Sink() {
         Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
             if (event.GetId() == kNotifyThumbnailBatch) {
-                delete event.GetPayload<TaskParam*>();
+                delete event.GetPayload<ThumbnailBatch*>();
                 if (first_batch == Clock::time_point()) first_batch = Clock::now();
             } else if (event.GetId() == kNotifyThumbnailsDone) {
                 end = Clock::now();

@@ -4,6 +4,8 @@
 #ifndef QUILLORY_DOMAIN_KIND_OBJ_H
 #define QUILLORY_DOMAIN_KIND_OBJ_H
 
+#include "domain/kind_code.h"
+
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
@@ -16,25 +18,6 @@
 #include <vector>
 
 struct BackupEntry;
-
-// Kind codes: the service's request code, the notification that delivers the
-// kind, the index into Device::results, the tree's image index and the kind of
-// an export.
-enum KindCode : int {
-    kKindCallHistory = 0,
-    kKindContacts = 1,
-    kKindMessages = 2,
-    kKindNotes = 3,
-    kKindSafari = 4,
-    kKindCalendar = 5,
-    kKindReminders = 6,
-    kKindVoiceMemos = 7,
-    kKindCameraRoll = 8,
-    kKindPhotos = 9,
-};
-constexpr int kKindCount = 10;
-
-inline bool IsKindCode(int code) { return code >= 0 && code < kKindCount; }
 
 // Base of every record. Records handed between threads and windows are checked
 // with IsSound before they are used: a pointer that does not lead back to a
@@ -123,7 +106,7 @@ public:
     wxString body;
 };
 
-// An event (kind 5) or a reminder (kind 6).
+// An event (kKindCalendar) or a reminder (kKindReminders).
 class Calendar : public NkBase {
 public:
     wxString title;

@@ -1,6 +1,6 @@
 // The contract between the program and the recovery service: the table of
-// entry points, the backup list it owns, and the file-opening helper of the
-// tool library. Plain C types only, so the service stays free of wxWidgets.
+// entry points and the backup list it owns. Plain C types only, so the
+// service stays free of wxWidgets.
 #ifndef QUILLORY_DOMAIN_RECOVERY_SERVICE_H
 #define QUILLORY_DOMAIN_RECOVERY_SERVICE_H
 

@@ -22,7 +22,7 @@ bool MainApp::OnInit() {
     LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
 
     auto* frame = new MainFrameZArizirOrazid;
-    frame->Create(2000, ProductInfo::GetProductTitle());
+    frame->Create(MainFrameZArizirOrazid::kFrameId, ProductInfo::GetProductTitle());
     SetTopWindow(frame);
     frame->Show(true);
     return true;

@@ -41,10 +41,6 @@ struct MediaFile {
     wxString path;
 };
 
-bool IsMediaKind(int kind) {
-    return kind == kKindVoiceMemos || kind == kKindCameraRoll || kind == kKindPhotos;
-}
-
 bool FindMediaFile(int kind, const NkBase* record, MediaFile& file) {
     if (kind == kKindVoiceMemos) {
         const auto* memo = dynamic_cast<const VoiceMemos*>(record);
@@ -130,7 +126,7 @@ int DomainExport::ExportMedia(const ExportJob& job) {
         const wxString name = names.Unclaimed(file.name);
         // Through the backup: its media may be stored encrypted.
         UniqueFile source = DomainIB::OpenBackupFile(job.entry, file.path);
-        if (DomainExport::CopyStream(source.get(), InFolder(job.folder, name)) != 0) {
+        if (!DomainExport::CopyStream(source.get(), InFolder(job.folder, name))) {
             ++failures;
             continue;
         }

@@ -1,7 +1,7 @@
 // Writes the records the user checked into the folder the user chose: record
 // kinds as one HTML page per kind made from the page template, media kinds as
 // copies of their files. Runs as a task on a worker thread and reports its
-// end with notification 13.
+// end with kNotifyExportDone.
 #ifndef QUILLORY_DOMAIN_DOMAIN_EXPORT_H
 #define QUILLORY_DOMAIN_DOMAIN_EXPORT_H
 
@@ -23,7 +23,7 @@ public:
     virtual ~DomainExport() = default;
 
     // The body of the export task (a TaskFunction taking an ExportJob*). Writes
-    // the job's kind, queues notification 13 to the job's target in every case,
+    // the job's kind, queues kNotifyExportDone to the job's target in every case,
     // its int holding how many items (or the page) could not be written and
     // its string the job's folder, and deletes the job.
     static void ExportRecords(void* job);
@@ -49,12 +49,12 @@ public:
     static bool FillTemplate(const wxString& template_path, const wxString& output_path,
                              const std::string& json, const wxString& title);
     // Copies one file byte for byte into a new OutputFile named `destination`.
-    // Returns 0, or -1 when the source cannot be opened or read or the
+    // Returns false when the source cannot be opened or read or the
     // destination cannot be written; then what had the destination's name
     // stays as it was.
-    static int CopyFile(const wxString& source, const wxString& destination);
+    static bool CopyFile(const wxString& source, const wxString& destination);
     // The same from an open stream, read to its end.
-    static int CopyStream(FILE* source, const wxString& destination);
+    static bool CopyStream(FILE* source, const wxString& destination);
 
 private:
     static int ExportPage(const ExportJob& job);
@@ -64,8 +64,7 @@ private:
 // The context of one export task: made by the page on the GUI thread, owned
 // and deleted by the task once it is started.
 struct ExportJob {
-    wxEvtHandler* target = nullptr;       // receives notification 13
-    void* grid = nullptr;                 // the page's grid; not used by the export
+    wxEvtHandler* target = nullptr;       // receives kNotifyExportDone
     const RecordList* records = nullptr;  // the records of the kind
     const BackupEntry* entry = nullptr;   // the backup media files are read from
     wxString folder;                      // the output folder, as the folder dialog gave it

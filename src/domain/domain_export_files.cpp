@@ -151,25 +151,25 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
     return writer.Commit();
 }
 
-int DomainExport::CopyFile(const wxString& source, const wxString& destination) {
+bool DomainExport::CopyFile(const wxString& source, const wxString& destination) {
     const std::string from = source.utf8_string();
     const std::string to = destination.utf8_string();
     // Opening the destination would truncate the source.
-    if (IsSameFile(from, to)) return -1;
+    if (IsSameFile(from, to)) return false;
     UniqueFile in(NKfopen(from.c_str(), "rb"));
-    if (!in) return -1;
+    if (!in) return false;
     return CopyStream(in.get(), destination);
 }
 
-int DomainExport::CopyStream(FILE* in, const wxString& destination) {
-    if (!in) return -1;
+bool DomainExport::CopyStream(FILE* in, const wxString& destination) {
+    if (!in) return false;
     const std::string to = destination.utf8_string();
-    if (StreamReadsFile(in, to)) return -1;
+    if (StreamReadsFile(in, to)) return false;
     OutputFile out(to);
-    if (!out.stream()) return -1;
+    if (!out.stream()) return false;
 
     const KernelCopy kernel = CopyInKernel(in, out.stream());
     const bool copied = kernel == KernelCopy::kDone ||
                         (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in, out.stream()));
-    return copied && out.Commit() ? 0 : -1;
+    return copied && out.Commit();
 }

@@ -4,6 +4,8 @@
 #include "domain/notification.h"
 #include "domain/plist_fields.h"
 
+#include <iterator>
+
 namespace {
 
 // The service the adapter talks to: created once by the main frame.
@@ -172,9 +174,11 @@ void DomainIB::ScanBackup(void* user_data) {
     Device* device = param->device;
     wxEvtHandler* target = param->target;
     // Calls first: they are what the page shows as soon as they arrive.
-    for (int code : {kKindCallHistory, kKindNotes, kKindSafari, kKindCalendar, kKindReminders,
-                     kKindContacts, kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos})
-        LoadKind(device, target, code);
+    static constexpr KindCode kScanOrder[] = {
+        kKindCallHistory, kKindNotes,    kKindSafari,     kKindCalendar,   kKindReminders,
+        kKindContacts,    kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos};
+    static_assert(std::size(kScanOrder) == kKindCount, "every kind is scanned");
+    for (int code : kScanOrder) LoadKind(device, target, code);
 }
 
 void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {

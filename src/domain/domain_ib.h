@@ -16,14 +16,21 @@
 #include <string>
 #include <vector>
 
-// The context of one scan or thumbnail task; the task deletes it. A batch
-// notification carries a new one holding only `grid` and `records`, which
-// its receiver deletes.
+// The context of one scan or thumbnail task; the task deletes it.
 struct TaskParam {
     Device* device = nullptr;
     wxEvtHandler* target = nullptr;
-    void* grid = nullptr;  // the page's photo grid, carried back untouched
+    void* grid = nullptr;           // the page's photo grid, carried back untouched
     RecordList* records = nullptr;  // the photos whose thumbnails to load
+};
+
+// The payload of kNotifyThumbnailBatch, deleted by its receiver: the photos
+// first..last of `records` have their thumbnail images.
+struct ThumbnailBatch {
+    void* grid = nullptr;  // the TaskParam's grid
+    RecordList* records = nullptr;
+    int first = 0;
+    int last = -1;
 };
 
 // The context of an unlock task: the password leaves memory with it.

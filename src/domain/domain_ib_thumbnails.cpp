@@ -12,11 +12,8 @@ constexpr int kThumbnailBox = 100;
 constexpr int kBatchSize = 20;
 
 void PostBatch(const TaskParam& param, int first, int last) {
-    auto* batch = new TaskParam;
-    batch->grid = param.grid;
-    batch->records = param.records;
-    PostNotificationWith<TaskParam>(param.target, kNotifyThumbnailBatch, batch,
-                                    wxString::Format("%d:%d", first, last));
+    PostNotificationWith(param.target, kNotifyThumbnailBatch,
+                         new ThumbnailBatch{param.grid, param.records, first, last});
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "domain/export_texts.h"
 #include "domain/kind_obj.h"
+#include "domain/record_fields.h"
 
 #include <wx/translation.h>
 
@@ -11,29 +12,23 @@
 
 namespace {
 
-template <class Record>
-struct FieldColumn {
-    const char* title;
-    wxString Record::*field;
-};
+namespace field = record_field;
 
-template <class Record>
-std::vector<const char*> TitlesOf(const std::vector<FieldColumn<Record>>& columns) {
+std::vector<const char*> TitlesOf(const std::vector<RecordField>& columns) {
     std::vector<const char*> titles;
-    for (const auto& column : columns) titles.push_back(column.title);
+    for (const RecordField& column : columns) titles.push_back(column.label);
     return titles;
 }
 
-template <class Record>
-void AppendFields(const Record& record, const std::vector<FieldColumn<Record>>& columns,
-                  ExportRow& row) {
-    for (const auto& column : columns) row.push_back(ToCell(record.*column.field));
+// `record` is of the columns' kind.
+void AppendFields(const NkBase& record, const std::vector<RecordField>& columns, ExportRow& row) {
+    for (const RecordField& column : columns) row.push_back(ToCell(column.text(record)));
 }
 
 // A kind whose record is one row with one field per column.
 template <class Record>
 ExportLayout FieldLayout(const char* file_name, const char* page_title,
-                         std::vector<FieldColumn<Record>> columns) {
+                         std::vector<RecordField> columns) {
     std::vector<const char*> titles = TitlesOf(columns);
     auto add_row = [columns = std::move(columns)](const NkBase& base, int, ExportTable& table) {
         const auto* record = dynamic_cast<const Record*>(&base);
@@ -50,15 +45,10 @@ ExportLayout FieldLayout(const char* file_name, const char* page_title,
 // A contact is one row of its own fields, then one row per property with
 // the label and value under "Type" and "Value".
 ExportLayout ContactLayout() {
-    std::vector<FieldColumn<Contact>> columns = {
-        {wxTRANSLATE("Name"), &Contact::name},
-        {wxTRANSLATE("Organization"), &Contact::organization},
-        {wxTRANSLATE("Department"), &Contact::department},
-        {wxTRANSLATE("Note"), &Contact::note},
-        {wxTRANSLATE("Birthday"), &Contact::birthday},
-        {wxTRANSLATE("Job Title"), &Contact::job_title},
-        {wxTRANSLATE("Nick Name"), &Contact::nick_name},
-        {wxTRANSLATE("Create Date"), &Contact::creation_date},
+    std::vector<RecordField> columns = {
+        field::kContactName,     field::kContactOrganization, field::kContactDepartment,
+        field::kContactNote,     field::kContactBirthday,     field::kContactJobTitle,
+        field::kContactNickName, field::kContactCreationDate,
     };
     std::vector<const char*> titles = {wxTRANSLATE("ID")};
     for (const char* title : TitlesOf(columns)) titles.push_back(title);
@@ -107,50 +97,30 @@ ExportLayout ConversationLayout() {
     return ExportLayout(wxTRANSLATE("/Messages.html"), "Messages", std::move(titles), std::move(add_rows));
 }
 
-// Indexed by kind code.
-const std::array<ExportLayout, 7>& Layouts() {
-    static const std::array<ExportLayout, 7> layouts = {
-        FieldLayout<CallHistory>(wxTRANSLATE("/Call History.html"), "Call History",
-                                 {
-                                     {wxTRANSLATE("Name"), &CallHistory::name},
-                                     {wxTRANSLATE("Phone Number"), &CallHistory::address},
-                                     {wxTRANSLATE("Date Time"), &CallHistory::date},
-                                     {wxTRANSLATE("Duration"), &CallHistory::duration},
-                                 }),
+// Indexed by kind code; the media kinds have no page. ExportLayout has no
+// default, so a missing kind does not compile.
+using KindLayouts = std::array<ExportLayout, kFirstMediaKind>;
+
+const KindLayouts& Layouts() {
+    static const KindLayouts layouts = {
+        FieldLayout<CallHistory>(
+            wxTRANSLATE("/Call History.html"), "Call History",
+            {field::kCallName, field::kCallAddress, field::kCallDate, field::kCallDuration}),
         ContactLayout(),
         ConversationLayout(),
         FieldLayout<Note>(wxTRANSLATE("/Notes.html"), "Notes",
-                          {
-                              {wxTRANSLATE("Date Time"), &Note::create_date},
-                              {wxTRANSLATE("Title"), &Note::title},
-                              {wxTRANSLATE("Contents"), &Note::body},
-                          }),
+                          {field::kNoteDate, field::kNoteTitle, field::kNoteBody}),
         FieldLayout<SafariHistory>(wxTRANSLATE("/Safari.html"), "Safari",
-                                   {
-                                       {wxTRANSLATE("Title"), &SafariHistory::title},
-                                       {wxTRANSLATE("Type"), &SafariHistory::type},
-                                       {wxTRANSLATE("Url"), &SafariHistory::url},
-                                   }),
-        FieldLayout<Calendar>(wxTRANSLATE("/Calendar.html"), "Calendar",
-                              {
-                                  {wxTRANSLATE("Title"), &Calendar::title},
-                                  {wxTRANSLATE("Location"), &Calendar::location},
-                                  {wxTRANSLATE("Description"), &Calendar::description},
-                                  {wxTRANSLATE("Url"), &Calendar::url},
-                                  {wxTRANSLATE("Start Date Time"), &Calendar::start_date},
-                                  {wxTRANSLATE("End Date Time"), &Calendar::end_date},
-                                  {wxTRANSLATE("Area"), &Calendar::area},
-                                  {wxTRANSLATE("All Day"), &Calendar::all_day},
-                              }),
-        FieldLayout<Calendar>(wxTRANSLATE("/Reminders.html"), "Reminders",
-                              {
-                                  {wxTRANSLATE("Title"), &Calendar::title},
-                                  {wxTRANSLATE("Location"), &Calendar::location},
-                                  {wxTRANSLATE("Description"), &Calendar::description},
-                                  {wxTRANSLATE("Status"), &Calendar::status},
-                                  {wxTRANSLATE("Start Date Time"), &Calendar::start_date},
-                                  {wxTRANSLATE("Area"), &Calendar::area},
-                              }),
+                                   {field::kSafariTitle, field::kSafariType, field::kSafariUrl}),
+        FieldLayout<Calendar>(
+            wxTRANSLATE("/Calendar.html"), "Calendar",
+            {field::kCalendarTitle, field::kCalendarLocation, field::kCalendarDescription,
+             field::kCalendarUrl, field::kCalendarStart, field::kCalendarEnd, field::kCalendarArea,
+             field::kCalendarAllDay}),
+        FieldLayout<Calendar>(
+            wxTRANSLATE("/Reminders.html"), "Reminders",
+            {field::kCalendarTitle, field::kCalendarLocation, field::kCalendarDescription,
+             field::kCalendarStatus, field::kCalendarStart, field::kCalendarArea}),
     };
     return layouts;
 }

@@ -22,8 +22,8 @@ public:
                  RowWriter add_rows);
     virtual ~ExportLayout() = default;
 
-    // The layout of a record kind (0 to 6); null for media kinds and unknown
-    // codes.
+    // The layout of a kind of text records (below kFirstMediaKind); null for
+    // media kinds and unknown codes.
     static const ExportLayout* Of(int kind);
     // Every layout, for the texts that are translated.
     static const std::vector<const ExportLayout*>& All();

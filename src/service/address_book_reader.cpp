@@ -1,5 +1,6 @@
 #include "service/address_book_reader.h"
 
+#include "service/ascii_text.h"
 #include "service/time_text.h"
 
 #include <algorithm>
@@ -33,12 +34,6 @@ const char* KindWord(std::int64_t property) {
         case kSocialProfile: return "Social Profile";
         default: return "Other";
     }
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // Built-in labels are stored wrapped: "_$!<Mobile>!$_".
@@ -143,7 +138,7 @@ std::unordered_map<std::int64_t, Entries> ReadEntries(SqliteDb& db) {
     while (rows.Step()) {
         auto key = keys.find(rows.Int(1));
         if (key == keys.end()) continue;
-        entries[rows.Int(0)].emplace_back(Lower(key->second), rows.Text(2));
+        entries[rows.Int(0)].emplace_back(AsciiLower(key->second), rows.Text(2));
     }
     return entries;
 }

@@ -28,23 +28,14 @@ std::optional<BackupInfo> ReadBackupInfo(const std::string& folder) {
     if (backup.device_name.empty()) backup.device_name = DictString(info.get(), "Display Name");
     backup.serial = DictString(info.get(), "Serial Number");
     backup.backup_date = DictDate(info.get(), "Last Backup Date");
-    backup.product_version = DictString(info.get(), "Product Version");
 
     // Manifest.plist is optional for listing; it says whether the contents
-    // are encrypted and, on old backups, the version when Info.plist lacks it.
+    // are encrypted.
     PlistPtr manifest = ReadPlistFile(folder + "/Manifest.plist");
     if (manifest && plist_get_node_type(manifest.get()) == PLIST_DICT) {
         backup.encrypted = DictBool(manifest.get(), "IsEncrypted").value_or(false);
-        if (backup.product_version.empty()) {
-            plist_t lockdown = plist_dict_get_item(manifest.get(), "Lockdown");
-            backup.product_version = DictString(lockdown, "ProductVersion");
-        }
     }
     return backup;
-}
-
-int MajorVersion(const std::string& product_version) {
-    return std::atoi(product_version.c_str());
 }
 
 }  // namespace service

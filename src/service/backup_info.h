@@ -1,5 +1,5 @@
 // What the top-level property lists of a backup folder tell: the device,
-// the backup date, the iOS version and whether the backup is encrypted.
+// the backup date and whether the backup is encrypted.
 #ifndef QUILLORY_SERVICE_BACKUP_INFO_H
 #define QUILLORY_SERVICE_BACKUP_INFO_H
 
@@ -13,7 +13,6 @@ struct BackupInfo {
     std::string device_name;
     std::string serial;
     std::optional<double> backup_date;  // Unix seconds
-    std::string product_version;        // "14.3"; empty when unknown
     bool encrypted = false;
     // False when Info.plist is there but cannot be read: the backup is
     // listed under its folder's name, and opening it is refused.
@@ -28,9 +27,6 @@ bool IsBackupFolder(const std::string& folder);
 // safely), the backup is still listed, unreadable, so that it does not
 // vanish without a word.
 std::optional<BackupInfo> ReadBackupInfo(const std::string& folder);
-
-// The major iOS version of "14.3" (14), or 0 when unknown.
-int MajorVersion(const std::string& product_version);
 
 }  // namespace service
 

@@ -116,11 +116,7 @@ std::vector<CalendarEntry> ReadCalendarEvents(SqliteDb& db) { return ReadItems(d
 std::vector<CalendarEntry> ReadCalendarReminders(SqliteDb& db) { return ReadItems(db, true); }
 
 std::vector<std::string> CalendarQueries(SqliteDb& db, bool reminders) {
-    std::vector<std::string> queries;
-    for (const std::string& sql : {LocationQuery(db), ItemQuery(db, reminders)}) {
-        if (!sql.empty()) queries.push_back(sql);
-    }
-    return queries;
+    return QueriesToRun({LocationQuery(db), ItemQuery(db, reminders)});
 }
 
 }  // namespace service

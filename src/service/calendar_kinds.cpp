@@ -5,6 +5,7 @@
 #include "service/backup_paths.h"
 #include "service/calendar_reader.h"
 #include "service/kind_readers.h"
+#include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/time_text.h"
 
@@ -19,9 +20,9 @@ std::string DateText(const std::optional<double>& unix_seconds, bool floating) {
 }
 
 PlistPtr EntryRecords(std::vector<CalendarEntry> entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const CalendarEntry& a, const CalendarEntry& b) {
-        return a.start.value_or(-1e300) > b.start.value_or(-1e300);
-    });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const CalendarEntry& a, const CalendarEntry& b) { return IsNewer(a.start, b.start); });
     RecordArray records;
     for (const CalendarEntry& entry : entries) {
         RecordDict record;

@@ -3,6 +3,7 @@
 #include "service/backup_paths.h"
 #include "service/call_history_reader.h"
 #include "service/kind_readers.h"
+#include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/time_text.h"
 
@@ -48,9 +49,8 @@ PlistPtr ReadCallHistoryKind(BackupSource& backup) {
         if (legacy) calls = ReadCallLegacy(legacy->db());
     }
     std::stable_sort(calls.begin(), calls.end(), [](const CallRecord& a, const CallRecord& b) {
-        const double date_a = a.unix_date.value_or(-1e300);
-        const double date_b = b.unix_date.value_or(-1e300);
-        if (date_a != date_b) return date_a > date_b;
+        if (IsNewer(a.unix_date, b.unix_date)) return true;
+        if (IsNewer(b.unix_date, a.unix_date)) return false;
         return a.row > b.row;
     });
     RecordArray records;

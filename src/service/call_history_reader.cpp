@@ -127,18 +127,10 @@ std::vector<CallRecord> ReadCallLegacy(SqliteDb& db) {
 }
 
 std::vector<std::string> CallStoreQueries(SqliteDb& db) {
-    std::vector<std::string> queries;
-    for (const std::string& sql : {ParticipantQuery(db), StoreQuery(db)}) {
-        if (!sql.empty()) queries.push_back(sql);
-    }
-    return queries;
+    return QueriesToRun({ParticipantQuery(db), StoreQuery(db)});
 }
 
-std::vector<std::string> CallLegacyQueries(SqliteDb& db) {
-    const std::string sql = LegacyQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
-}
+std::vector<std::string> CallLegacyQueries(SqliteDb& db) { return QueriesToRun({LegacyQuery(db)}); }
 
 std::string CallTypeText(const CallRecord& call) {
     std::string text;

@@ -1,18 +1,13 @@
 #include "service/contact_directory.h"
 
-#include <algorithm>
+#include "service/ascii_text.h"
+
 #include <cctype>
 
 namespace service {
 namespace {
 
 constexpr size_t kSuffixDigits = 7;
-
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -35,7 +30,7 @@ ContactDirectory::ContactDirectory(const std::vector<ContactRecord>& contacts) {
         if (name.empty()) continue;
         const size_t index = names_.size();
         names_.push_back(name);
-        for (const std::string& email : contact.emails) emails_.emplace(LowerAscii(email), index);
+        for (const std::string& email : contact.emails) emails_.emplace(AsciiLower(email), index);
         for (const std::string& phone : contact.phones) {
             std::string digits = PhoneDigits(phone);
             if (digits.empty()) continue;
@@ -50,7 +45,7 @@ ContactDirectory::ContactDirectory(const std::vector<ContactRecord>& contacts) {
 
 std::string ContactDirectory::NameFor(const std::string& handle) const {
     if (handle.find('@') != std::string::npos) {
-        auto found = emails_.find(LowerAscii(handle));
+        auto found = emails_.find(AsciiLower(handle));
         return found == emails_.end() ? std::string() : names_[found->second];
     }
     const std::string digits = PhoneDigits(handle);

@@ -110,6 +110,4 @@ ArchivedFileFacts ReadArchivedFileFacts(std::string_view blob) {
     return facts;
 }
 
-std::optional<std::int64_t> ArchivedFileSize(std::string_view blob) { return ReadArchivedFileFacts(blob).size; }
-
 }  // namespace service

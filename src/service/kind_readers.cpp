@@ -8,16 +8,16 @@ PlistPtr ReadKind(BackupSource& backup, int kind) {
     // of a backup listed as unreadable, which no caller is to open.
     if (backup.locked() || !backup.info().readable) return PlistPtr(plist_new_array());
     switch (kind) {
-        case 0: return ReadCallHistoryKind(backup);
-        case 1: return ReadContactsKind(backup);
-        case 2: return ReadMessagesKind(backup);
-        case 3: return ReadNotesKind(backup);
-        case 4: return ReadSafariKind(backup);
-        case 5: return ReadCalendarKind(backup);
-        case 6: return ReadRemindersKind(backup);
-        case 7: return ReadVoiceMemosKind(backup);
-        case 8: return ReadCameraRollKind(backup);
-        case 9: return ReadPhotosKind(backup);
+        case kKindCallHistory: return ReadCallHistoryKind(backup);
+        case kKindContacts: return ReadContactsKind(backup);
+        case kKindMessages: return ReadMessagesKind(backup);
+        case kKindNotes: return ReadNotesKind(backup);
+        case kKindSafari: return ReadSafariKind(backup);
+        case kKindCalendar: return ReadCalendarKind(backup);
+        case kKindReminders: return ReadRemindersKind(backup);
+        case kKindVoiceMemos: return ReadVoiceMemosKind(backup);
+        case kKindCameraRoll: return ReadCameraRollKind(backup);
+        case kKindPhotos: return ReadPhotosKind(backup);
         default: return PlistPtr(plist_new_array());
     }
 }

@@ -4,6 +4,7 @@
 #ifndef QUILLORY_SERVICE_KIND_READERS_H
 #define QUILLORY_SERVICE_KIND_READERS_H
 
+#include "domain/kind_code.h"
 #include "service/backup_source.h"
 #include "service/plist_value.h"
 

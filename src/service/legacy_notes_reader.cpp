@@ -47,9 +47,7 @@ std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_
 }
 
 std::vector<std::string> LegacyNotesQueries(SqliteDb& db) {
-    const std::string sql = LegacyQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
+    return QueriesToRun({LegacyQuery(db)});
 }
 
 }  // namespace service

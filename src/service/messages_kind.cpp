@@ -5,17 +5,15 @@
 #include "service/backup_paths.h"
 #include "service/contact_directory.h"
 #include "service/kind_readers.h"
+#include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/sms_reader.h"
 #include "service/time_text.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace service {
 namespace {
-
-constexpr double kNoDate = -std::numeric_limits<double>::infinity();
 
 ContactDirectory LoadDirectory(BackupSource& backup) {
     std::unique_ptr<StoredDatabase> book =
@@ -43,7 +41,7 @@ struct BuiltMessage {
 
 struct BuiltConversation {
     std::vector<BuiltMessage> messages;
-    double last = kNoDate;
+    double last = kUndated;
 };
 
 PlistPtr MessageDict(const MessageRecord& message) {
@@ -65,7 +63,7 @@ PlistPtr ReadMessagesKind(BackupSource& backup) {
     std::vector<BuiltConversation> built;
     const MessageSink sink = [&built](size_t conversation, MessageRecord&& message) {
         if (conversation >= built.size()) built.resize(conversation + 1);
-        const double date = message.unix_date.value_or(kNoDate);
+        const double date = DateOrUndated(message.unix_date);
         built[conversation].messages.push_back({date, message.row, MessageDict(message)});
     };
     std::vector<ConversationRecord> conversations;

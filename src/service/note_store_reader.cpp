@@ -166,11 +166,7 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
 }
 
 std::vector<std::string> NoteStoreQueries(SqliteDb& db) {
-    std::vector<std::string> queries;
-    for (const std::string& sql : {AttachmentQuery(db), NoteQuery(db)}) {
-        if (!sql.empty()) queries.push_back(sql);
-    }
-    return queries;
+    return QueriesToRun({AttachmentQuery(db), NoteQuery(db)});
 }
 
 }  // namespace service

@@ -2,6 +2,7 @@
 // body.
 #include "service/backup_paths.h"
 #include "service/kind_readers.h"
+#include "service/newest_first.h"
 #include "service/notes_reader.h"
 #include "service/record_builder.h"
 #include "service/time_text.h"
@@ -26,7 +27,7 @@ PlistPtr ReadNotesKind(BackupSource& backup) {
         for (NoteRecord& note : ReadLegacyNotes(legacy->db(), moved, budget)) notes.push_back(std::move(note));
     }
     std::stable_sort(notes.begin(), notes.end(), [](const NoteRecord& a, const NoteRecord& b) {
-        return a.unix_created.value_or(-1e300) > b.unix_created.value_or(-1e300);
+        return IsNewer(a.unix_created, b.unix_created);
     });
     RecordArray records;
     for (const NoteRecord& note : notes) {

@@ -4,6 +4,7 @@
 // Keys: file_name, path (the stored file) and size (bytes, from the
 // manifest). In the order they were taken, where Photos.sqlite or the
 // manifest tells it, else by path.
+#include "service/ascii_text.h"
 #include "service/backup_paths.h"
 #include "service/kind_readers.h"
 #include "service/photo_library_reader.h"
@@ -12,7 +13,6 @@
 #include "service/stored_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace service {
@@ -22,10 +22,7 @@ bool IsPhotoOrVideo(const std::string& path) {
     static const std::set<std::string> kExtensions = {"jpg",  "jpeg", "png", "heic", "heif", "gif",
                                                       "tif",  "tiff", "bmp", "webp", "dng",  "mov",
                                                       "mp4",  "m4v",  "3gp", "avi"};
-    std::string extension = ExtensionOf(path);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return kExtensions.count(extension) > 0;
+    return kExtensions.count(AsciiLower(ExtensionOf(path))) > 0;
 }
 
 // Folders such as DCIM/.MISC hold the library's bookkeeping.

@@ -34,9 +34,7 @@ std::unordered_map<std::string, double> ReadCaptureTimes(SqliteDb& db) {
 }
 
 std::vector<std::string> PhotoLibraryQueries(SqliteDb& db) {
-    const std::string sql = AssetQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
+    return QueriesToRun({AssetQuery(db)});
 }
 
 }  // namespace service

@@ -77,7 +77,7 @@ BackupPrivate* FindBackup(BackupEntry* entry) {
 }
 
 plist_t GetKindData(BackupEntry* entry, int kind) {
-    if (kind < 0 || kind > 9) return nullptr;
+    if (!IsKindCode(kind)) return nullptr;
     BackupPrivate* backup = FindBackup(entry);
     if (!backup) return nullptr;
     try {

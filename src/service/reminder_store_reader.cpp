@@ -51,9 +51,7 @@ std::vector<CalendarEntry> ReadReminderStore(SqliteDb& db) {
 }
 
 std::vector<std::string> ReminderStoreQueries(SqliteDb& db) {
-    const std::string sql = ReminderQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
+    return QueriesToRun({ReminderQuery(db)});
 }
 
 }  // namespace service

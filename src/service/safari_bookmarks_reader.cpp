@@ -98,9 +98,7 @@ std::vector<SafariBookmark> ReadBookmarks(SqliteDb& db) {
 }
 
 std::vector<std::string> BookmarksQueries(SqliteDb& db) {
-    const std::string sql = BookmarkQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
+    return QueriesToRun({BookmarkQuery(db)});
 }
 
 }  // namespace service

@@ -42,11 +42,7 @@ std::vector<SafariVisit> ReadHistoryDb(SqliteDb& db) {
     return visits;
 }
 
-std::vector<std::string> HistoryDbQueries(SqliteDb& db) {
-    const std::string sql = VisitQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
-}
+std::vector<std::string> HistoryDbQueries(SqliteDb& db) { return QueriesToRun({VisitQuery(db)}); }
 
 std::vector<SafariVisit> ReadHistoryPlist(plist_t history) {
     std::vector<SafariVisit> visits;

@@ -3,6 +3,7 @@
 // type ("History", "Bookmark" or "Reading List") and url.
 #include "service/backup_paths.h"
 #include "service/kind_readers.h"
+#include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/safari_reader.h"
 
@@ -50,7 +51,7 @@ std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
         }
     }
     std::stable_sort(visits.begin(), visits.end(), [](const SafariVisit& a, const SafariVisit& b) {
-        return a.unix_time.value_or(-1e300) > b.unix_time.value_or(-1e300);
+        return IsNewer(a.unix_time, b.unix_time);
     });
     if (sources < 2) return visits;
     // A visit copied into both places of History.db is shown once.

@@ -1,9 +1,7 @@
 #include "service/safe_file_name.h"
 
+#include "service/ascii_text.h"
 #include "service/utf8_text.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace service {
 namespace {
@@ -31,12 +29,6 @@ std::string CutAt(const std::string& text, size_t bytes) {
     if (text.size() <= bytes) return text;
     while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
     return text.substr(0, bytes);
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -82,7 +74,7 @@ std::string SafeFileName(std::string_view title, std::string_view extension) {
     if (!extension.empty()) {
         const std::string suffix = "." + std::string(extension);
         const bool has = name.size() >= suffix.size() &&
-                         Lower(name.substr(name.size() - suffix.size())) == Lower(suffix);
+                         AsciiLower(name.substr(name.size() - suffix.size())) == AsciiLower(suffix);
         if (!has) name += suffix;
     }
     return SafeFileName(name);

@@ -1,5 +1,6 @@
 // sms.db of iOS 6 and later: messages belong to chats through
 // chat_message_join, chats to handles through chat_handle_join.
+#include "service/safe_file_name.h"
 #include "service/sms_reader.h"
 #include "service/time_text.h"
 #include "service/typedstream_text.h"
@@ -58,11 +59,6 @@ std::string MessageQuery(SqliteDb& db) {
            " FROM message m LEFT JOIN chat_message_join j ON j.message_id = m.ROWID";
 }
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::unordered_map<std::int64_t, std::vector<std::string>> ReadAttachmentNames(SqliteDb& db) {
     std::unordered_map<std::int64_t, std::vector<std::string>> names;
     const std::string sql = AttachmentQuery(db);
@@ -70,7 +66,7 @@ std::unordered_map<std::int64_t, std::vector<std::string>> ReadAttachmentNames(S
     SqliteStatement rows = db.Prepare(sql);
     while (rows.Step()) {
         std::string name = rows.Text(1);
-        if (name.empty()) name = BaseName(rows.Text(2));
+        if (name.empty()) name = BaseNameOf(rows.Text(2));
         names[rows.Int(0)].push_back(std::move(name));
     }
     return names;
@@ -172,13 +168,9 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
 }
 
 std::vector<std::string> ChatLayoutQueries(SqliteDb& db) {
-    std::vector<std::string> queries;
-    if (!IsChatLayout(db)) return queries;
-    for (const std::string& sql :
-         {HandleQuery(db), ChatQuery(db), ChatHandleQuery(db), AttachmentQuery(db), MessageQuery(db)}) {
-        if (!sql.empty()) queries.push_back(sql);
-    }
-    return queries;
+    if (!IsChatLayout(db)) return {};
+    return QueriesToRun({HandleQuery(db), ChatQuery(db), ChatHandleQuery(db), AttachmentQuery(db),
+                         MessageQuery(db)});
 }
 
 }  // namespace service

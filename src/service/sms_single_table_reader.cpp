@@ -125,12 +125,8 @@ std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db, const Messag
 }
 
 std::vector<std::string> SingleTableLayoutQueries(SqliteDb& db) {
-    std::vector<std::string> queries;
-    if (!db.HasColumns("message", {"date", "text"})) return queries;
-    for (const std::string& sql : {MemberQuery(db), PieceQuery(db), MessageQuery(db)}) {
-        if (!sql.empty()) queries.push_back(sql);
-    }
-    return queries;
+    if (!db.HasColumns("message", {"date", "text"})) return {};
+    return QueriesToRun({MemberQuery(db), PieceQuery(db), MessageQuery(db)});
 }
 
 }  // namespace service

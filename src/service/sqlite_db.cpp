@@ -1,11 +1,11 @@
 #include "service/sqlite_db.h"
 
+#include "service/ascii_text.h"
 #include "service/utf8_text.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,15 +18,8 @@ namespace {
 // device; any touch of it fails, so nothing here may ever name it.
 constexpr std::string_view kForbiddenTable = "abpersonfulltextsearch";
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool NamesForbiddenTable(std::string_view sql) {
-    return Lower(sql).find(kForbiddenTable) != std::string::npos;
+    return AsciiLower(sql).find(kForbiddenTable) != std::string::npos;
 }
 
 // A file: URI for the path; '%', '?' and '#' would otherwise end or change
@@ -91,7 +84,7 @@ std::unique_ptr<SqliteDb> SqliteDb::FromHandle(sqlite3* handle) {
     // a database, an encrypted one or a damaged header.
     SqliteStatement tables = db->Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
     if (!tables.ok()) return nullptr;
-    while (tables.Step()) db->tables_.insert(Lower(tables.Text(0)));
+    while (tables.Step()) db->tables_.insert(AsciiLower(tables.Text(0)));
     if (tables.failed()) return nullptr;
     return db;
 }
@@ -112,11 +105,11 @@ SqliteStatement SqliteDb::Prepare(std::string_view sql) {
 }
 
 bool SqliteDb::HasTable(const std::string& table) {
-    return tables_.count(Lower(table)) > 0 && !NamesForbiddenTable(table);
+    return tables_.count(AsciiLower(table)) > 0 && !NamesForbiddenTable(table);
 }
 
 const std::set<std::string>& SqliteDb::ColumnsOf(const std::string& table) {
-    const std::string key = Lower(table);
+    const std::string key = AsciiLower(table);
     auto found = columns_.find(key);
     if (found != columns_.end()) return found->second;
     std::set<std::string>& columns = columns_[key];
@@ -128,18 +121,18 @@ const std::set<std::string>& SqliteDb::ColumnsOf(const std::string& table) {
     }
     quoted += '"';
     SqliteStatement info = Prepare("PRAGMA table_info(" + quoted + ")");
-    while (info.Step()) columns.insert(Lower(info.Text(1)));
+    while (info.Step()) columns.insert(AsciiLower(info.Text(1)));
     return columns;
 }
 
 bool SqliteDb::HasColumn(const std::string& table, const std::string& column) {
-    return ColumnsOf(table).count(Lower(column)) > 0;
+    return ColumnsOf(table).count(AsciiLower(column)) > 0;
 }
 
 bool SqliteDb::HasColumns(const std::string& table, std::initializer_list<const char*> columns) {
     const std::set<std::string>& present = ColumnsOf(table);
     for (const char* column : columns) {
-        if (present.count(Lower(column)) == 0) return false;
+        if (present.count(AsciiLower(column)) == 0) return false;
     }
     return true;
 }
@@ -150,7 +143,7 @@ std::string SqliteDb::ColumnsOrNull(const std::string& table,
     std::string list;
     for (const char* column : columns) {
         if (!list.empty()) list += ", ";
-        list += present.count(Lower(column)) ? column : "NULL";
+        list += present.count(AsciiLower(column)) ? column : "NULL";
     }
     return list;
 }
@@ -160,7 +153,7 @@ std::string SqliteDb::CoalesceColumns(const std::string& table, std::initializer
     const std::set<std::string>& present = ColumnsOf(table);
     std::string list;
     for (const char* column : columns) {
-        if (present.count(Lower(column)) == 0) continue;
+        if (present.count(AsciiLower(column)) == 0) continue;
         list += prefix + column + ", ";
     }
     return list.empty() ? "NULL" : "COALESCE(" + list + "NULL)";
@@ -256,5 +249,13 @@ std::string_view SqliteStatement::Bytes(int column) const {
 }
 
 std::string SqliteStatement::Text(int column) const { return RepairUtf8(Bytes(column)); }
+
+std::vector<std::string> QueriesToRun(std::initializer_list<std::string> built) {
+    std::vector<std::string> queries;
+    for (const std::string& sql : built) {
+        if (!sql.empty()) queries.push_back(sql);
+    }
+    return queries;
+}
 
 }  // namespace service

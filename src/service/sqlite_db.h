@@ -5,12 +5,14 @@
 #define QUILLORY_SERVICE_SQLITE_DB_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -108,6 +110,11 @@ private:
     bool failed_ = false;
     bool done_ = false;  // SQLite would start over on the next step
 };
+
+// The queries a reader would run on its database, for the checks of their
+// plans: those it built, less the empty ones that stand for a table or
+// column the database lacks.
+std::vector<std::string> QueriesToRun(std::initializer_list<std::string> built);
 
 }  // namespace service
 

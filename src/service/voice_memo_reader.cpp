@@ -34,10 +34,6 @@ std::vector<VoiceMemoRecord> ReadVoiceMemos(SqliteDb& db) {
     return memos;
 }
 
-std::vector<std::string> VoiceMemoQueries(SqliteDb& db) {
-    const std::string sql = MemoQuery(db);
-    if (sql.empty()) return {};
-    return {sql};
-}
+std::vector<std::string> VoiceMemoQueries(SqliteDb& db) { return QueriesToRun({MemoQuery(db)}); }
 
 }  // namespace service

@@ -6,6 +6,7 @@
 // export can say what it could not copy.
 #include "service/backup_paths.h"
 #include "service/kind_readers.h"
+#include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/safe_file_name.h"
 #include "service/stored_file.h"
@@ -74,7 +75,7 @@ PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
         }
     }
     std::stable_sort(memos.begin(), memos.end(), [](const FoundMemo& a, const FoundMemo& b) {
-        return a.record.unix_date.value_or(-1e300) > b.record.unix_date.value_or(-1e300);
+        return IsNewer(a.record.unix_date, b.record.unix_date);
     });
     RecordArray records;
     for (const FoundMemo& memo : memos) {

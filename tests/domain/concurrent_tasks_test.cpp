@@ -54,7 +54,7 @@ private:
             }
         } else if (id == kNotifyThumbnailBatch) {
             ++thumbnail_batches;
-            delete event.GetPayload<TaskParam*>();
+            delete event.GetPayload<ThumbnailBatch*>();
         } else if (id == kNotifyThumbnailsDone) {
             thumbnails_done = true;
         } else if (id == kNotifyExportDone) {

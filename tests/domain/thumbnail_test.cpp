@@ -119,8 +119,8 @@ struct BatchSink : wxEvtHandler {
     BatchSink() {
         Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
             if (event.GetId() == kNotifyThumbnailBatch) {
-                ranges.push_back(event.GetString().ToStdString());
-                std::unique_ptr<TaskParam> batch(event.GetPayload<TaskParam*>());
+                std::unique_ptr<ThumbnailBatch> batch(event.GetPayload<ThumbnailBatch*>());
+                ranges.push_back(std::to_string(batch->first) + ":" + std::to_string(batch->last));
                 grids.push_back(batch->grid);
                 lists.push_back(batch->records);
             } else if (event.GetId() == kNotifyThumbnailsDone) {

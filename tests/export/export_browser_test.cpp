@@ -109,7 +109,7 @@ protected:
         job->kind = kind;
         job->records = &records;
         job->selected = all;
-        job->folder = folder_.wx();
+        job->folder = Wx(folder_.path());
         EXPECT_EQ(DomainExport::Export(*job), 0);
         return folder_ / file_name;
     }
@@ -122,7 +122,7 @@ protected:
     }
 
     HeadlessChromium chromium_;
-    TempFolder folder_;
+    TempDir folder_;
 };
 
 }  // namespace

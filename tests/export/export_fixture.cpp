@@ -10,16 +10,7 @@
 const char kPlainTemplate[] =
     "<html><head><title></title></head>\n<body><script>var data = [];</script></body></html>\n";
 
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quillory-export-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
+wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

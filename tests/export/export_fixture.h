@@ -1,8 +1,9 @@
-// What the export tests share: a temporary folder, small file helpers, record
+// What the export tests share: small file helpers, record
 // builders and the table read back from a written page.
 #ifndef QUILLORY_TESTS_EXPORT_EXPORT_FIXTURE_H
 #define QUILLORY_TESTS_EXPORT_EXPORT_FIXTURE_H
 
+#include "../support/temp_dir.h"
 #include "domain/domain_export.h"
 #include "domain/kind_obj.h"
 
@@ -16,23 +17,8 @@
 
 namespace fs = std::filesystem;
 
-// A new folder under the system's temporary folder, removed with its
-// contents at the end of the test.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    wxString wx() const { return wxString::FromUTF8(path_.string()); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
+// A path as the export takes it.
+wxString Wx(const fs::path& path);
 void WriteText(const fs::path& path, const std::string& text);
 std::string ReadText(const fs::path& path);
 // Every file name in a folder, sorted.

@@ -12,8 +12,6 @@
 
 namespace {
 
-wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
-
 std::string RandomBytes(size_t size, unsigned seed) {
     std::mt19937 generator(seed);
     std::string bytes(size, '\0');
@@ -23,7 +21,7 @@ std::string RandomBytes(size_t size, unsigned seed) {
 
 // Photos whose files hold their own (display) name, exported to `out`.
 struct PhotoExport {
-    TempFolder folder;
+    TempDir folder;
     RecordList records;
 
     PhotoExport() { fs::create_directories(folder / "backup"); }
@@ -31,7 +29,7 @@ struct PhotoExport {
 
     // A photo whose file lies at backup/<n> and holds `content`.
     void AddPhoto(const std::string& file_name, const std::string& content) {
-        const fs::path source = folder / "backup" / std::to_string(records.size());
+        const fs::path source = folder.path() / "backup" / std::to_string(records.size());
         WriteText(source, content);
         auto& photo = Add<Photo>(records);
         photo.file_name = wxString::FromUTF8(file_name);
@@ -48,48 +46,49 @@ struct PhotoExport {
 }  // namespace
 
 TEST(CopyFileTest, CopiesEveryByte) {
-    TempFolder folder;
+    TempDir folder;
     for (size_t size : {size_t{0}, size_t{1}, size_t{255}, size_t{256}, size_t{1} << 20,
                         (size_t{1} << 20) + 1, size_t{3} * 1000 * 1000 + 7}) {
         const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
         WriteText(folder / "source", bytes);
-        EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy")), 0) << size;
+        EXPECT_TRUE(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy"))) << size;
         EXPECT_EQ(ReadText(folder / "copy"), bytes) << size;
     }
 }
 
 TEST(CopyFileTest, CopiesWhatTheKernelCannotCopyThroughItsBuffer) {
-    TempFolder folder;
+    TempDir folder;
     // A pipe: the kernel refuses to copy from it.
     const std::string bytes = RandomBytes(3 * 1000 * 1000 + 7, 5);
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
     std::thread writer([&] { std::ofstream(folder / "pipe", std::ios::binary) << bytes; });
-    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "pipe"), Wx(folder / "from-pipe")), 0);
+    EXPECT_TRUE(DomainExport::CopyFile(Wx(folder / "pipe"), Wx(folder / "from-pipe")));
     writer.join();
     EXPECT_EQ(ReadText(folder / "from-pipe"), bytes);
 
     // A file that reports no size although it has content.
     if (!fs::exists("/proc/version")) GTEST_SKIP() << "no /proc on this system";
-    EXPECT_EQ(DomainExport::CopyFile("/proc/version", Wx(folder / "version")), 0);
+    EXPECT_TRUE(DomainExport::CopyFile("/proc/version", Wx(folder / "version")));
     EXPECT_FALSE(ReadText(folder / "version").empty());
     EXPECT_EQ(ReadText(folder / "version"), ReadText("/proc/version"));
 }
 
 TEST(CopyFileTest, FailsWithoutLeavingAnIncompleteCopy) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "source", RandomBytes(100000, 1));
     WriteText(folder / "file", "a file where a folder should be");
     fs::create_directory(folder / "folder");
 
     // A source that is missing, or that opens but cannot be read.
-    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "missing"), Wx(folder / "copy1")), -1);
+    EXPECT_FALSE(DomainExport::CopyFile(Wx(folder / "missing"), Wx(folder / "copy1")));
     EXPECT_FALSE(fs::exists(folder / "copy1"));
-    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "folder"), Wx(folder / "copy2")), -1);
+    EXPECT_FALSE(DomainExport::CopyFile(Wx(folder / "folder"), Wx(folder / "copy2")));
     EXPECT_FALSE(fs::exists(folder / "copy2"));
     // A destination that cannot be created.
-    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "file" / "copy")), -1);
+    EXPECT_FALSE(
+        DomainExport::CopyFile(Wx(folder / "source"), Wx(folder.path() / "file" / "copy")));
     // Copying a file onto itself would empty it.
-    EXPECT_EQ(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "source")), -1);
+    EXPECT_FALSE(DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "source")));
     EXPECT_EQ(ReadText(folder / "source"), RandomBytes(100000, 1));
     // A disk that fills up part way.
     {
@@ -99,10 +98,10 @@ TEST(CopyFileTest, FailsWithoutLeavingAnIncompleteCopy) {
         rlimit lower = saved;
         lower.rlim_cur = 4096;
         setrlimit(RLIMIT_FSIZE, &lower);
-        const int result = DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy3"));
+        const bool copied = DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / "copy3"));
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, old_handler);
-        EXPECT_EQ(result, -1);
+        EXPECT_FALSE(copied);
     }
     EXPECT_FALSE(fs::exists(folder / "copy3"));
 }
@@ -209,8 +208,8 @@ TEST(MediaExportTest, EveryItemCountsWhenTheFolderCannotBeWritten) {
     photos.AddPhoto("a.jpg", "a");
     photos.AddPhoto("b.jpg", "b");
     WriteText(photos.folder / "file", "a file where a folder should be");
-    const auto job = MakeJob(kKindPhotos, photos.records, {0, 1}, Wx(photos.folder / "file" / "out"),
-                             wxString());
+    const auto job = MakeJob(kKindPhotos, photos.records, {0, 1},
+                             Wx(photos.folder.path() / "file" / "out"), wxString());
     EXPECT_EQ(DomainExport::Export(*job), 2);
 }
 
@@ -226,7 +225,7 @@ TEST(MediaExportTest, EveryItemCountsInAReadOnlyFolder) {
 }
 
 TEST(MediaExportTest, VoiceMemosUseTheirNameAndRecordsOfAnotherKindAreCounted) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "memo", "audio");
     RecordList records;
     auto& memo = Add<VoiceMemos>(records);
@@ -239,5 +238,5 @@ TEST(MediaExportTest, VoiceMemosUseTheirNameAndRecordsOfAnotherKindAreCounted) {
                                             wxString())),
               2);
     EXPECT_EQ(FileNames(folder / "out"), std::vector<std::string>{"Memo 1.m4a"});
-    EXPECT_EQ(ReadText(folder / "out" / "Memo 1.m4a"), "audio");
+    EXPECT_EQ(ReadText(folder.path() / "out" / "Memo 1.m4a"), "audio");
 }

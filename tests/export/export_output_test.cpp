@@ -36,7 +36,7 @@ const Writer kWriters[] = {
     {"media copy",
      [](const fs::path& folder, const std::string& name) {
          WriteText(folder / "source", "copied bytes");
-         return DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / name)) == 0;
+         return DomainExport::CopyFile(Wx(folder / "source"), Wx(folder / name));
      }},
 };
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
-
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -58,7 +56,7 @@ TEST(FillTemplateTest, ReplacesTheFirstOfEachMarkerWhereverItStands) {
         {"var data = [];<title></title>", "var data = [[\"x\"]];<title>Notes</title>"},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        TempDir folder;
         WriteText(folder / "t.html", c.page_template);
         EXPECT_TRUE(DomainExport::FillTemplate(Wx(folder / "t.html"), Wx(folder / "page.html"),
                                                "[[\"x\"]]", "Notes"));
@@ -75,7 +73,7 @@ TEST(FillTemplateTest, WritesNoPageWithoutATemplateWithBothMarkers) {
         "<title> </title> var data = [ ];",
     };
     for (const char* page_template : templates) {
-        TempFolder folder;
+        TempDir folder;
         if (page_template) WriteText(folder / "template.html", page_template);
         WriteText(folder / "Notes.html", "earlier page");
         RecordList records;
@@ -85,18 +83,19 @@ TEST(FillTemplateTest, WritesNoPageWithoutATemplateWithBothMarkers) {
                                                 "[]", "Notes"));
         EXPECT_FALSE(fs::exists(folder / "new.html"));
         // Through the export: the failure is counted, the earlier page stays.
-        auto job = MakeJob(kKindNotes, records, {0}, folder.wx(), Wx(folder / "template.html"));
+        auto job =
+            MakeJob(kKindNotes, records, {0}, Wx(folder.path()), Wx(folder / "template.html"));
         EXPECT_EQ(DomainExport::Export(*job), 1);
         EXPECT_EQ(ReadText(folder / "Notes.html"), "earlier page");
     }
 }
 
 TEST(FillTemplateTest, APageThatCannotBeWrittenIsReportedAndLeavesNothing) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     WriteText(folder / "file", "a file where a folder should be");
-    EXPECT_FALSE(DomainExport::FillTemplate(Wx(folder / "template.html"),
-                                            Wx(folder / "file" / "page.html"), "[]", "Notes"));
+    EXPECT_FALSE(DomainExport::FillTemplate(
+        Wx(folder / "template.html"), Wx(folder.path() / "file" / "page.html"), "[]", "Notes"));
 
     // A disk that fills up while the page is written.
     const std::string json = "[[\"" + std::string(200000, 'x') + "\"]]";
@@ -125,13 +124,13 @@ TEST(ExportPageTest, TheStagedTemplateIsTheDefaultAndHoldsEachMarkerOnce) {
         EXPECT_EQ(page_template.find(banned), std::string::npos) << banned;
     }
 
-    TempFolder folder;
+    TempDir folder;
     RecordList records;
     Add<Note>(records).title = "</script><!--";
     job->kind = kKindNotes;
     job->records = &records;
     job->selected = {0};
-    job->folder = folder.wx();
+    job->folder = Wx(folder.path());
     EXPECT_EQ(DomainExport::Export(*job), 0);
     const Table table = TableOfPage(ReadText(folder / "Notes.html"));
     ASSERT_EQ(table.size(), 2u);
@@ -197,7 +196,7 @@ public:
 }  // namespace
 
 TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     RecordList calls;
     Add<CallHistory>(calls).name = "Ann";
@@ -211,8 +210,10 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
                                {"Phone Number", "Numéro"},
                                {"/Call History.html", "/Journal des appels.html"},
                                {"/Notes.html", "/../Notes.html"}});
-        french_calls = MakeJob(kKindCallHistory, calls, {0}, folder.wx(), Wx(folder / "template.html"));
-        french_notes = MakeJob(kKindNotes, notes, {0}, folder.wx(), Wx(folder / "template.html"));
+        french_calls =
+            MakeJob(kKindCallHistory, calls, {0}, Wx(folder.path()), Wx(folder / "template.html"));
+        french_notes =
+            MakeJob(kKindNotes, notes, {0}, Wx(folder.path()), Wx(folder / "template.html"));
     }
     // The language changed before the export ran: the jobs keep theirs.
     EXPECT_EQ(DomainExport::Export(*french_calls), 0);
@@ -227,7 +228,8 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
     EXPECT_TRUE(fs::exists(folder / ".._Notes.html"));
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "Notes.html"));
 
-    auto english = MakeJob(kKindCallHistory, calls, {0}, folder.wx(), Wx(folder / "template.html"));
+    auto english =
+        MakeJob(kKindCallHistory, calls, {0}, Wx(folder.path()), Wx(folder / "template.html"));
     EXPECT_EQ(DomainExport::Export(*english), 0);
     EXPECT_EQ(TableOfPage(ReadText(folder / "Call History.html"))[0][0], "Name");
 }
@@ -246,7 +248,7 @@ private:
 }  // namespace
 
 TEST(ExportTaskTest, AlwaysQueuesTheEndWithTheNumberOfItemsNotWritten) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     WriteText(folder / "photo.jpg", "jpeg bytes");
     RecordList notes;

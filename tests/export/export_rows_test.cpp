@@ -139,18 +139,18 @@ class ExportRowsTest : public testing::TestWithParam<PageCase> {};
 
 TEST_P(ExportRowsTest, WritesTheKindsPageWithItsTitlesAndRows) {
     const PageCase& page = GetParam();
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     fs::create_directory(folder / "out");
     RecordList records;
     page.fill(records);
 
-    auto job = MakeJob(page.kind, records, page.selected, wxString::FromUTF8((folder / "out").string()),
-                       wxString::FromUTF8((folder / "template.html").string()));
+    auto job = MakeJob(page.kind, records, page.selected, Wx(folder / "out"),
+                       Wx(folder / "template.html"));
     EXPECT_EQ(DomainExport::Export(*job), 0);
 
     ASSERT_EQ(FileNames(folder / "out"), std::vector<std::string>{page.file_name});
-    const std::string written = ReadText(folder / "out" / page.file_name);
+    const std::string written = ReadText(folder.path() / "out" / page.file_name);
     EXPECT_NE(written.find(std::string("<title>") + page.title + "</title>"), std::string::npos);
     EXPECT_EQ(TableOfPage(written), page.expected);
 }
@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRecordKind, ExportRowsTest, testing::ValuesIn(Page
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ExportRowsTest, IdsNumberTheExportedItemsNotTheRecords) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     RecordList records;
     for (int i = 0; i < 8; ++i) Add<Contact>(records).name = wxString::Format("contact %d", i);
 
-    auto job = MakeJob(kKindContacts, records, {3, 7}, folder.wx(),
-                       wxString::FromUTF8((folder / "template.html").string()));
+    auto job =
+        MakeJob(kKindContacts, records, {3, 7}, Wx(folder.path()), Wx(folder / "template.html"));
     EXPECT_EQ(DomainExport::Export(*job), 0);
 
     const Table table = TableOfPage(ReadText(folder / "Contacts.html"));
@@ -177,15 +177,19 @@ TEST(ExportRowsTest, IdsNumberTheExportedItemsNotTheRecords) {
 }
 
 TEST(ExportRowsTest, ExportingTheSameKindAgainOverwritesThePage) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     RecordList records;
     Add<Note>(records).title = "first";
     Add<Note>(records).title = "second";
-    const wxString template_path = wxString::FromUTF8((folder / "template.html").string());
+    const wxString template_path = Wx(folder / "template.html");
 
-    EXPECT_EQ(DomainExport::Export(*MakeJob(kKindNotes, records, {0, 1}, folder.wx(), template_path)), 0);
-    EXPECT_EQ(DomainExport::Export(*MakeJob(kKindNotes, records, {1}, folder.wx(), template_path)), 0);
+    EXPECT_EQ(DomainExport::Export(
+                  *MakeJob(kKindNotes, records, {0, 1}, Wx(folder.path()), template_path)),
+              0);
+    EXPECT_EQ(
+        DomainExport::Export(*MakeJob(kKindNotes, records, {1}, Wx(folder.path()), template_path)),
+        0);
 
     const Table table = TableOfPage(ReadText(folder / "Notes.html"));
     ASSERT_EQ(table.size(), 2u);
@@ -194,29 +198,33 @@ TEST(ExportRowsTest, ExportingTheSameKindAgainOverwritesThePage) {
 }
 
 TEST(ExportRowsTest, WritesNothingForAnEmptySelectionOrAnUnknownKind) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     RecordList records;
     Add<Note>(records);
-    const wxString template_path = wxString::FromUTF8((folder / "template.html").string());
+    const wxString template_path = Wx(folder / "template.html");
 
-    EXPECT_EQ(DomainExport::Export(*MakeJob(kKindNotes, records, {}, folder.wx(), template_path)), 0);
+    EXPECT_EQ(
+        DomainExport::Export(*MakeJob(kKindNotes, records, {}, Wx(folder.path()), template_path)),
+        0);
     for (int kind : {-1, 10, 11, 13}) {
-        EXPECT_EQ(DomainExport::Export(*MakeJob(kind, records, {0}, folder.wx(), template_path)), 0);
+        EXPECT_EQ(
+            DomainExport::Export(*MakeJob(kind, records, {0}, Wx(folder.path()), template_path)),
+            0);
     }
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"template.html"});
 }
 
 TEST(ExportRowsTest, SelectedEntriesThatLeadToNoRecordOfTheKindAreCounted) {
-    TempFolder folder;
+    TempDir folder;
     WriteText(folder / "template.html", kPlainTemplate);
     RecordList records;
     Add<Note>(records).title = "kept";
     Add<CallHistory>(records);  // not a note
     records.push_back(nullptr);
 
-    auto job = MakeJob(kKindNotes, records, {0, 1, 2, 3, -1}, folder.wx(),
-                       wxString::FromUTF8((folder / "template.html").string()));
+    auto job = MakeJob(kKindNotes, records, {0, 1, 2, 3, -1}, Wx(folder.path()),
+                       Wx(folder / "template.html"));
     EXPECT_EQ(DomainExport::Export(*job), 4);
 
     const Table table = TableOfPage(ReadText(folder / "Notes.html"));

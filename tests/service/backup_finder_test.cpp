@@ -85,7 +85,7 @@ TEST_F(BackupFinderTest, AFolderNeedsInfoPlistAndAManifest) {
     EXPECT_STREQ(entries[0]->name, "Bare");
     EXPECT_STREQ(entries[1]->name, "Kept");
     // Without Manifest.plist the backup still reads.
-    EXPECT_GT(service_test::Size(session.Kind(entries[0], 0).get()), 0u);
+    EXPECT_GT(service_test::Size(session.Kind(entries[0], kKindCallHistory).get()), 0u);
     EXPECT_EQ(session.service()->UnlockBackup(entries[0], nullptr), kBackupNotEncrypted);
     // An Info.plist that does not parse: listed by its folder's name, last
     // for want of a date, and unreadable, whatever password is tried.
@@ -93,7 +93,7 @@ TEST_F(BackupFinderTest, AFolderNeedsInfoPlistAndAManifest) {
     EXPECT_STREQ(entries[2]->backup_date, "");
     EXPECT_EQ(session.service()->UnlockBackup(entries[2], nullptr), kBackupUnreadable);
     EXPECT_EQ(session.service()->UnlockBackup(entries[2], "password"), kBackupUnreadable);
-    EXPECT_EQ(service_test::Size(session.Kind(entries[2], 0).get()), 0u);
+    EXPECT_EQ(service_test::Size(session.Kind(entries[2], kKindCallHistory).get()), 0u);
 }
 
 TEST_F(BackupFinderTest, AnEncryptedBackupIsListedAndItsKindsAreEmpty) {
@@ -103,7 +103,8 @@ TEST_F(BackupFinderTest, AnEncryptedBackupIsListedAndItsKindsAreEmpty) {
     MakeBackup("locked", options);
     ServiceSession session(root(), temp_root());
     ASSERT_EQ(session.Entries().size(), 1u);
-    for (int kind = 0; kind < 10; ++kind) EXPECT_EQ(service_test::Size(session.Kind(kind).get()), 0u);
+    for (int kind = 0; kind < kKindCount; ++kind)
+        EXPECT_EQ(service_test::Size(session.Kind(kind).get()), 0u);
 }
 
 TEST_F(BackupFinderTest, NoBackupsGiveAnEmptyList) {

@@ -121,7 +121,7 @@ TEST_P(BadInputTest, NeverCrashesHangsOrWrites) {
         {c.others, summary.notes},      {c.others, summary.safari},     {c.others, summary.events},
         {c.others, summary.reminders},  {c.others, summary.voice_memos}, {c.others, summary.camera_roll},
         {c.others, summary.photos}};
-    for (int kind = 0; kind < 10; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         auto records = session.Kind(entries[0], kind);
         const uint32_t count = Size(records.get());
         if (expected[kind].first == Expect::kEmpty) {

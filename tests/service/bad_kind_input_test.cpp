@@ -47,12 +47,12 @@ const char kReminderStore[] = "AppDomainGroup-group.com.apple.reminders";
 const char kAccountStore[] = "Container_v1/Stores/Data-9C3FDBA9-DDC2-420C-B37F-3283F5D18C94.sqlite";
 
 const BadKindCase kCases[] = {
-    {"NoteStoreIsGarbage", 17, 3,
+    {"NoteStoreIsGarbage", 17, kKindNotes,
      [](const std::string& f) { WriteFile(StoredIn(f, 17, kNotes, "NoteStore.sqlite"), std::string(9000, 'n')); },
      Expect::kEmpty},
-    {"NoteStoreCutShort", 17, 3, [](const std::string& f) { Truncate(StoredIn(f, 17, kNotes, "NoteStore.sqlite"), 0.4); },
+    {"NoteStoreCutShort", 17, kKindNotes, [](const std::string& f) { Truncate(StoredIn(f, 17, kNotes, "NoteStore.sqlite"), 0.4); },
      Expect::kAtMost},
-    {"NoteStoreOfUnknownDesign", 17, 3,
+    {"NoteStoreOfUnknownDesign", 17, kKindNotes,
      [](const std::string& f) {
          const std::string path = StoredIn(f, 17, kNotes, "NoteStore.sqlite");
          fs::remove(path);
@@ -61,16 +61,16 @@ const BadKindCase kCases[] = {
                  "CREATE TABLE ZICNOTEDATA (ZDATA BLOB);");
      },
      Expect::kEmpty},
-    {"OldNotesAreGarbage", 5, 3,
+    {"OldNotesAreGarbage", 5, kKindNotes,
      [](const std::string& f) { WriteFile(StoredIn(f, 5, "HomeDomain", "Library/Notes/notes.sqlite"), "SQLite format 3"); },
      Expect::kEmpty},
-    {"HistoryPlistIsGarbage", 7, 4,
+    {"HistoryPlistIsGarbage", 7, kKindSafari,
      [](const std::string& f) {
          WriteFile(StoredIn(f, 7, "AppDomain-com.apple.mobilesafari", "Library/Safari/History.plist"),
                    "bplist00\xd0\xff\xff garbage");
      },
      Expect::kAtMost},
-    {"BookmarksInACycle", 17, 4,
+    {"BookmarksInACycle", 17, kKindSafari,
      [](const std::string& f) {
          // BookmarksBar and its folder "Work" each other's parent: no way
          // from the root reaches them.
@@ -78,21 +78,21 @@ const BadKindCase kCases[] = {
          db.Exec("UPDATE bookmarks SET parent = 4 WHERE id = 1");
      },
      Expect::kAtMost},
-    {"CalendarIsGarbage", 11, 5,
+    {"CalendarIsGarbage", 11, kKindCalendar,
      [](const std::string& f) {
          WriteFile(StoredIn(f, 11, "HomeDomain", "Library/Calendar/Calendar.sqlitedb"), std::string(4096, '\0'));
      },
      Expect::kEmpty},
-    {"CalendarWithoutReminders", 11, 6,
+    {"CalendarWithoutReminders", 11, kKindReminders,
      [](const std::string& f) { fs::remove(StoredIn(f, 11, "HomeDomain", "Library/Calendar/Calendar.sqlitedb")); },
      Expect::kEmpty},
-    {"OneRemindersStoreIsGarbage", 17, 6,
+    {"OneRemindersStoreIsGarbage", 17, kKindReminders,
      [](const std::string& f) { WriteFile(StoredIn(f, 17, kReminderStore, kAccountStore), "not a store"); },
      Expect::kAtMost},
-    {"RecordingsCutShort", 11, 7,
+    {"RecordingsCutShort", 11, kKindVoiceMemos,
      [](const std::string& f) { Truncate(StoredIn(f, 11, "MediaDomain", "Media/Recordings/Recordings.db"), 0.5); },
      Expect::kAtMost},
-    {"AudioFileTakenAway", 17, 7,
+    {"AudioFileTakenAway", 17, kKindVoiceMemos,
      [](const std::string& f) {
          // Every recording stays listed, this one with an empty path.
          for (const auto& entry : fs::recursive_directory_iterator(f)) {
@@ -103,7 +103,7 @@ const BadKindCase kCases[] = {
          }
      },
      Expect::kAll},
-    {"RecordingPathsOfOtherTypes", 17, 7,
+    {"RecordingPathsOfOtherTypes", 17, kKindVoiceMemos,
      [](const std::string& f) {
          // The label and path of a recording are the database's words: here
          // they would name the backup's own Manifest.db and hidden files.
@@ -125,12 +125,12 @@ const BadKindCase kCases[] = {
              EXPECT_TRUE(extension == "m4a" || extension == "wav") << name;
          }
      }},
-    {"PhotoLibraryIsGarbage", 17, 8,
+    {"PhotoLibraryIsGarbage", 17, kKindCameraRoll,
      [](const std::string& f) {
          WriteFile(StoredIn(f, 17, "CameraRollDomain", "Media/PhotoData/Photos.sqlite"), std::string(5000, 'p'));
      },
      Expect::kAll},
-    {"PhotoTakenAway", 9, 8,
+    {"PhotoTakenAway", 9, kKindCameraRoll,
      [](const std::string& f) { fs::remove(StoredIn(f, 9, "CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.PNG")); },
      Expect::kAllButOne},
 };
@@ -150,13 +150,14 @@ TEST_P(BadKindInputTest, ReadsWhatItCanAndLeavesTheOtherKindsAlone) {
     ServiceSession session(folder, temp_root());
     const auto entries = session.Entries();
     ASSERT_EQ(entries.size(), 1u);
-    for (int kind = 0; kind < 10; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         const auto records = session.Kind(entries[0], kind);
         const uint32_t count = Size(records.get());
         if (kind == c.kind && c.check) c.check(records.get());
         const auto expected = static_cast<uint32_t>(SummaryCount(summary, kind));
         // Events and the reminders of old systems share the calendar's file.
-        const bool shared_file = c.ios <= 12 && kind + c.kind == 11 && (kind == 5 || kind == 6);
+        const bool shared_file = c.ios <= 12 && kind + c.kind == kKindCalendar + kKindReminders &&
+                                 (kind == kKindCalendar || kind == kKindReminders);
         const bool affected = kind == c.kind || shared_file;
         if (!affected) {
             EXPECT_EQ(count, expected) << "kind " << kind;

@@ -60,7 +60,7 @@ TEST_F(CliTest, DumpsEveryKindWithTheServicesKeys) {
                                  "calendar",    "reminders",   "voice-memos", "camera-roll", "photos"};
     const char* const first_keys[] = {"name", "name", "phone", "create_date", "title",
                                       "title", "title", "date", "file_name", "file_name"};
-    for (int kind = 0; kind < 10; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         ASSERT_EQ(RunCli("dump " + folder + " " + names[kind], out, err), 0) << ReadFile(err);
         rapidjson::Document records;
         records.Parse(ReadFile(out).c_str());

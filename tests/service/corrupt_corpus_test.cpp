@@ -22,14 +22,10 @@ using service_test::ReadFile;
 using service_test::RunCli;
 using service_test::SnapshotTree;
 using service_test::SummaryCount;
-using service_test::TempDir;
 using service_test::TreeSnapshot;
 
 constexpr std::uint64_t kSeed = 7;
-constexpr int kKinds = 10;
 constexpr int kTimeLimitSeconds = 60;
-
-enum Kind { kCalls, kContacts, kMessages, kNotes, kSafari, kCalendar, kReminders, kVoiceMemos, kCameraRoll, kPhotos };
 
 enum class Reading {
     kNotListed,  // no Info.plist: not a backup to list or open
@@ -43,8 +39,9 @@ struct Row {
     std::set<int> damaged;  // kOpens: the kinds that may come back short; all others read in full
 };
 
-const std::set<int> kEveryKind = {kCalls,     kContacts,  kMessages,   kNotes,      kSafari,
-                                  kCalendar,  kReminders, kVoiceMemos, kCameraRoll, kPhotos};
+const std::set<int> kEveryKind = {kKindCallHistory, kKindContacts, kKindMessages,  kKindNotes,
+                                  kKindSafari,      kKindCalendar, kKindReminders, kKindVoiceMemos,
+                                  kKindCameraRoll,  kKindPhotos};
 
 const Row kRows[] = {
     // Without its Info.plist a folder is no backup; with one that cannot be
@@ -82,25 +79,25 @@ const Row kRows[] = {
     {"mbdb-garbage-header", Reading::kOpens, kEveryKind},
     // One stored database damaged, missing, or of another iOS generation:
     // only its own kind is affected.
-    {"sms-db-missing", Reading::kOpens, {kMessages}},
-    {"sms-db-one-page", Reading::kOpens, {kMessages}},
-    {"sms-db-garbage", Reading::kOpens, {kMessages}},
+    {"sms-db-missing", Reading::kOpens, {kKindMessages}},
+    {"sms-db-one-page", Reading::kOpens, {kKindMessages}},
+    {"sms-db-garbage", Reading::kOpens, {kKindMessages}},
     // The freelist loops: the carver must not follow it forever.
-    {"sms-db-freelist-loop", Reading::kOpens, {kMessages}},
-    {"sms-db-from-ios5", Reading::kOpens, {kMessages}},
-    {"sms-db-from-ios17-in-ios9", Reading::kOpens, {kMessages}},
-    {"sms-db-unreadable", Reading::kOpens, {kMessages}},
-    {"sms-db-link-loop", Reading::kOpens, {kMessages}},
+    {"sms-db-freelist-loop", Reading::kOpens, {kKindMessages}},
+    {"sms-db-from-ios5", Reading::kOpens, {kKindMessages}},
+    {"sms-db-from-ios17-in-ios9", Reading::kOpens, {kKindMessages}},
+    {"sms-db-unreadable", Reading::kOpens, {kKindMessages}},
+    {"sms-db-link-loop", Reading::kOpens, {kKindMessages}},
     // A photo whose stored file leads out of the backup is never read.
-    {"camera-roll-photo-links-out", Reading::kOpens, {kCameraRoll}},
-    {"encrypted-camera-roll-photo-links-out", Reading::kOpens, {kCameraRoll}},
-    {"address-book-one-page", Reading::kOpens, {kContacts}},
-    {"address-book-from-ios5", Reading::kOpens, {kContacts}},
-    {"call-history-garbage", Reading::kOpens, {kCalls}},
-    {"call-history-from-ios5", Reading::kOpens, {kCalls}},
-    {"note-store-missing", Reading::kOpens, {kNotes}},
-    {"note-store-from-ios9", Reading::kOpens, {kNotes}},
-    {"calendar-one-page", Reading::kOpens, {kCalendar}},
+    {"camera-roll-photo-links-out", Reading::kOpens, {kKindCameraRoll}},
+    {"encrypted-camera-roll-photo-links-out", Reading::kOpens, {kKindCameraRoll}},
+    {"address-book-one-page", Reading::kOpens, {kKindContacts}},
+    {"address-book-from-ios5", Reading::kOpens, {kKindContacts}},
+    {"call-history-garbage", Reading::kOpens, {kKindCallHistory}},
+    {"call-history-from-ios5", Reading::kOpens, {kKindCallHistory}},
+    {"note-store-missing", Reading::kOpens, {kKindNotes}},
+    {"note-store-from-ios9", Reading::kOpens, {kKindNotes}},
+    {"calendar-one-page", Reading::kOpens, {kKindCalendar}},
     // A note whose body cannot be unpacked is still listed.
     {"note-body-not-gzip", Reading::kOpens, {}},
     {"note-body-cut-gzip", Reading::kOpens, {}},
@@ -112,7 +109,7 @@ const Row kRows[] = {
     // An encrypted file cut inside a cipher block: a Manifest.db that does
     // not decrypt leaves nothing to read, a database only its own kind.
     {"encrypted-manifest-db-cut", Reading::kRefused, {}},
-    {"encrypted-sms-db-cut", Reading::kOpens, {kMessages}},
+    {"encrypted-sms-db-cut", Reading::kOpens, {kKindMessages}},
     // The password is right, the keybag is not.
     {"keybag-cut", Reading::kRefused, {}},
     {"keybag-iterations-zero", Reading::kRefused, {}},
@@ -216,7 +213,7 @@ TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
 
     const std::string password =
         variant.password_file.empty() ? std::string() : "--password-file " + variant.password_file + " ";
-    for (int kind = 0; kind < kKinds; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         const std::string what = "dump of kind " + std::to_string(kind);
         status = RunCli(password + "dump " + variant.folder + " " + std::to_string(kind), out, err,
                         kTimeLimitSeconds);

@@ -84,7 +84,7 @@ struct KindsRead {
 
 KindsRead ReadEverything(const ServiceSession& session, BackupEntry* entry) {
     KindsRead read;
-    for (int kind = 0; kind < 10; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         service::PlistPtr records = session.Kind(entry, kind);
         read.kinds.push_back(Xml(records.get()));
         for (uint32_t i = 0; i < Size(records.get()); ++i) {
@@ -117,16 +117,17 @@ TEST_P(EncryptedBackupTest, UnlocksWithTheRightPasswordOnlyAndStaysUnlocked) {
     BackupEntry* entry = session.Entries().at(0);
     RecoveryService* service = session.service();
     EXPECT_EQ(service->UnlockBackup(entry, nullptr), kBackupLocked);
-    for (int kind = 0; kind < 10; ++kind) EXPECT_EQ(Size(session.Kind(entry, kind).get()), 0u) << kind;
+    for (int kind = 0; kind < kKindCount; ++kind)
+        EXPECT_EQ(Size(session.Kind(entry, kind).get()), 0u) << kind;
 
     EXPECT_EQ(service->UnlockBackup(entry, "correct horse"), kBackupWrongPassword);
     EXPECT_EQ(service->UnlockBackup(entry, ""), kBackupWrongPassword);
     EXPECT_EQ(service->UnlockBackup(entry, nullptr), kBackupLocked);
-    EXPECT_EQ(Size(session.Kind(entry, 0).get()), 0u);
+    EXPECT_EQ(Size(session.Kind(entry, kKindCallHistory).get()), 0u);
 
     EXPECT_EQ(service->UnlockBackup(entry, kPassword), kBackupUnlocked);
     EXPECT_EQ(service->UnlockBackup(entry, nullptr), kBackupUnlocked);
-    EXPECT_GT(Size(session.Kind(entry, 0).get()), 0u);
+    EXPECT_GT(Size(session.Kind(entry, kKindCallHistory).get()), 0u);
     // Unlocked for the rest of the run: no second key derivation, whatever
     // is passed.
     EXPECT_EQ(service->UnlockBackup(entry, "anything"), kBackupUnlocked);
@@ -152,14 +153,15 @@ TEST_P(EncryptedBackupTest, EveryKindReadsAsTheSameBackupUnencrypted) {
     ASSERT_EQ(session.service()->UnlockBackup(entry, kPassword), kBackupUnlocked);
     const KindsRead decrypted = ReadEverything(session, entry);
     // Media paths name the stored files, which lie in each backup's own folder.
-    for (int kind = 0; kind < 10; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         std::string same_folder = decrypted.kinds[kind];
         for (size_t at; (at = same_folder.find(locked_folder)) != std::string::npos;)
             same_folder.replace(at, locked_folder.size(), plain_folder);
         EXPECT_EQ(same_folder, plain.kinds[kind]) << "kind " << kind;
     }
     EXPECT_EQ(decrypted.media, plain.media);
-    for (int kind : {0, 1, 2}) EXPECT_NE(plain.kinds[kind].find("<dict>"), std::string::npos) << kind;
+    for (int kind : {kKindCallHistory, kKindContacts, kKindMessages})
+        EXPECT_NE(plain.kinds[kind].find("<dict>"), std::string::npos) << kind;
 
     // Once read, nothing decrypted has a name on disk, though the manifest
     // stays open: only the service's folder is left, which only this user
@@ -236,7 +238,7 @@ TEST_F(EncryptedMediaTest, MediaFilesComeBackByteIdenticalAndNameless) {
             if (stream) std::fclose(stream);
         }
     });
-    for (int kind = 0; kind < 10; ++kind) session.Kind(entry, kind);
+    for (int kind = 0; kind < kKindCount; ++kind) session.Kind(entry, kind);
     thumbnails.join();
 
     for (size_t i = 0; i < files_.size(); ++i) {
@@ -270,7 +272,7 @@ TEST_F(EncryptedMediaTest, PlainBackupsHandOutTheirOwnFilesOnly) {
 // Some real backups record a Size that differs from the file: the padding,
 // not the Size, tells where the file ends.
 TEST(DecryptedFileTest, TheRecordedSizeNeverCutsOrPadsTheFile) {
-    service_test::TempDir dir;
+    TempDir dir;
     const service::SecureBytes class_key(std::string(32, 'c'));
     const service::SecureBytes file_key(std::string(32, 'f'));
     std::map<std::uint32_t, service::SecureBytes> class_keys;
@@ -357,7 +359,7 @@ const DamageCase kDamage[] = {
     // Whole blocks cut off: the cipher cannot tell; what remains is read.
     {"ManifestDbHalved",
      [](const std::string& f) { CutFile(f + "/Manifest.db", ReadFile(f + "/Manifest.db").size() / 32 * 16); }, -1},
-    {"SmsDbNotWholeBlocks", [](const std::string& f) { CutFile(StoredSms(f), 7); }, kBackupUnlocked, 2},
+    {"SmsDbNotWholeBlocks", [](const std::string& f) { CutFile(StoredSms(f), 7); }, kBackupUnlocked, kKindMessages},
 };
 
 class EncryptedDamageTest : public service_test::BackupFolderTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -374,11 +376,11 @@ TEST_P(EncryptedDamageTest, AnswersWithoutACrash) {
     }
     const bool unlocked = answer == kBackupUnlocked;
     EXPECT_EQ(session.service()->UnlockBackup(entry, nullptr), unlocked ? kBackupUnlocked : kBackupLocked);
-    for (int kind = 0; kind < 10; ++kind) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
         const uint32_t records = Size(session.Kind(entry, kind).get());
         if (!unlocked || kind == GetParam().lost_kind) {
             EXPECT_EQ(records, 0u) << kind;
-        } else if (GetParam().lost_kind >= 0 && kind <= 2) {
+        } else if (GetParam().lost_kind >= 0 && kind <= kKindMessages) {
             EXPECT_GT(records, 0u) << kind;
         }
     }
@@ -410,7 +412,7 @@ TEST_F(RealCountsTest, SlowUnlockAtTheRealKeyDerivationCounts) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "unlock at the real counts: " << seconds << " s\n";
     RecordProperty("unlock_seconds", std::to_string(seconds));
-    EXPECT_GT(Size(session.Kind(entry, 0).get()), 0u);
+    EXPECT_GT(Size(session.Kind(entry, kKindCallHistory).get()), 0u);
 }
 
 }  // namespace

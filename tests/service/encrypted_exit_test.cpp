@@ -72,7 +72,7 @@ TEST_F(EncryptedExitTest, AKilledProcessLeavesNoDecryptedFile) {
         if (!entry || service->UnlockBackup(entry, kPassword) != kBackupUnlocked) _exit(3);
         // Manifest.db stays open for the run; each kind's databases close
         // after its read.
-        plist_free(service->GetKindData(entry, 0));
+        plist_free(service->GetKindData(entry, kKindCallHistory));
         if (write(ready[1], "!", 1) != 1) _exit(4);
         pause();
         _exit(5);

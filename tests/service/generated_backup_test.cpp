@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_P(GeneratedBackupTest, CallsNewestFirstWithTheirTypesAndDurations) {
-    auto calls = session_->Kind(0);
+    auto calls = session_->Kind(kKindCallHistory);
     ASSERT_EQ(Size(calls.get()), static_cast<uint32_t>(summary_.calls));
     for (uint32_t i = 0; i < Size(calls.get()); ++i) EXPECT_EQ(Keys(Item(calls.get(), i)), kCallKeys);
     const auto dates = Texts(calls.get(), "date");
@@ -64,7 +64,7 @@ TEST_P(GeneratedBackupTest, CallsNewestFirstWithTheirTypesAndDurations) {
 }
 
 TEST_P(GeneratedBackupTest, ContactsWithEveryPropertyUnderAReadableLabel) {
-    auto contacts = session_->Kind(1);
+    auto contacts = session_->Kind(kKindContacts);
     ASSERT_EQ(Size(contacts.get()), static_cast<uint32_t>(summary_.contacts));
     for (uint32_t i = 0; i < Size(contacts.get()); ++i) EXPECT_EQ(Keys(Item(contacts.get(), i)), kContactKeys);
 
@@ -105,7 +105,7 @@ TEST_P(GeneratedBackupTest, ContactsWithEveryPropertyUnderAReadableLabel) {
 }
 
 TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
-    auto conversations = session_->Kind(2);
+    auto conversations = session_->Kind(kKindMessages);
     ASSERT_EQ(Size(conversations.get()), static_cast<uint32_t>(summary_.conversations));
     std::int64_t messages = 0;
     std::string previous_last;

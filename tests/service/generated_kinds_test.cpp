@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_P(GeneratedKindsTest, NotesWithDecodedBodiesNewestFirst) {
-    auto notes = session_->Kind(3);
+    auto notes = session_->Kind(kKindNotes);
     ASSERT_EQ(Size(notes.get()), static_cast<uint32_t>(summary_.notes));
     ExpectKeys(notes.get(), kNoteKeys);
     ExpectNewestFirst(notes.get(), "create_date");
@@ -109,7 +109,7 @@ TEST_P(GeneratedKindsTest, NotesWithDecodedBodiesNewestFirst) {
 }
 
 TEST_P(GeneratedKindsTest, SafariHistoryThenBookmarksThenTheReadingList) {
-    auto safari = session_->Kind(4);
+    auto safari = session_->Kind(kKindSafari);
     ASSERT_EQ(Size(safari.get()), static_cast<uint32_t>(summary_.safari));
     ExpectKeys(safari.get(), kSafariKeys);
     std::vector<std::string> types = Texts(safari.get(), "type");
@@ -177,7 +177,7 @@ TEST_P(GeneratedKindsTest, EventsWithoutBirthdaysAndFloatingDaysKeptInEveryZone)
 }
 
 TEST_P(GeneratedKindsTest, RemindersFromTheCalendarOrTheRemindersStores) {
-    auto reminders = session_->Kind(6);
+    auto reminders = session_->Kind(kKindReminders);
     ASSERT_EQ(Size(reminders.get()), static_cast<uint32_t>(summary_.reminders));
     ExpectKeys(reminders.get(), kCalendarKeys);
     ExpectNewestFirst(reminders.get(), "start_date");
@@ -210,7 +210,7 @@ TEST_P(GeneratedKindsTest, RemindersFromTheCalendarOrTheRemindersStores) {
 }
 
 TEST_P(GeneratedKindsTest, VoiceMemosWithSafeNamesAndTheirAudioFiles) {
-    auto memos = session_->Kind(7);
+    auto memos = session_->Kind(kKindVoiceMemos);
     ASSERT_EQ(Size(memos.get()), static_cast<uint32_t>(summary_.voice_memos));
     ExpectKeys(memos.get(), kMemoKeys);
     ExpectNewestFirst(memos.get(), "date");
@@ -269,7 +269,7 @@ std::vector<std::string> CheckedPhotoNames(plist_t photos, const std::string& ro
 }
 
 TEST_P(GeneratedKindsTest, CameraRollPhotosAndVideosInTheOrderTaken) {
-    auto photos = session_->Kind(8);
+    auto photos = session_->Kind(kKindCameraRoll);
     ASSERT_EQ(Size(photos.get()), static_cast<uint32_t>(summary_.camera_roll));
     ExpectKeys(photos.get(), kPhotoKeys);
     const std::vector<std::string> names = CheckedPhotoNames(photos.get(), backup_folder());
@@ -298,7 +298,7 @@ TEST_P(GeneratedKindsTest, CameraRollPhotosAndVideosInTheOrderTaken) {
 }
 
 TEST_P(GeneratedKindsTest, OtherPhotosOfTheLibraryWithoutThumbnails) {
-    auto photos = session_->Kind(9);
+    auto photos = session_->Kind(kKindPhotos);
     ASSERT_EQ(Size(photos.get()), static_cast<uint32_t>(summary_.photos));
     ExpectKeys(photos.get(), kPhotoKeys);
     const std::vector<std::string> names = CheckedPhotoNames(photos.get(), backup_folder());

@@ -38,7 +38,7 @@ ArchivedFileFacts FactsFromTree(std::string_view blob) {
     return facts;
 }
 
-std::vector<std::string> RealArchives(const service_test::TempDir& dir) {
+std::vector<std::string> RealArchives(const TempDir& dir) {
     const std::string copy = dir / "Manifest.db";
     std::filesystem::copy_file(service_test::FixturePath("mvt-ios14-backup/Manifest.db"), copy);
     auto db = service::SqliteDb::Open(copy, service::SqliteDb::Mode::kImmutable);
@@ -50,7 +50,7 @@ std::vector<std::string> RealArchives(const service_test::TempDir& dir) {
 }
 
 TEST(KeyedArchiveTest, AgreesWithTheFullParserOnARealManifest) {
-    service_test::TempDir dir;
+    TempDir dir;
     const std::vector<std::string> blobs = RealArchives(dir);
     ASSERT_EQ(blobs.size(), 3721u);
     int with_size = 0;
@@ -68,7 +68,7 @@ TEST(KeyedArchiveTest, AgreesWithTheFullParserOnARealManifest) {
 }
 
 TEST(KeyedArchiveTest, DamagedArchivesNeverReadPastTheirBytes) {
-    service_test::TempDir dir;
+    TempDir dir;
     const std::vector<std::string> blobs = RealArchives(dir);
     ASSERT_FALSE(blobs.empty());
     const std::string& blob = blobs[blobs.size() / 2];

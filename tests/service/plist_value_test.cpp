@@ -36,7 +36,7 @@ TEST(PlistValueTest, AStringWithANulEndsAtIt) {
         ASSERT_TRUE(info);
         EXPECT_EQ(service::DictString(info.get(), "Device Name"), "Phone");
 
-        service_test::TempDir folder;
+        TempDir folder;
         service_test::WriteFile(folder / "Info.plist", bytes);
         std::optional<service::BackupInfo> backup = service::ReadBackupInfo(folder.path());
         ASSERT_TRUE(backup);

@@ -21,7 +21,7 @@ using RealFixtureKindsTest = service_test::WrappedFixtureTest;
 TEST_F(RealFixtureKindsTest, Ios7SimulatorCalendar) {
     Wrap("ios7", true, "7.1", {{"ios7-simulator-calendar/Calendar.sqlitedb", "HomeDomain", "Library/Calendar/Calendar.sqlitedb"}});
     ServiceSession session(root(), temp_root());
-    auto events = session.Kind(5);
+    auto events = session.Kind(kKindCalendar);
     ASSERT_EQ(Size(events.get()), 13u);
     plist_t newest = Item(events.get(), 0);
     EXPECT_EQ(Text(newest, "title"), "EVENT TITLE");
@@ -38,7 +38,7 @@ TEST_F(RealFixtureKindsTest, Ios7SimulatorCalendar) {
     EXPECT_EQ(Text(Item(events.get(), 11), "title"), "Kev event");
     EXPECT_EQ(Text(Item(events.get(), 11), "location"), "Here");
     EXPECT_EQ(Text(Item(events.get(), 12), "location"), "There");
-    EXPECT_EQ(Size(session.Kind(6).get()), 0u);
+    EXPECT_EQ(Size(session.Kind(kKindReminders).get()), 0u);
 }
 
 TEST_F(RealFixtureKindsTest, Ios8DomainFolders) {
@@ -65,7 +65,7 @@ TEST_F(RealFixtureKindsTest, Ios8DomainFolders) {
     ServiceSession session(root(), temp_root());
 
     // US holidays, all day and floating.
-    auto events = session.Kind(5);
+    auto events = session.Kind(kKindCalendar);
     ASSERT_EQ(Size(events.get()), 130u);
     EXPECT_EQ(Text(Item(events.get(), 0), "title"), "Thanksgiving");
     EXPECT_EQ(Text(Item(events.get(), 0), "start_date"), "2025-11-27 00:00:00");
@@ -74,7 +74,7 @@ TEST_F(RealFixtureKindsTest, Ios8DomainFolders) {
     for (const std::string& all_day : Texts(events.get(), "all_day")) EXPECT_EQ(all_day, "Yes");
     for (const std::string& area : Texts(events.get(), "area")) EXPECT_EQ(area, "");
 
-    auto safari = session.Kind(4);
+    auto safari = session.Kind(kKindSafari);
     ASSERT_EQ(Size(safari.get()), 16u);
     EXPECT_EQ(Text(Item(safari.get(), 0), "title"), "telecitygroup international limited - Google Search");
     EXPECT_EQ(Text(Item(safari.get(), 3), "url"), "http://212.111.33.230/");
@@ -87,7 +87,7 @@ TEST_F(RealFixtureKindsTest, Ios8DomainFolders) {
     for (uint32_t i = 7; i < 16; ++i) EXPECT_EQ(Text(Item(safari.get(), i), "type"), "Bookmark");
     EXPECT_EQ(Text(Item(safari.get(), 7), "url"), "http://www.apple.com/");
 
-    auto photos = session.Kind(8);
+    auto photos = session.Kind(kKindCameraRoll);
     ASSERT_EQ(Size(photos.get()), 3u);
     EXPECT_EQ(Texts(photos.get(), "file_name"), (std::vector<std::string>{"IMG_0001.PNG", "IMG_0002.PNG", "IMG_0007.PNG"}));
     EXPECT_EQ(Number(Item(photos.get(), 0), "size"), 41757u);
@@ -115,7 +115,7 @@ TEST_F(RealFixtureKindsTest, Ios18NotesSafariCalendarAndReminders) {
 
     // The note in the trash is left out; the locked one is named so; bodies
     // that are not gzip, or missing, are empty; a date that is text is none.
-    auto notes = session.Kind(3);
+    auto notes = session.Kind(kKindNotes);
     ASSERT_EQ(Size(notes.get()), 5u);
     EXPECT_EQ(Texts(notes.get(), "title"),
               (std::vector<std::string>{"Corrupt body", "Empty", "Locked", "Shopping", "Corrupt date"}));
@@ -124,7 +124,7 @@ TEST_F(RealFixtureKindsTest, Ios18NotesSafariCalendarAndReminders) {
     EXPECT_EQ(Text(Item(notes.get(), 3), "create_date"), "2023-03-08 20:26:40");
     EXPECT_EQ(Text(Item(notes.get(), 4), "create_date"), "");
 
-    auto safari = session.Kind(4);
+    auto safari = session.Kind(kKindSafari);
     ASSERT_EQ(Size(safari.get()), 9u);
     EXPECT_EQ(Texts(safari.get(), "title"),
               (std::vector<std::string>{"Visit B1", "Visit A2", "Visit A1", "Corrupt", "Nested Bookmark",
@@ -135,7 +135,7 @@ TEST_F(RealFixtureKindsTest, Ios18NotesSafariCalendarAndReminders) {
     EXPECT_EQ(Text(Item(safari.get(), 0), "url"), "https://example.invalid/b");
 
     // The birthday is left out; the all-day holiday is floating.
-    auto events = session.Kind(5);
+    auto events = session.Kind(kKindCalendar);
     ASSERT_EQ(Size(events.get()), 4u);
     EXPECT_EQ(Texts(events.get(), "title"), (std::vector<std::string>{"Quick note", "Holiday", "Team Sync", "Corrupt"}));
     plist_t sync = Item(events.get(), 2);
@@ -153,7 +153,7 @@ TEST_F(RealFixtureKindsTest, Ios18NotesSafariCalendarAndReminders) {
     // "Call plumber" is marked for deletion. The one reminder with a due
     // date first, then the others in the order read: HomeDomain's store, then
     // the app group's.
-    auto reminders = session.Kind(6);
+    auto reminders = session.Kind(kKindReminders);
     ASSERT_EQ(Size(reminders.get()), 5u);
     EXPECT_EQ(Texts(reminders.get(), "title"),
               (std::vector<std::string>{"Buy milk", "Water plants", "Submit report", "Buy oat milk", "Corrupt date"}));

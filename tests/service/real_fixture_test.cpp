@@ -36,10 +36,10 @@ TEST_F(RealFixtureTest, TheIos14BackupFolderAsPublished) {
 
     // The manifest lists call history and contacts, but their files were
     // not published: the kinds are empty.
-    EXPECT_EQ(Size(session.Kind(0).get()), 0u);
-    EXPECT_EQ(Size(session.Kind(1).get()), 0u);
+    EXPECT_EQ(Size(session.Kind(kKindCallHistory).get()), 0u);
+    EXPECT_EQ(Size(session.Kind(kKindContacts).get()), 0u);
     // sms.db was cut down to message and handle: the message has no chat.
-    auto conversations = session.Kind(2);
+    auto conversations = session.Kind(kKindMessages);
     ASSERT_EQ(Size(conversations.get()), 1u);
     plist_t conversation = Item(conversations.get(), 0);
     EXPECT_EQ(Text(conversation, "phone"), "apple");
@@ -52,7 +52,7 @@ TEST_F(RealFixtureTest, TheIos14BackupFolderAsPublished) {
     EXPECT_EQ(Number(message, "type"), 0u);
 
     // Calendar.sqlitedb was cut down to one event, whose type is left empty.
-    auto events = session.Kind(5);
+    auto events = session.Kind(kKindCalendar);
     ASSERT_EQ(Size(events.get()), 1u);
     plist_t event = Item(events.get(), 0);
     EXPECT_EQ(Text(event, "title"), "Super interesting meeting");
@@ -72,7 +72,7 @@ TEST_F(RealFixtureTest, Ios5AddressBookAndCallHistory) {
           {"ios5-tracy/call_history.db", "WirelessDomain", "Library/CallHistory/call_history.db"}});
     ServiceSession session(root(), temp_root());
 
-    auto calls = session.Kind(0);
+    auto calls = session.Kind(kKindCallHistory);
     ASSERT_EQ(Size(calls.get()), 5u);
     const char* const kTypes[] = {"Incoming", "Missed", "Outgoing", "Incoming", "Incoming"};
     const char* const kDurations[] = {"0:04:04", "0:00:00", "0:00:00", "0:00:56", "0:00:20"};
@@ -83,7 +83,7 @@ TEST_F(RealFixtureTest, Ios5AddressBookAndCallHistory) {
     EXPECT_EQ(Text(Item(calls.get(), 0), "address"), "5713083236");
     EXPECT_EQ(Text(Item(calls.get(), 0), "date"), "2012-07-06 15:18:50");
 
-    auto contacts = session.Kind(1);
+    auto contacts = session.Kind(kKindContacts);
     ASSERT_EQ(Size(contacts.get()), 6u);
     plist_t apple = Item(contacts.get(), 2);
     EXPECT_EQ(Text(apple, "name"), "Apple Inc.");
@@ -105,7 +105,7 @@ TEST_F(RealFixtureTest, Ios15AddressBookReadThroughItsWal) {
           {"ios15-addressbook-wal/AddressBook.sqlitedb-wal", "HomeDomain",
            "Library/AddressBook/AddressBook.sqlitedb-wal"}});
     ServiceSession session(root(), temp_root());
-    auto contacts = session.Kind(1);
+    auto contacts = session.Kind(kKindContacts);
     ASSERT_EQ(Size(contacts.get()), 9u);
     const char* const kNames[] = {"This Is DFIR Two", "Apple Inc.", "This Is DFIR", "This DFIR", "Liz",
                                   "ThisIs DFIRThree", "Josh Hickman", "Thom De'Fer", "This Is DFIR Two"};
@@ -127,7 +127,7 @@ TEST_F(RealFixtureTest, Ios18DatabasesOfEveryReadKind) {
           {"ios18-synthetic/messages/testdata/messages.1.sms.db", "HomeDomain", "Library/SMS/sms.db"}});
     ServiceSession session(root(), temp_root());
 
-    auto calls = session.Kind(0);
+    auto calls = session.Kind(kKindCallHistory);
     ASSERT_EQ(Size(calls.get()), 5u);
     const char* const kTypes[] = {"Incoming", "Incoming", "Outgoing FaceTime Video", "Missed", "Outgoing"};
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(Text(Item(calls.get(), i), "type"), kTypes[i]) << i;
@@ -138,7 +138,7 @@ TEST_F(RealFixtureTest, Ios18DatabasesOfEveryReadKind) {
     EXPECT_EQ(Text(alex, "date"), "2023-03-08 20:26:40");
     EXPECT_EQ(Text(alex, "duration"), "0:01:05");
 
-    auto contacts = session.Kind(1);
+    auto contacts = session.Kind(kKindContacts);
     ASSERT_EQ(Size(contacts.get()), 4u);
     plist_t person = Item(contacts.get(), 0);
     EXPECT_EQ(Text(person, "name"), "Dr. Alex Quinn Fixture Jr.");
@@ -153,7 +153,7 @@ TEST_F(RealFixtureTest, Ios18DatabasesOfEveryReadKind) {
     EXPECT_EQ(Keys(plist_dict_get_item(Item(contacts.get(), 1), "properties")), std::vector<std::string>{"Phone"});
     EXPECT_EQ(Text(Item(contacts.get(), 2), "name"), "Acme Synthetics");
 
-    auto conversations = session.Kind(2);
+    auto conversations = session.Kind(kKindMessages);
     ASSERT_EQ(Size(conversations.get()), 2u);
     plist_t chat = Item(conversations.get(), 0);
     EXPECT_EQ(Text(chat, "phone"), "+15550001");

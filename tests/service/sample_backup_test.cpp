@@ -8,7 +8,6 @@
 namespace {
 
 using service_test::SnapshotTree;
-using service_test::TempDir;
 
 TEST(SampleBackupTest, TheSameSeedWritesTheSameBackup) {
     TempDir dir;

@@ -17,7 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using service_test::ReadFile;
 using service_test::SnapshotTree;
-using service_test::TempDir;
 
 constexpr char kSqliteHeader[] = "SQLite format 3";
 

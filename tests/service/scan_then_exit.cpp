@@ -2,6 +2,7 @@
 // exit() while a scan of an encrypted backup still runs on a detached
 // thread. Reads the backup named by QUILLORY_BACKUP_PATH with the password
 // on standard input; exits 3 when it cannot unlock it.
+#include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 
 #include <chrono>
@@ -18,7 +19,8 @@ int main() {
     if (!entry || service->UnlockBackup(entry, password.c_str()) != kBackupUnlocked) return 3;
     std::thread([service, entry] {
         for (;;) {
-            for (int kind = 0; kind < 10; ++kind) plist_free(service->GetKindData(entry, kind));
+            for (int kind = 0; kind < kKindCount; ++kind)
+                plist_free(service->GetKindData(entry, kind));
         }
     }).detach();
     std::this_thread::sleep_for(std::chrono::milliseconds(40));

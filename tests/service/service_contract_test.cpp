@@ -26,7 +26,7 @@ TEST_F(ServiceContractTest, CopiesLiveInAPrivateFolderUntilTheServiceIsFreed) {
         ServiceSession session(root(), temp_root());
         BackupEntry* entry = session.Entries().at(0);
         // sms.db has a -wal, so reading messages makes a private copy.
-        EXPECT_GT(Size(session.Kind(entry, 2).get()), 0u);
+        EXPECT_GT(Size(session.Kind(entry, kKindMessages).get()), 0u);
         std::vector<fs::path> folders;
         for (const auto& item : fs::directory_iterator(temp_root())) folders.push_back(item.path());
         ASSERT_EQ(folders.size(), 1u);
@@ -34,7 +34,7 @@ TEST_F(ServiceContractTest, CopiesLiveInAPrivateFolderUntilTheServiceIsFreed) {
         // The copies of one read are gone when the read ends.
         EXPECT_TRUE(fs::is_empty(folders[0]));
         // Reading again gives the same.
-        EXPECT_GT(Size(session.Kind(entry, 2).get()), 0u);
+        EXPECT_GT(Size(session.Kind(entry, kKindMessages).get()), 0u);
     }
     // TearDown checks that the folder went with the service.
 }
@@ -43,10 +43,10 @@ TEST_F(ServiceContractTest, CallsOutsideTheContractGiveNull) {
     ServiceSession session(root(), temp_root());
     BackupEntry* entry = session.Entries().at(0);
     EXPECT_EQ(session.service()->GetKindData(entry, -1), nullptr);
-    EXPECT_EQ(session.service()->GetKindData(entry, 10), nullptr);
-    EXPECT_EQ(session.service()->GetKindData(nullptr, 0), nullptr);
+    EXPECT_EQ(session.service()->GetKindData(entry, kKindCount), nullptr);
+    EXPECT_EQ(session.service()->GetKindData(nullptr, kKindCallHistory), nullptr);
     BackupEntry stranger{"x", "y", "z", nullptr, nullptr};
-    EXPECT_EQ(session.service()->GetKindData(&stranger, 0), nullptr);
+    EXPECT_EQ(session.service()->GetKindData(&stranger, kKindCallHistory), nullptr);
     session.service()->Reserved();  // kept for the table's layout; harmless
 }
 
@@ -55,7 +55,7 @@ TEST_F(ServiceContractTest, TheServiceCanBeMadeAgainAfterItWasFreed) {
         ServiceSession session(root(), temp_root());
         ASSERT_EQ(session.Entries().size(), 1u);
         EXPECT_EQ(CreateDataRecoveryService(), session.service());  // one service per process
-        EXPECT_GT(Size(session.Kind(0).get()), 0u);
+        EXPECT_GT(Size(session.Kind(kKindCallHistory).get()), 0u);
     }
     FreezArizirOrazidService(nullptr);  // ignored
 }

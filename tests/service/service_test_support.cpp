@@ -7,21 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace service_test {
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quillory-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 int RunCli(const std::string& arguments, const std::string& out, const std::string& err, int time_limit_seconds) {
     const std::string limit = time_limit_seconds > 0 ? "timeout " + std::to_string(time_limit_seconds) + " " : "";
@@ -35,6 +25,7 @@ std::int64_t SummaryCount(const sample::SampleSummary& summary, int kind) {
     const std::int64_t counts[] = {summary.calls,       summary.contacts,  summary.conversations, summary.notes,
                                    summary.safari,      summary.events,    summary.reminders,     summary.voice_memos,
                                    summary.camera_roll, summary.photos};
+    static_assert(std::size(counts) == kKindCount, "one count per kind code");
     return counts[kind];
 }
 

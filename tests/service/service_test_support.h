@@ -1,9 +1,11 @@
-// Shared pieces of the service tests: temporary folders, snapshots that
+// Shared pieces of the service tests: snapshots that
 // prove a backup folder was left exactly as it was, a service session bound
 // to a search list, and short property-list lookups.
 #ifndef QUILLORY_TESTS_SERVICE_TEST_SUPPORT_H
 #define QUILLORY_TESTS_SERVICE_TEST_SUPPORT_H
 
+#include "../support/temp_dir.h"
+#include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "file_damage.h"
 #include "sample_backup.h"
@@ -18,21 +20,6 @@
 #include <vector>
 
 namespace service_test {
-
-// A new folder under the system's temporary folder, removed with its
-// contents at the end of the scope.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Every file and folder under a root: relative path -> size and SHA-256
 // (folders: "dir", links: their target, never followed). Two equal
@@ -70,8 +57,8 @@ protected:
                            sample::SampleSummary* summary = nullptr);
     // Remembers the snapshot of a backup folder that the test made by hand.
     void Watch(const std::string& folder);
-    const std::string& root() const { return root_.path(); }
-    const std::string& temp_root() const { return temp_.path(); }
+    std::string root() const { return root_.path().string(); }
+    std::string temp_root() const { return temp_.path().string(); }
     void TearDown() override;
 
 private:

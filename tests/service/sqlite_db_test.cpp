@@ -14,7 +14,6 @@ namespace {
 
 using service::SqliteDb;
 using service_test::SnapshotTree;
-using service_test::TempDir;
 
 // A small database written with the builder's own writer.
 std::string MakeDatabase(const TempDir& dir, bool keep_wal_rows) {

@@ -1,5 +1,6 @@
 // The texts the service gives: repaired UTF-8, dates, durations and
 // calendar dates. Tests run with TZ=UTC.
+#include "service/ascii_text.h"
 #include "service/safe_file_name.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
@@ -37,6 +38,14 @@ TEST(Utf8TextTest, ReplacesEachMaximalInvalidSubpart) {
         EXPECT_EQ(RepairUtf8(c.in), c.out) << c.in;
         EXPECT_TRUE(service::IsValidUtf8(RepairUtf8(c.in)));
     }
+}
+
+// Table names and e-mail addresses are compared folded; the bytes of UTF-8
+// sequences must come through whatever the locale would make of them.
+TEST(AsciiTextTest, FoldsOnlyAsciiLetters) {
+    EXPECT_EQ(service::AsciiLower("ABPerson_Z9@Mail.COM"), "abperson_z9@mail.com");
+    EXPECT_EQ(service::AsciiLower("\xC3\x89T\xC3\x89 \xCE\xA3"), "\xC3\x89t\xC3\x89 \xCE\xA3");
+    EXPECT_EQ(service::AsciiLower(""), "");
 }
 
 TEST(TimeTextTest, LocalTimeDropsFractionsAndRejectsNonsense) {

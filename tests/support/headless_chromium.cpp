@@ -1,5 +1,7 @@
 #include "headless_chromium.h"
 
+#include "temp_dir.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,24 +20,6 @@ extern char** environ;
 namespace {
 
 constexpr int kTimeoutSeconds = 120;
-
-// A fresh profile folder per run, so that no run sees another's state.
-class ProfileFolder {
-public:
-    ProfileFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quillory-chromium-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ProfileFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
@@ -79,7 +63,8 @@ bool HeadlessChromium::Screenshot(const std::string& url, const std::string& png
 
 bool HeadlessChromium::Run(const std::vector<std::string>& page_args, std::string* output) const {
     if (browser_.empty()) return false;
-    ProfileFolder profile;
+    // A fresh profile folder per run, so that no run sees another's state.
+    TempDir profile;
     if (profile.path().empty()) return false;
     // Runs as root in CI, where the sandbox needs --no-sandbox; nothing may
     // reach the network.
@@ -92,7 +77,7 @@ bool HeadlessChromium::Run(const std::vector<std::string>& page_args, std::strin
                                      "--disable-background-networking",
                                      "--disable-component-update",
                                      "--disable-sync",
-                                     "--user-data-dir=" + profile.path()};
+                                     "--user-data-dir=" + profile.path().string()};
     args.insert(args.end(), page_args.begin(), page_args.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());

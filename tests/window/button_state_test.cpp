@@ -14,7 +14,7 @@ struct StepCase {
     bool click;
 };
 
-TEST(ButtonStateTest, EveryMouseEventMovesTheStateAsSpecified) {
+TEST(ButtonStateTest, EachMouseEventGivesTheNextStateARedrawAndAClick) {
     using S = ButtonState;
     using M = ButtonMouse;
     const StepCase cases[] = {

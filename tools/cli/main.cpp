@@ -7,23 +7,29 @@
 // KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...). The
 // password of an encrypted backup comes from FILE, else from standard input.
 #include "carve_command.h"
+#include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "export_command.h"
 #include "password_input.h"
 #include "plist_json.h"
+#include "service/ascii_text.h"
 #include "service/backup_info.h"
 #include "service/secure_bytes.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const kKindNames[] = {"call-history", "contacts",    "messages",    "notes",  "safari",
-                                  "calendar",     "reminders",   "voice-memos", "camera-roll", "photos"};
+// The command-line name of each kind, indexed by kind code.
+const char* const kKindNames[] = {"call-history", "contacts", "messages",  "notes",
+                                  "safari",       "calendar", "reminders", "voice-memos",
+                                  "camera-roll",  "photos"};
+static_assert(std::size(kKindNames) == kKindCount, "one name per kind code");
 
 int Usage() {
     std::fprintf(stderr,
@@ -40,15 +46,13 @@ int Usage() {
     return 2;
 }
 
-// "Call History", "call_history", "calls" and "0" all name kind 0.
-int KindFromText(std::string text) {
-    std::string name;
-    for (char c : text) {
-        if (c == ' ' || c == '_') c = '-';
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (name == "calls") return 0;
-    for (int kind = 0; kind < 10; ++kind) {
+// "Call History", "call_history", "calls" and "0" all name kKindCallHistory.
+int KindFromText(const std::string& text) {
+    std::string name = service::AsciiLower(text);
+    std::replace(name.begin(), name.end(), ' ', '-');
+    std::replace(name.begin(), name.end(), '_', '-');
+    if (name == "calls") return kKindCallHistory;
+    for (int kind = 0; kind < kKindCount; ++kind) {
         if (name == kKindNames[kind] || name == std::to_string(kind)) return kind;
     }
     return -1;

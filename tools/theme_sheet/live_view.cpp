@@ -84,7 +84,7 @@ void AddKindControls(wxWindow* page) {
     const wxTreeItemId root = tree->AddRoot("root");
     const char* const kinds[] = {"Call History", "Contacts", "Messages",    "Notes",       "Safari",
                                  "Calendar",     "Reminders", "Voice Memos", "Camera Roll", "Photos"};
-    for (int code = 0; code < 10; ++code) {
+    for (int code = 0; code < kKindCount; ++code) {
         const wxTreeItemId item =
             tree->AppendItem(root, wxString::Format("%s (0)", kinds[code]), code, code);
         if (code == 0) tree->SelectItem(item);

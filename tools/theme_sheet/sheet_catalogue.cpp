@@ -69,7 +69,7 @@ void SheetPainter::PaintCatalogue(wxDC& dc, wxPoint origin) {
         dc.SetBrush(wxBrush(ground));
         dc.DrawRectangle(origin.x, origin.y + y, 10 * 34 + 8, 32);
         dc.DrawRectangle(origin.x + 360, origin.y + y, 10 * 24 + 8, 32);
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < kKindCount; ++i) {
             const wxBitmap icon = Image(theme_image::kKindIcons[i]);
             dc.DrawBitmap(icon, origin + wxPoint(4 + i * 34, y + 4), true);
             dc.DrawBitmap(Scaled(icon, 16, 16, wxIMAGE_QUALITY_NORMAL),

@@ -12,6 +12,7 @@
 #include "window/base/vo_bitmap_button.h"
 #include "window/base/vo_bottom_word_button.h"
 #include "window/base/vo_word_button.h"
+#include "window/content/kind_columns.h"
 
 #include <wx/renderer.h>
 
@@ -159,12 +160,9 @@ void SheetPainter::PaintKindPage(wxDC& dc, wxPoint origin) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(tree_colour));
     dc.DrawRectangle(wxRect(at + tree.GetPosition(), tree.GetSize()));
-    const char* const kinds[] = {"Call History", "Contacts",  "Messages",    "Notes",
-                                 "Safari",       "Calendar",  "Reminders",   "Voice Memos",
-                                 "Camera Roll",  "Photos"};
     dc.SetFont(GuiFont(10, false));
     dc.SetTextForeground(*wxBLACK);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kKindCount; ++i) {
         const wxPoint row = at + tree.GetPosition() + wxPoint(20, 4 + i * 28);
         if (i == 0) {
             dc.SetBrush(wxBrush(wxColour(53, 132, 228)));
@@ -175,7 +173,7 @@ void SheetPainter::PaintKindPage(wxDC& dc, wxPoint origin) {
         }
         dc.DrawBitmap(Scaled(Image(theme_image::kKindIcons[i]), 16, 16, wxIMAGE_QUALITY_NORMAL),
                       row + wxPoint(0, 3), true);
-        dc.DrawText(wxString::Format("%s (0)", kinds[i]), row + wxPoint(22, 2));
+        dc.DrawText(wxString::Format("%s (0)", KindViewOf(i).tree_label), row + wxPoint(22, 2));
     }
 
     // The item grid's rectangle with the Call History columns, "Check All"

@@ -3,6 +3,10 @@
 #ifndef QUILLORY_WINDOW_BASE_THEME_IMAGES_H
 #define QUILLORY_WINDOW_BASE_THEME_IMAGES_H
 
+#include "domain/kind_code.h"
+
+#include <iterator>
+
 namespace theme_image {
 
 // Main frame backgrounds: the size of bg.png is the size of the frame.
@@ -88,6 +92,7 @@ inline constexpr const char* kKindIcons[] = {
     kCallHistory, kContacts,  kMessages,   kNotes,      kSafari,
     kCalendar,    kReminders, kVoiceMemos, kCameraRoll, kPhotos,
 };
+static_assert(std::size(kKindIcons) == kKindCount, "one icon per kind code");
 
 // Every image a complete theme package holds.
 inline constexpr const char* kAll[] = {

@@ -1,82 +1,70 @@
 #include "window/content/kind_columns.h"
 
+#include "domain/record_fields.h"
+
 #include <wx/intl.h>
 
-#include <array>
+#include <iterator>
 
 namespace {
 
-template <class Record, wxString Record::*field>
-wxString Field(const NkBase& record) {
-    return static_cast<const Record&>(record).*field;
+namespace field = record_field;
+
+ItemColumn Column(const RecordField& shown, int width) {
+    return {shown.label, width, false, shown.text};
+}
+
+// Takes the grid's width less `others_width`.
+ItemColumn FillingColumn(const RecordField& shown, int others_width) {
+    return {shown.label, others_width, true, shown.text};
 }
 
 wxString Others(const NkBase&) { return "..."; }
 
-// Column widths and labels as the grids show them; "fills" columns take the
-// rest of the grid's width.
-const std::array<KindView, kKindCount>& Views() {
-    static const std::array<KindView, kKindCount> views = {{
+// Column widths as the grids show them, indexed by kind code.
+const KindView* Views() {
+    static const KindView views[] = {
         {wxTRANSLATE("Call History"),
-         {{wxTRANSLATE("Name"), 140, false, &Field<CallHistory, &CallHistory::name>},
-          {wxTRANSLATE("Phone Number"), 150, false, &Field<CallHistory, &CallHistory::address>},
-          {wxTRANSLATE("Date Time"), 130, false, &Field<CallHistory, &CallHistory::date>},
-          {wxTRANSLATE("Type"), 100, false, &Field<CallHistory, &CallHistory::type>},
-          {wxTRANSLATE("Duration"), 102, false, &Field<CallHistory, &CallHistory::duration>}}},
+         {Column(field::kCallName, 140), Column(field::kCallAddress, 150),
+          Column(field::kCallDate, 130), Column(field::kCallType, 100),
+          Column(field::kCallDuration, 102)}},
         {wxTRANSLATE("Contacts"),
-         {{wxTRANSLATE("Name"), 140, false, &Field<Contact, &Contact::name>},
-          {wxTRANSLATE("Organization"), 100, false, &Field<Contact, &Contact::organization>},
-          {wxTRANSLATE("Department"), 130, false, &Field<Contact, &Contact::department>},
-          {wxTRANSLATE("Note"), 140, false, &Field<Contact, &Contact::note>},
-          {wxTRANSLATE("Birthday"), 100, false, &Field<Contact, &Contact::birthday>},
-          {wxTRANSLATE("Job Title"), 100, false, &Field<Contact, &Contact::job_title>},
-          {wxTRANSLATE("Nick Name"), 100, false, &Field<Contact, &Contact::nick_name>},
-          {wxTRANSLATE("Create Date"), 140, false, &Field<Contact, &Contact::creation_date>},
+         {Column(field::kContactName, 140), Column(field::kContactOrganization, 100),
+          Column(field::kContactDepartment, 130), Column(field::kContactNote, 140),
+          Column(field::kContactBirthday, 100), Column(field::kContactJobTitle, 100),
+          Column(field::kContactNickName, 100), Column(field::kContactCreationDate, 140),
           // The properties are too many for a cell; the export writes them.
-          {wxTRANSLATE("Others"), 100, false, &Others}}},
+          Column({wxTRANSLATE("Others"), &Others}, 100)}},
         {wxTRANSLATE("Messages"),
-         {{wxTRANSLATE("Name"), 140, false, &Field<Sms, &Sms::another>},
-          {wxTRANSLATE("Phone Number"), 140, false, &Field<Sms, &Sms::phone>}}},
+         {Column(field::kConversationName, 140), Column(field::kConversationPhone, 140)}},
         {wxTRANSLATE("Notes"),
-         {{wxTRANSLATE("Date Time"), 144, false, &Field<Note, &Note::create_date>},
-          {wxTRANSLATE("Title"), 200, false, &Field<Note, &Note::title>},
-          {wxTRANSLATE("Contents"), 344, true, &Field<Note, &Note::body>}}},
+         {Column(field::kNoteDate, 144), Column(field::kNoteTitle, 200),
+          FillingColumn(field::kNoteBody, 344)}},
         {wxTRANSLATE("Safari"),
-         {{wxTRANSLATE("Title"), 260, false, &Field<SafariHistory, &SafariHistory::title>},
-          {wxTRANSLATE("Type"), 80, false, &Field<SafariHistory, &SafariHistory::type>},
-          {wxTRANSLATE("Url"), 344, true, &Field<SafariHistory, &SafariHistory::url>}}},
+         {Column(field::kSafariTitle, 260), Column(field::kSafariType, 80),
+          FillingColumn(field::kSafariUrl, 344)}},
         {wxTRANSLATE("Calendar"),
-         {{wxTRANSLATE("Title"), 140, false, &Field<Calendar, &Calendar::title>},
-          {wxTRANSLATE("Location"), 100, false, &Field<Calendar, &Calendar::location>},
-          {wxTRANSLATE("Description"), 130, false, &Field<Calendar, &Calendar::description>},
-          {wxTRANSLATE("Url"), 150, false, &Field<Calendar, &Calendar::url>},
-          {wxTRANSLATE("Start Date Time"), 140, false, &Field<Calendar, &Calendar::start_date>},
-          {wxTRANSLATE("End Date Time"), 140, false, &Field<Calendar, &Calendar::end_date>},
-          {wxTRANSLATE("Area"), 102, false, &Field<Calendar, &Calendar::area>},
-          {wxTRANSLATE("All Day"), 102, false, &Field<Calendar, &Calendar::all_day>}}},
+         {Column(field::kCalendarTitle, 140), Column(field::kCalendarLocation, 100),
+          Column(field::kCalendarDescription, 130), Column(field::kCalendarUrl, 150),
+          Column(field::kCalendarStart, 140), Column(field::kCalendarEnd, 140),
+          Column(field::kCalendarArea, 102), Column(field::kCalendarAllDay, 102)}},
         {wxTRANSLATE("Reminders"),
-         {{wxTRANSLATE("Title"), 140, false, &Field<Calendar, &Calendar::title>},
-          {wxTRANSLATE("Location"), 100, false, &Field<Calendar, &Calendar::location>},
-          {wxTRANSLATE("Description"), 130, false, &Field<Calendar, &Calendar::description>},
-          {wxTRANSLATE("Status"), 102, false, &Field<Calendar, &Calendar::status>},
-          {wxTRANSLATE("Start Date Time"), 140, false, &Field<Calendar, &Calendar::start_date>},
-          {wxTRANSLATE("Area"), 102, false, &Field<Calendar, &Calendar::area>}}},
+         {Column(field::kCalendarTitle, 140), Column(field::kCalendarLocation, 100),
+          Column(field::kCalendarDescription, 130), Column(field::kCalendarStatus, 102),
+          Column(field::kCalendarStart, 140), Column(field::kCalendarArea, 102)}},
         {wxTRANSLATE("Voice Memos"),
-         {{wxTRANSLATE("Name"), 380, true, &Field<VoiceMemos, &VoiceMemos::name>},
-          {wxTRANSLATE("Date Time"), 150, false, &Field<VoiceMemos, &VoiceMemos::date>},
-          {wxTRANSLATE("Duration"), 130, false, &Field<VoiceMemos, &VoiceMemos::duration>},
-          {wxTRANSLATE("Size"), 100, false, &Field<VoiceMemos, &VoiceMemos::size>},
+         {FillingColumn(field::kMemoName, 380), Column(field::kMemoDate, 150),
+          Column(field::kMemoDuration, 130), Column(field::kMemoSize, 100),
           // Where the recording lies in the backup; past the grid's width, so
           // it is reached by scrolling.
-          {wxTRANSLATE("Path"), 360, false, &Field<VoiceMemos, &VoiceMemos::path>}}},
+          Column(field::kMemoPath, 360)}},
         {wxTRANSLATE("Camera Roll"), {}},
         {wxTRANSLATE("Photos"), {}},
-    }};
+    };
+    static_assert(std::size(views) == kKindCount, "one view per kind code");
     return views;
 }
 
 }  // namespace
 
-const KindView& KindViewOf(int code) {
-    return Views()[static_cast<size_t>(IsKindCode(code) ? code : 0)];
-}
+const KindView& KindViewOf(int code) { return Views()[IsKindCode(code) ? code : 0]; }

@@ -30,6 +30,9 @@ const KindView& KindViewOf(int code);
 // The kinds the item grid shows (photos have thumbnail grids of their own).
 inline bool HasItemColumns(int code) { return code >= kKindCallHistory && code <= kKindVoiceMemos; }
 
+// The thumbnail grids of the photo kinds: photos per grid row.
+constexpr int kPhotosPerRow = 5;
+
 // The conversation list narrows the item grid to this width.
 constexpr int kConversationListWidth = 280;
 

@@ -4,15 +4,11 @@
 #include "window/base/face_paths.h"
 #include "window/base/image_util.h"
 #include "window/base/ri_grid.h"
+#include "window/base/theme_colours.h"
 #include "window/base/theme_images.h"
 #include "window/base/vo_word_button.h"
 
 #include <wx/settings.h>
-
-namespace {
-// The dark text on the accent colour of the buttons.
-const wxColour kButtonText(10, 42, 52);
-}  // namespace
 
 VoWordButton* CreatePageButton(wxWindow* page, int id, const wxPoint& position,
                                const wxBitmap& page_background) {
@@ -23,7 +19,7 @@ VoWordButton* CreatePageButton(wxWindow* page, int id, const wxPoint& position,
                        ImageUtil::GetThemeBitmap(theme_image::kBigCurrent),
                        ImageUtil::GetThemeBitmap(theme_image::kBigPressed));
     button->SetBackground(page_background, 0);
-    button->SetForegroundColour(kButtonText);
+    button->SetForegroundColour(theme_colour::kButtonText);
     button->SetTextTop(10);
     return button;
 }

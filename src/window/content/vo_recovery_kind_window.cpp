@@ -271,7 +271,7 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
     current_records_ = device_->results[static_cast<size_t>(code)].get();
     const int photos = PhotoCount();
     for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
-        for (int col = 0; col < 5 && row * 5 + col < photos; ++col) {
+        for (int col = 0; col < kPhotosPerRow && row * kPhotosPerRow + col < photos; ++col) {
             if (VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col))
                 check->SetChecked(false);
         }

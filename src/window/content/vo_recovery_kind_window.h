@@ -55,9 +55,9 @@ public:
     void TaskStarted();
     void TaskFinished();
 
-    // Appends the indices of the checked items of the shown kind; returns the
-    // grid they were read from (null before any kind was shown).
-    RiGrid* CollectChecked(std::vector<int>* indices);
+    // Appends the indices of the checked items of the shown kind; none before
+    // any kind was shown.
+    void CollectChecked(std::vector<int>* indices);
 
     // Asks the user for the output folder of an export; empty when cancelled.
     // The folder dialog by default; tests answer it themselves, as a native

@@ -15,7 +15,6 @@
 
 namespace {
 constexpr int kItemColumns = 10;  // enough for the kind with the most columns
-constexpr int kPhotosPerRow = 5;
 constexpr int kPhotoColumnWidth = 112;
 constexpr int kPhotoRowHeight = 140;
 
@@ -169,8 +168,8 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
         static_cast<const Sms*>((*conversations)[static_cast<size_t>(row)].get()));
 }
 
-RiGrid* VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
-    if (current_kind_ < 0 || !current_grid_) return nullptr;
+void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
+    if (current_kind_ < 0 || !current_grid_) return;
     const bool photos = current_kind_ == kKindCameraRoll || current_kind_ == kKindPhotos;
     const int count = PhotoCount();
     for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
@@ -181,5 +180,4 @@ RiGrid* VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
             if (check && check->IsChecked()) indices->push_back(index);
         }
     }
-    return current_grid_;
 }

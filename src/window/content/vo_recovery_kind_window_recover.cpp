@@ -17,7 +17,7 @@ void VoRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     job->kind = current_kind_;
     job->records = current_records_;
     job->entry = device_ ? device_->entry : nullptr;
-    job->grid = CollectChecked(&job->selected);
+    CollectChecked(&job->selected);
     if (job->selected.empty()) {
         wxMessageBox(_("No item selected!"), ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
         return;

@@ -5,25 +5,11 @@
 #include "domain/tracked_delete.h"
 #include "window/base/ri_grid.h"
 #include "window/base/vo_photo_check_cell_render.h"
+#include "window/content/kind_columns.h"
 
-#include <wx/tokenzr.h>
 #include <wx/thread.h>
 
 #include <algorithm>
-
-namespace {
-constexpr int kPhotosPerRow = 5;
-
-// "first:last" as the task writes it; a backslash escapes the separator.
-bool ParseRange(const wxString& text, int* first, int* last) {
-    const wxArrayString parts = wxSplit(text, ':', '\\');
-    long a = 0, b = 0;
-    if (parts.size() != 2 || !parts[0].ToLong(&a) || !parts[1].ToLong(&b) || a > b) return false;
-    *first = static_cast<int>(a);
-    *last = static_cast<int>(b);
-    return true;
-}
-}  // namespace
 
 void VoRecoveryKindWindow::RequestThumbnails(RecordList* records) {
     const bool loaded_before = records && !records->empty() &&
@@ -45,12 +31,12 @@ void VoRecoveryKindWindow::RequestThumbnails(RecordList* records) {
 }
 
 void VoRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent& event) {
-    auto* batch = event.GetPayload<TaskParam*>();
-    int first = 0, last = -1;
-    if (batch && batch->records && ParseRange(event.GetString(), &first, &last)) {
+    auto* batch = event.GetPayload<ThumbnailBatch*>();
+    if (batch && batch->records && batch->first <= batch->last) {
         // Bitmaps are made here, on the GUI thread, from the task's images.
-        DomainIB::MakeThumbnailBitmaps(*batch->records, first, last, placeholder_);
-        AddThumbnailRows(static_cast<RiGrid*>(batch->grid), *batch->records, first, last);
+        DomainIB::MakeThumbnailBitmaps(*batch->records, batch->first, batch->last, placeholder_);
+        AddThumbnailRows(static_cast<RiGrid*>(batch->grid), *batch->records, batch->first,
+                         batch->last);
     }
     NK_DELETE(batch);
 }

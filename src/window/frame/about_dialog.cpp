@@ -7,6 +7,7 @@
 #include "window/base/face_paths.h"
 #include "window/base/image_util.h"
 #include "window/base/ka_hyperlink_ctrl.h"
+#include "window/base/theme_colours.h"
 #include "window/base/theme_images.h"
 #include "window/base/vo_bitmap_button.h"
 #include "window/base/vo_window_move.h"
@@ -104,7 +105,7 @@ void AboutDialog::CreateControls() {
                            ImageUtil::GetThemeBitmap(theme_image::kSmallCurrent),
                            ImageUtil::GetThemeBitmap(theme_image::kSmallPressed));
     ok_button_->SetBackground(background_, 0);
-    ok_button_->SetForegroundColour(wxColour(10, 42, 52));
+    ok_button_->SetForegroundColour(theme_colour::kButtonText);
     ok_button_->SetTextTop(2);
     ok_button_->SetLabelAndFont(_("  Ok  "), DialogFont(wxFONTWEIGHT_BOLD));
 }

@@ -18,6 +18,8 @@ class VoToolbar;
 class MainFrameZArizirOrazid : public MainFrame {
 public:
     enum { kListPageId = 0, kKindPageId = 1, kTitleWindowId = 2001, kToolbarId = 2003 };
+    // The identifier the program gives the frame, below those of its bars.
+    static constexpr wxWindowID kFrameId = 2000;
 
     // Creates the recovery service; no window exists yet.
     MainFrameZArizirOrazid();

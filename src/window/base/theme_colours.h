@@ -1,0 +1,15 @@
+// Colours of the skin that the face file does not give: named once, so the
+// pages and dialogs that share them cannot drift apart.
+#ifndef QUILLORY_WINDOW_BASE_THEME_COLOURS_H
+#define QUILLORY_WINDOW_BASE_THEME_COLOURS_H
+
+#include <wx/colour.h>
+
+namespace theme_colour {
+
+// The dark text on the accent colour of the skinned word buttons.
+inline const wxColour kButtonText(10, 42, 52);
+
+}  // namespace theme_colour
+
+#endif
