@@ -19,7 +19,6 @@
 
 namespace {
 
-wxString Wx(const fs::path& path) { return wxString::FromUTF8(path.string()); }
 
 // One way of writing an output named `name` into `folder`: true when written.
 struct Writer {
@@ -79,24 +78,24 @@ bool EndsWithin(int seconds, const fs::path& fifo, const std::function<void()>& 
 TEST(OutputFileTest, ALinkNamedLikeAnOutputIsReplacedNotWrittenThrough) {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.what);
-        TempFolder folder;
-        fs::create_directory(folder / "out");
-        WriteText(folder / "victim", "not to be touched");
-        fs::create_symlink(folder / "victim", folder / "out" / "output");
+        TempDir folder;
+        fs::create_directory(folder.path() / "out");
+        WriteText(folder.path() / "victim", "not to be touched");
+        fs::create_symlink(folder.path() / "victim", folder.path() / "out" / "output");
 
-        EXPECT_TRUE(writer.write(folder / "out", "output"));
-        EXPECT_EQ(ReadText(folder / "victim"), "not to be touched");
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "out" / "output")));
-        EXPECT_FALSE(ReadText(folder / "out" / "output").empty());
-        EXPECT_TRUE(LeftOver(folder / "out").empty());
+        EXPECT_TRUE(writer.write(folder.path() / "out", "output"));
+        EXPECT_EQ(ReadText(folder.path() / "victim"), "not to be touched");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "out" / "output")));
+        EXPECT_FALSE(ReadText(folder.path() / "out" / "output").empty());
+        EXPECT_TRUE(LeftOver(folder.path() / "out").empty());
     }
 }
 
 TEST(OutputFileTest, AFifoNamedLikeAnOutputDoesNotHoldTheExport) {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.what);
-        TempFolder folder;
-        const fs::path fifo = folder / "output";
+        TempDir folder;
+        const fs::path fifo = folder.path() / "output";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         bool written = false;
         ASSERT_TRUE(EndsWithin(20, fifo, [&] { written = writer.write(folder.path(), "output"); }));
@@ -108,10 +107,10 @@ TEST(OutputFileTest, AFifoNamedLikeAnOutputDoesNotHoldTheExport) {
 TEST(OutputFileTest, AFolderNamedLikeAnOutputFailsAndStays) {
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.what);
-        TempFolder folder;
-        fs::create_directories(folder / "output" / "inside");
+        TempDir folder;
+        fs::create_directories(folder.path() / "output" / "inside");
         EXPECT_FALSE(writer.write(folder.path(), "output"));
-        EXPECT_TRUE(fs::is_directory(folder / "output" / "inside"));
+        EXPECT_TRUE(fs::is_directory(folder.path() / "output" / "inside"));
         EXPECT_TRUE(LeftOver(folder.path()).empty());
     }
 }
@@ -120,10 +119,10 @@ TEST(OutputFileTest, OutputsAreReadableByTheUserAlone) {
     const mode_t saved = umask(022);
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.what);
-        TempFolder folder;
+        TempDir folder;
         ASSERT_TRUE(writer.write(folder.path(), "output"));
         struct stat info {};
-        ASSERT_EQ(stat((folder / "output").c_str(), &info), 0);
+        ASSERT_EQ(stat((folder.path() / "output").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
     }
     umask(saved);
@@ -132,12 +131,12 @@ TEST(OutputFileTest, OutputsAreReadableByTheUserAlone) {
 // While a copy is under way its bytes have a temporary name only: an export
 // killed now would leave no cut file that looks whole.
 TEST(OutputFileTest, NothingIncompleteHasTheFinalName) {
-    TempFolder folder;
+    TempDir folder;
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     FILE* source = fdopen(ends[0], "rb");
     ASSERT_TRUE(source);
-    const fs::path output = folder / "IMG_0001.JPG";
+    const fs::path output = folder.path() / "IMG_0001.JPG";
     int result = -2;
     std::thread copy([&] { result = DomainExport::CopyStream(source, Wx(output)); });
 
@@ -178,44 +177,44 @@ TEST(OutputFileTest, TemporaryNamesAreRecognisedAndNeverGivenToAnOutput) {
 }
 
 TEST(ExportDestinationTest, FoldersAtOrUnderABackupAreRecognisedHoweverTheyAreSpelled) {
-    TempFolder folder;
-    const fs::path backup = folder / "backup";
+    TempDir folder;
+    const fs::path backup = folder.path() / "backup";
     fs::create_directories(backup / "ab");
-    fs::create_directories(folder / "backup2");
-    fs::create_directory_symlink(backup, folder / "link");
+    fs::create_directories(folder.path() / "backup2");
+    fs::create_directory_symlink(backup, folder.path() / "link");
     const std::vector<std::string> backups = {backup.string()};
 
     const std::pair<fs::path, bool> cases[] = {
         {backup, true},
         {backup / "ab", true},
         {backup / "new" / "deeper", true},            // not there yet
-        {folder / "link", true},                      // through a link
-        {folder / "link" / "new", true},
-        {folder / "backup2" / ".." / "backup", true},  // through ".."
+        {folder.path() / "link", true},                      // through a link
+        {folder.path() / "link" / "new", true},
+        {folder.path() / "backup2" / ".." / "backup", true},  // through ".."
         {fs::path(backup.string() + "/"), true},
-        {folder / "backup2", false},                  // a name that only starts alike
+        {folder.path() / "backup2", false},                  // a name that only starts alike
         {folder.path(), false},                       // the folder holding it
-        {folder / "elsewhere", false},
+        {folder.path() / "elsewhere", false},
     };
     for (const auto& [destination, inside] : cases) {
         EXPECT_EQ(ExportDestination::IsAtOrUnder(Wx(destination), backups), inside) << destination;
     }
     // A backup that has gone away protects nothing and breaks nothing.
-    EXPECT_FALSE(ExportDestination::IsAtOrUnder(Wx(folder / "elsewhere"), {(folder / "gone").string()}));
+    EXPECT_FALSE(ExportDestination::IsAtOrUnder(Wx(folder.path() / "elsewhere"), {(folder.path() / "gone").string()}));
 }
 
 TEST(ExportDestinationTest, FoldersItMakesAreTheUsersAlone) {
     const mode_t saved = umask(022);
-    TempFolder folder;
-    const fs::path made = folder / "one" / "two" / "three";
+    TempDir folder;
+    const fs::path made = folder.path() / "one" / "two" / "three";
     EXPECT_TRUE(ExportDestination::MakeFolders(Wx(made)));
-    for (const fs::path& level : {folder / "one", folder / "one" / "two", made}) {
+    for (const fs::path& level : {folder.path() / "one", folder.path() / "one" / "two", made}) {
         struct stat info {};
         ASSERT_EQ(stat(level.c_str(), &info), 0) << level;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << level;
     }
     EXPECT_TRUE(ExportDestination::MakeFolders(Wx(made)));  // already there
-    WriteText(folder / "file", "a file where a folder should be");
-    EXPECT_FALSE(ExportDestination::MakeFolders(Wx(folder / "file" / "below")));
+    WriteText(folder.path() / "file", "a file where a folder should be");
+    EXPECT_FALSE(ExportDestination::MakeFolders(Wx(folder.path() / "file" / "below")));
     umask(saved);
 }

@@ -26,7 +26,6 @@ using service::sqlite::Value;
 using service_test::ReadFile;
 using service_test::RunCli;
 using service_test::SnapshotTree;
-using service_test::TempDir;
 using service_test::WriteFile;
 
 // A value as the truth file writes it.

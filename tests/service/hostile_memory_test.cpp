@@ -15,7 +15,6 @@
 namespace {
 
 using service_test::ServiceSession;
-using service_test::TempDir;
 
 constexpr int kNotes = 3, kCameraRoll = 8;
 constexpr std::uint64_t kBudget = 320u << 20;

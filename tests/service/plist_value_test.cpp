@@ -137,7 +137,7 @@ TEST(PlistValueTest, SharedObjectsAreCountedAtEveryReferenceBeforeParsing) {
     }
 
     // As an Info.plist, the square leaves its backup listed but unreadable.
-    service_test::TempDir folder;
+    TempDir folder;
     service_test::WriteFile(folder / "Info.plist", cases[0].bytes);
     EXPECT_TRUE(memory_limit::RunsWithin(256u << 20, [&] {
         const std::optional<service::BackupInfo> backup = service::ReadBackupInfo(folder.path());

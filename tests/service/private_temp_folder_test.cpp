@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using service_test::TempDir;
 using service_test::WriteFile;
 
 // TMPDIR set for the scope, as it was before afterwards.

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 using service_test::ReadFile;
 using service_test::SnapshotTree;
-using service_test::TempDir;
 using service_test::WriteFile;
 
 constexpr size_t kWalHeader = 32;
