@@ -21,7 +21,11 @@ wxFont PageButtonFont();
 wxFont GridLabelFont(int points);
 
 // A grid showing one row per item: no row labels, rows of 36 pixels, whole
-// rows selected, nothing editable, labels in the native look.
+// rows selected, labels in the native look.
 void SetUpListGrid(RiGrid* grid, int label_points);
+
+// A grid showing photos by the cell: numbered rows of `row_height` pixels,
+// single cells selected, no column labels.
+void SetUpThumbnailGrid(RiGrid* grid, int row_height);
 
 #endif
