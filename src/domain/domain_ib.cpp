@@ -3,6 +3,7 @@
 #include "app/file_util.h"
 #include "domain/notification.h"
 #include "domain/plist_fields.h"
+#include "domain/task_group.h"
 
 namespace {
 
@@ -173,8 +174,10 @@ void DomainIB::ScanBackup(void* user_data) {
     wxEvtHandler* target = param->target;
     // Calls first: they are what the page shows as soon as they arrive.
     for (int code : {kKindCallHistory, kKindNotes, kKindSafari, kKindCalendar, kKindReminders,
-                     kKindContacts, kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos})
+                     kKindContacts, kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos}) {
+        if (TaskGroup::StopRequested()) return;  // the window is closing
         LoadKind(device, target, code);
+    }
 }
 
 void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {
