@@ -5,6 +5,7 @@
 //
 //   gui-bench [--dir DIR]    DIR keeps the generated backup between runs
 #include "app/app_util.h"
+#include "app/product_info.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
 #include "window/base/face_file.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
 
     auto* frame = new MainFrameZArizirOrazid;
-    frame->Create(2000, wxString());
+    frame->Create(2000, ProductInfo::GetProductTitle());
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     VoRecoveryListWindow* list = frame->list_page();

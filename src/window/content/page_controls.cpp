@@ -1,5 +1,6 @@
 #include "window/content/page_controls.h"
 
+#include "app/product_info.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
 #include "window/base/image_util.h"
@@ -7,6 +8,7 @@
 #include "window/base/theme_images.h"
 #include "window/base/vo_word_button.h"
 
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 
 namespace {
@@ -73,4 +75,12 @@ void SetUpThumbnailGrid(RiGrid* grid, int row_height) {
     SetUpPageGrid(grid, 9, row_height, wxGrid::wxGridSelectCells);
     grid->SetRowLabelSize(32);
     grid->SetColLabelSize(0);
+}
+
+bool StartPageTask(TaskGroup& tasks, void* context, TaskFunction run) {
+    if (tasks.Start(context, run)) return true;
+    if (tasks.stopped()) return false;
+    wxMessageBox(_("The work could not be started: the system has no room for another thread."),
+                 ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
+    return false;
 }

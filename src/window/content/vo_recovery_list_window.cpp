@@ -3,7 +3,6 @@
 #include "app/product_info.h"
 #include "domain/domain_ib.h"
 #include "domain/notification.h"
-#include "domain/task_thread.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
 #include "window/base/ri_grid.h"
@@ -49,7 +48,7 @@ VoRecoveryListWindow::VoRecoveryListWindow() = default;
 VoRecoveryListWindow::~VoRecoveryListWindow() = default;
 
 bool VoRecoveryListWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
-                                  const wxPoint& position, const wxSize& size, long,
+                                  const wxPoint& position, const wxSize& size,
                                   const wxValidator& validator) {
     page_background_ = background;
     if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE, validator)) return false;
@@ -208,7 +207,7 @@ void VoRecoveryListWindow::AskPassword(Device* device, const wxString& question)
     unlock_busy_ = std::make_unique<wxBusyInfo>(
         wxBusyInfoFlags().Parent(this).Text(_("Unlocking the backup...")).Title(
             ProductInfo::GetProductTitle()));
-    if (TaskThread::Start(param.get(), &DomainIB::UnlockBackup)) {
+    if (StartPageTask(tasks_, param.get(), &DomainIB::UnlockBackup)) {
         param.release();  // the task owns it now
     } else {
         unlocking_ = nullptr;
