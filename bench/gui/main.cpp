@@ -146,5 +146,13 @@ int main(int argc, char** argv) {
     std::printf("one repaint of it:                    %.1f ms\n", repaint_ms);
     std::printf("peak memory:                          %.0f MB\n", usage.ru_maxrss / 1024.0);
     view->Clear();
-    std::exit(0);  // as the program does when its window is closed
+
+    // Closed as the user closes it: the pages wait for their tasks, then the
+    // service and its private copies go.
+    const auto close = Clock::now();
+    frame->Close(true);
+    if (!Pump([] { return wxTopLevelWindows.IsEmpty(); })) return 1;
+    std::printf("window closed and freed:              %.3f s\n", Since(close));
+    wxEntryCleanup();
+    return 0;
 }

@@ -1,7 +1,8 @@
 // A folder of our own for copies of backup files (databases with a -wal are
 // read from a copy, never in the backup). Created with mode 0700 under the
 // system's temporary folder and removed with everything in it when the object
-// goes, or at the latest when the process exits normally.
+// goes: the service's owner frees the service, after its last read, before
+// the process ends.
 #ifndef QUILLORY_SERVICE_PRIVATE_TEMP_FOLDER_H
 #define QUILLORY_SERVICE_PRIVATE_TEMP_FOLDER_H
 

@@ -11,8 +11,6 @@
 #include "service/time_text.h"
 #include "service/utf8_text.h"
 
-#include <openssl/crypto.h>
-
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -94,10 +92,6 @@ FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEn
 
 extern "C" RecoveryService* CreateDataRecoveryService() {
     if (!g_service) {
-        // The window's close ends the process while a scan may still decrypt
-        // on its worker thread: OpenSSL must not tear its tables down at exit
-        // under it. The system takes the memory back.
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         g_service = new ServiceState();
         g_service->table.ListBackups = &ListBackups;
         g_service->table.Reserved = &Reserved;

@@ -1,6 +1,7 @@
 // Scanning an encrypted backup from the window: the password is asked for,
 // a wrong one asked again, the right one unlocks and the scan reads calls.
-// Work that cannot start is told on either page.
+// Work that cannot start is told on either page; closing the window while
+// work runs ends promptly and leaves nothing decrypted behind.
 #include "domain/domain_ib.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
@@ -208,4 +209,35 @@ TEST_F(EncryptedPagesTest, WorkThatCannotStartIsToldOnEitherPage) {
     EXPECT_TRUE(kind_->IsShown());
     EXPECT_FALSE(kind_->busy());
     EXPECT_TRUE(kind_->back_button()->IsEnabled());
+}
+
+// Closing while a task reads the backup: the task stops at its next step,
+// the window goes at once, and with it the service and every decrypted copy.
+TEST_F(EncryptedPagesTest, ClosingDuringWorkEndsPromptlyAndLeavesNothing) {
+    enum class Moment { kScan, kThumbnails, kExport };
+    for (Moment moment : {Moment::kScan, Moment::kThumbnails, Moment::kExport}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        if (!frame_) SetUp();
+        PasswordScript script;
+        script.answers = {kPassword};
+        PressScan();
+        ASSERT_TRUE(WaitFor([&] { return kind_->IsShown(); }));
+        if (moment != Moment::kScan) {
+            ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+            kind_->kind_tree()->SelectItem(kind_->kind_item(kKindCameraRoll));
+        }
+        if (moment == Moment::kExport) {
+            ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+            kind_->SetFolderQuestion([&](wxWindow*) { return wxString(output_.path().string()); });
+            wxCommandEvent check_all(wxEVT_CHECKBOX, VoRecoveryKindWindow::kCheckAllId);
+            check_all.SetInt(1);
+            kind_->GetEventHandler()->ProcessEvent(check_all);
+            wxCommandEvent recover(wxEVT_BUTTON, VoRecoveryKindWindow::kRecoverId);
+            kind_->recover_button()->GetEventHandler()->ProcessEvent(recover);
+        }
+        EXPECT_LT(CloseAndWait(), 20.0);
+        EXPECT_EQ(DomainIB::GetService(), nullptr);
+        EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+        EXPECT_TRUE(script.messages.empty());
+    }
 }

@@ -221,7 +221,8 @@ void VoRecoveryListWindow::OnUnlockDone(wxThreadEvent& event) {
     unlocking_ = nullptr;
     unlock_busy_.reset();
     scan_button_->Enable();
-    if (!device) return;
+    // Closing: the result no longer leads anywhere.
+    if (!device || tasks_.stopped()) return;
     switch (event.GetInt()) {
         case kBackupUnlocked:
         case kBackupNotEncrypted:

@@ -21,7 +21,8 @@ public:
 
     // Creates the recovery service; no window exists yet.
     MainFrameZArizirOrazid();
-    // Frees the recovery service.
+    // Destroys the pages, which wait for their tasks, then frees the
+    // recovery service they used.
     ~MainFrameZArizirOrazid() override;
 
     bool Create(wxWindowID id, const wxString& title) override;
@@ -34,6 +35,12 @@ public:
     VoRecoveryListWindow* list_page() const { return list_page_; }
     VoRecoveryKindWindow* kind_page() const { return kind_page_; }
     wxLocale* locale() const { return locale_.get(); }
+
+protected:
+    // Hides the window at once, stops the pages' tasks and waits for them,
+    // then lets the frame go: what the tasks posted until then is still
+    // delivered before the pages are destroyed.
+    void OnClose(wxCloseEvent& event) override;
 
 private:
     void OnLanguageChanged(wxCommandEvent& event);
