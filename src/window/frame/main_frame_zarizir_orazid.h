@@ -38,8 +38,7 @@ public:
 
 protected:
     // Hides the window at once, stops the pages' tasks and waits for them,
-    // then lets the frame go: what the tasks posted until then is still
-    // delivered before the pages are destroyed.
+    // delivers what they posted, then lets the frame go.
     void OnClose(wxCloseEvent& event) override;
 
 private:
