@@ -1,22 +1,20 @@
 // The tasks one owner has running (a page's scan, thumbnails, export or
-// unlock). The owner asks them to stop and waits for them before the things
-// they use (records, the event handler they post to, the service) go away;
-// the tasks look at StopRequested between their steps.
+// unlock), each on a thread of its own. The owner asks them to stop and waits
+// for their threads to end before the things they use (records, the event
+// handler they post to, the service) go away; the tasks look at
+// StopRequested between their steps.
 #ifndef QUILLORY_DOMAIN_TASK_GROUP_H
 #define QUILLORY_DOMAIN_TASK_GROUP_H
 
 #include "domain/task_thread.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <list>
 #include <mutex>
+#include <thread>
 
 class TaskGroup {
 public:
-    // How a task's thread is started: TaskThread::Start unless a test says
-    // otherwise.
-    using Launcher = bool (*)(void* user_data, TaskFunction run, TaskGroup* group);
-
     TaskGroup() = default;
     // Stops the tasks and waits for them.
     ~TaskGroup();
@@ -29,7 +27,7 @@ public:
     bool Start(void* user_data, TaskFunction run);
 
     // Asks every running task to stop at its next step and returns when all
-    // have ended. The group starts nothing after that.
+    // their threads have ended. The group starts nothing after that.
     void StopAndWait();
     bool stopped() const { return stopping_; }
 
@@ -37,18 +35,24 @@ public:
     // that is not a task of a group.
     static bool StopRequested();
 
-    void SetLauncher(Launcher launcher) { launcher_ = launcher; }
+    // For tests: Start behaves as when the system has no room for another
+    // thread.
+    void SetNoRoomForThreads(bool no_room) { no_room_ = no_room; }
 
 private:
-    friend class TaskThread;
-    // Called by the task's thread as the last thing it does with the group.
-    void Ended();
+    struct Task {
+        std::thread thread;
+        bool ended = false;
+    };
 
-    Launcher launcher_ = &TaskThread::Start;
+    void Run(Task* task, void* user_data, TaskFunction run);
+    // Joins the threads whose task has ended; the mutex is held.
+    void JoinEnded();
+
     std::mutex mutex_;
-    std::condition_variable all_ended_;
-    int running_ = 0;
+    std::list<Task> tasks_;
     std::atomic<bool> stopping_{false};
+    bool no_room_ = false;
 };
 
 #endif

@@ -1,7 +1,5 @@
 #include "domain/task_thread.h"
 
-#include "domain/task_group.h"
-
 TaskThread::TaskThread(void* user_data, TaskFunction run, TaskFunction on_start,
                        TaskFunction on_exit)
     : wxThread(wxTHREAD_DETACHED),
@@ -18,13 +16,11 @@ TaskThread::~TaskThread() {
 
 wxThread::ExitCode TaskThread::Entry() {
     if (run_) run_(user_data_);
-    if (group_) group_->Ended();
     return nullptr;
 }
 
-bool TaskThread::Start(void* user_data, TaskFunction run, TaskGroup* group) {
+bool TaskThread::Start(void* user_data, TaskFunction run) {
     auto* thread = new TaskThread(user_data, run);
-    thread->group_ = group;
     // A detached thread that never ran is not deleted by wx: do it here, with
     // no on_exit, so the context stays with the caller.
     if (thread->Create() != wxTHREAD_NO_ERROR) {

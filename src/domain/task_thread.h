@@ -6,8 +6,6 @@
 
 using TaskFunction = void (*)(void* user_data);
 
-class TaskGroup;
-
 class TaskThread : public wxThread {
 public:
     // Stores the callbacks (each may be null) and calls on_start at once, on
@@ -18,21 +16,17 @@ public:
 
     // Starts a new detached task running `run(user_data)`. The thread deletes
     // itself when it ends. Returns false when the thread could not be started;
-    // the caller then still owns `user_data`. A task of a group tells the
-    // group when `run` has returned.
-    static bool Start(void* user_data, TaskFunction run, TaskGroup* group = nullptr);
+    // the caller then still owns `user_data`.
+    static bool Start(void* user_data, TaskFunction run);
 
 protected:
     ExitCode Entry() override;
 
 private:
-    friend class TaskGroup;
-
     void* user_data_;
     TaskFunction run_;
     TaskFunction on_start_;
     TaskFunction on_exit_;
-    TaskGroup* group_ = nullptr;
 };
 
 #endif

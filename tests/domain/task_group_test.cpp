@@ -27,8 +27,6 @@ void WorkUntilStopped(void* user_data) {
 
 void Never(void*) { FAIL() << "a task of a stopped group ran"; }
 
-bool NoThread(void*, TaskFunction, TaskGroup*) { return false; }
-
 }  // namespace
 
 TEST(TaskGroupTest, StopAndWaitReturnsOnlyAfterEveryTaskHasEnded) {
@@ -50,7 +48,7 @@ TEST(TaskGroupTest, StopAndWaitReturnsOnlyAfterEveryTaskHasEnded) {
 
 TEST(TaskGroupTest, AThreadThatCannotStartLeavesTheGroupIdle) {
     TaskGroup group;
-    group.SetLauncher(&NoThread);
+    group.SetNoRoomForThreads(true);
     EXPECT_FALSE(group.Start(nullptr, &Never));
     group.StopAndWait();  // returns at once: nothing is counted as running
 }

@@ -73,9 +73,6 @@ constexpr char kPassword[] = "correct horse";
 constexpr char kNoThread[] =
     "The work could not be started: the system has no room for another thread.";
 
-// A system out of threads, for one page's tasks.
-bool NoThread(void*, TaskFunction, TaskGroup*) { return false; }
-
 // One encrypted backup for the suite; a new main window on it per test, its
 // service's private folder under a temporary folder of the test's own.
 class EncryptedPagesTest : public testing::Test {
@@ -191,7 +188,7 @@ TEST_F(EncryptedPagesTest, WrongPasswordThenRightOneThenTheScan) {
 TEST_F(EncryptedPagesTest, WorkThatCannotStartIsToldOnEitherPage) {
     PasswordScript script;
     // The unlock, on the list page: the list stays usable.
-    list_->tasks().SetLauncher(&NoThread);
+    list_->tasks().SetNoRoomForThreads(true);
     script.answers = {kPassword};
     PressScan();
     ASSERT_EQ(script.messages, std::vector<wxString>{kNoThread});
@@ -200,8 +197,8 @@ TEST_F(EncryptedPagesTest, WorkThatCannotStartIsToldOnEitherPage) {
     EXPECT_FALSE(kind_->IsShown());
 
     // The scan, on the kind page: nothing is counted and Back works.
-    list_->tasks().SetLauncher(&TaskThread::Start);
-    kind_->tasks().SetLauncher(&NoThread);
+    list_->tasks().SetNoRoomForThreads(false);
+    kind_->tasks().SetNoRoomForThreads(true);
     script.answers = {kPassword};
     PressScan();
     ASSERT_TRUE(WaitFor([&] { return script.messages.size() == 2; }));
