@@ -5,6 +5,7 @@
 //
 //   gui-bench [--dir DIR]    DIR keeps the generated backup between runs
 #include "app/app_util.h"
+#include "app/product_info.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
 #include "window/base/face_file.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
     LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
 
     auto* frame = new MainFrameZArizirOrazid;
-    frame->Create(2000, wxString());
+    frame->Create(2000, ProductInfo::GetProductTitle());
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     VoRecoveryListWindow* list = frame->list_page();
@@ -145,5 +146,13 @@ int main(int argc, char** argv) {
     std::printf("one repaint of it:                    %.1f ms\n", repaint_ms);
     std::printf("peak memory:                          %.0f MB\n", usage.ru_maxrss / 1024.0);
     view->Clear();
-    std::exit(0);  // as the program does when its window is closed
+
+    // Closed as the user closes it: the pages wait for their tasks, then the
+    // service and its private copies go.
+    const auto close = Clock::now();
+    frame->Close(true);
+    if (!Pump([] { return wxTopLevelWindows.IsEmpty(); })) return 1;
+    std::printf("window closed and freed:              %.3f s\n", Since(close));
+    wxEntryCleanup();
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include "domain/export_file_names.h"
 #include "domain/export_layout.h"
 #include "domain/notification.h"
+#include "domain/task_group.h"
 #include "domain/tracked_delete.h"
 
 #include <exception>
@@ -116,6 +117,7 @@ int DomainExport::ExportMedia(const ExportJob& job) {
     ExportFileNames names;
     int failures = 0;
     for (int index : job.selected) {
+        if (TaskGroup::StopRequested()) break;  // the window is closing: no new file
         MediaFile file;
         if (!FindMediaFile(job.kind, SelectedRecord(job, index), file)) {
             ++failures;

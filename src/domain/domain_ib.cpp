@@ -3,6 +3,7 @@
 #include "app/file_util.h"
 #include "domain/notification.h"
 #include "domain/plist_fields.h"
+#include "domain/task_group.h"
 
 #include <iterator>
 
@@ -178,7 +179,10 @@ void DomainIB::ScanBackup(void* user_data) {
         kKindCallHistory, kKindNotes,    kKindSafari,     kKindCalendar,   kKindReminders,
         kKindContacts,    kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos};
     static_assert(std::size(kScanOrder) == kKindCount, "every kind is scanned");
-    for (int code : kScanOrder) LoadKind(device, target, code);
+    for (int code : kScanOrder) {
+        if (TaskGroup::StopRequested()) return;  // the window is closing
+        LoadKind(device, target, code);
+    }
 }
 
 void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {

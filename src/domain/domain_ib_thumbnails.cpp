@@ -1,6 +1,7 @@
 #include "domain/domain_ib.h"
 
 #include "domain/notification.h"
+#include "domain/task_group.h"
 #include "domain/thumbnail_image.h"
 
 #include <wx/log.h>
@@ -38,6 +39,7 @@ void DomainIB::LoadThumbnails(void* user_data) {
     const int count = photos ? static_cast<int>(photos->size()) : 0;
     int since_batch = 0;
     for (int j = 0; j < count; ++j) {
+        if (TaskGroup::StopRequested()) return;  // the window is closing
         auto* photo = static_cast<Photo*>((*photos)[static_cast<size_t>(j)].get());
         {
             wxLogNull quiet;  // an unreadable photo gets the placeholder, silently

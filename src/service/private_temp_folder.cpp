@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <system_error>
 
 #ifndef _WIN32
@@ -18,42 +16,9 @@ namespace service {
 namespace {
 
 void RemoveTree(const std::string& path) {
-    // A read still running on another thread (the process may be ending
-    // under it) can add a file while the folder is emptied, and the folder
-    // then refuses to go; once the folder is gone nothing can be added.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-        if (!error) return;
-    }
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
-
-// The folders alive in this process. The service itself is never torn down
-// at exit (a scan may still run on its worker thread when the window closes),
-// so the folders are removed by this list's own destructor instead.
-class LiveFolders {
-public:
-    static LiveFolders& Get() {
-        static LiveFolders folders;
-        return folders;
-    }
-    void Add(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        paths_.insert(path);
-    }
-    void Remove(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        paths_.erase(path);
-    }
-    ~LiveFolders() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const std::string& path : paths_) RemoveTree(path);
-    }
-
-private:
-    std::mutex mutex_;
-    std::set<std::string> paths_;
-};
 
 constexpr char kFolderPrefix[] = "quillory-";
 constexpr size_t kRandomPartSize = 6;  // the XXXXXX of mkdtemp
@@ -131,16 +96,11 @@ void PrivateTempFolder::RemoveLeftByEndedRuns() {
 }
 
 std::unique_ptr<PrivateTempFolder> PrivateTempFolder::Create() {
-    LiveFolders& live = LiveFolders::Get();  // constructed before any folder exists
     std::string path = MakeUniqueFolder();
     if (path.empty()) return nullptr;
-    live.Add(path);
     return std::unique_ptr<PrivateTempFolder>(new PrivateTempFolder(std::move(path)));
 }
 
-PrivateTempFolder::~PrivateTempFolder() {
-    RemoveTree(path_);
-    LiveFolders::Get().Remove(path_);
-}
+PrivateTempFolder::~PrivateTempFolder() { RemoveTree(path_); }
 
 }  // namespace service

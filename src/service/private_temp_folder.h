@@ -1,8 +1,9 @@
 // A folder of our own under the system's temporary folder (mode 0700, named
 // with the process's id), where database images too large for memory live
-// as unnamed files. Removed with everything in it when the object goes, or
-// at the latest when the process exits normally; a folder left by a run
-// that was killed goes at the start of a later one.
+// as unnamed files. Removed with everything in it when the object goes: the
+// service's owner frees the service, after its last read, before the process
+// ends. A folder left by a run that was killed goes at the start of a later
+// one.
 #ifndef QUILLORY_SERVICE_PRIVATE_TEMP_FOLDER_H
 #define QUILLORY_SERVICE_PRIVATE_TEMP_FOLDER_H
 

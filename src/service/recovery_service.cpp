@@ -14,8 +14,6 @@
 #include "service/time_text.h"
 #include "service/utf8_text.h"
 
-#include <openssl/crypto.h>
-
 #include <memory>
 #include <mutex>
 #include <string>
@@ -111,10 +109,6 @@ std::vector<std::string> service::KnownBackupFolders() {
 
 extern "C" RecoveryService* CreateDataRecoveryService() {
     if (!g_service) {
-        // The window's close ends the process while a scan may still decrypt
-        // on its worker thread: OpenSSL must not tear its tables down at exit
-        // under it. The system takes the memory back.
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         service::DisableCoreDumps();
         service::PrivateTempFolder::RemoveLeftByEndedRuns();
         g_service = new ServiceState();

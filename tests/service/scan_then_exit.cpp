@@ -1,12 +1,13 @@
-// A process that ends the way the program ends when its window closes:
-// exit() while a scan of an encrypted backup still runs on a detached
-// thread. Reads the backup named by QUILLORY_BACKUP_PATH with the password
-// on standard input; exits 3 when it cannot unlock it.
+// A process that ends the way the program ends when its window closes during
+// a scan of an encrypted backup: the scan is asked to stop at its next kind
+// and waited for, the service is freed, and main returns. Reads the backup
+// named by QUILLORY_BACKUP_PATH with the password on standard input; exits 3
+// when it cannot unlock it.
 #include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -17,12 +18,15 @@ int main() {
     RecoveryService* service = CreateDataRecoveryService();
     BackupEntry* entry = service->ListBackups();
     if (!entry || service->UnlockBackup(entry, password.c_str()) != kBackupUnlocked) return 3;
-    std::thread([service, entry] {
-        for (;;) {
-            for (int kind = 0; kind < kKindCount; ++kind)
-                plist_free(service->GetKindData(entry, kind));
+    std::atomic<bool> stop{false};
+    std::thread scan([service, entry, &stop] {
+        while (!stop) {
+            for (int kind = 0; kind < kKindCount && !stop; ++kind) plist_free(service->GetKindData(entry, kind));
         }
-    }).detach();
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    std::exit(0);
+    stop = true;
+    scan.join();
+    FreezArizirOrazidService(service);
+    return 0;
 }

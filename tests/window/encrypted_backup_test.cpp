@@ -1,10 +1,14 @@
 // Scanning an encrypted backup from the window: the password is asked for,
 // a wrong one asked again, the right one unlocks and the scan reads calls;
-// the unlock's busy box can cancel it.
+// the unlock's busy box can cancel it. Work that cannot start is told on
+// either page; closing the window while work runs ends promptly and leaves
+// nothing decrypted behind.
 #include "domain/domain_ib.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
+#include "domain/task_group.h"
 #include "window/base/ri_grid.h"
+#include "window/base/vo_tree_ctrl.h"
 #include "window/base/vo_word_button.h"
 #include "window/content/vo_recovery_kind_window.h"
 #include "window/content/password_entry_box.h"
@@ -27,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -69,73 +74,174 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-}  // namespace
+constexpr char kPassword[] = "correct horse";
+constexpr char kNoThread[] =
+    "The work could not be started: the system has no room for another thread.";
 
-TEST(PasswordDialogTest, WrongPasswordThenRightOneThenTheScan) {
-    TempDir backups;
-    sample::SampleOptions options;
-    options.ios = 17;
-    options.password = "correct horse";
-    options.fast_kdf = true;
-    sample::SampleSummary summary;
-    std::string error;
-    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-00000000000E0C0D", options, &summary,
-                                          &error))
-        << error;
-    setenv("QUILLORY_BACKUP_PATH", backups.path().c_str(), 1);
-    DomainOption::WriteLanguage(kLanguageEnglish);
+// One encrypted backup for the suite; a new main window on it per test, its
+// service's private folder under a temporary folder of the test's own.
+class EncryptedPagesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        backups_ = new TempDir;
+        sample::SampleOptions options;
+        options.ios = 17;
+        options.password = kPassword;
+        options.fast_kdf = true;
+        options.bulk_messages = 600;  // thirty-odd camera-roll photos
+        std::string error;
+        ASSERT_TRUE(sample::WriteSampleBackup(*backups_ / "00008030-00000000000E0C0D", options,
+                                              &summary_, &error))
+            << error;
+    }
+    static void TearDownTestSuite() { delete backups_; }
 
-    auto* frame = new MainFrameZArizirOrazid;
-    ASSERT_TRUE(frame->Create(2000, "ignored"));
-    wxTheApp->SetTopWindow(frame);
-    ShowAndWait(frame);
-    VoRecoveryListWindow* list = frame->list_page();
-    VoRecoveryKindWindow* kind = frame->kind_page();
-    auto wait_for = [](auto done) {
+    void SetUp() override {
+        setenv("QUILLORY_BACKUP_PATH", backups_->path().c_str(), 1);
+        setenv("TMPDIR", temp_.path().c_str(), 1);
+        DomainOption::WriteLanguage(kLanguageEnglish);
+        frame_ = new MainFrameZArizirOrazid;
+        ASSERT_TRUE(frame_->Create(2000, "Veltrano Quillory"));
+        wxTheApp->SetTopWindow(frame_);
+        ShowAndWait(frame_);
+        list_ = frame_->list_page();
+        kind_ = frame_->kind_page();
+        ASSERT_TRUE(WaitFor([&] { return list_->grid()->GetNumberRows() == 1; }));
+        list_->grid()->SelectRow(0);
+    }
+    void TearDown() override {
+        if (frame_) {
+            WaitFor([&] { return !kind_->busy(); });
+            wxTheApp->SetTopWindow(nullptr);
+            frame_->Destroy();
+            YieldFor(50);
+        }
+        unsetenv("TMPDIR");
+        unsetenv("QUILLORY_BACKUP_PATH");
+    }
+
+    template <class Condition>
+    bool WaitFor(Condition done) {
         for (int i = 0; i < 6000 && !done(); ++i) {
             wxTheApp->ProcessIdle();
             YieldFor(10);
         }
         return done();
-    };
-    ASSERT_TRUE(wait_for([&] { return list->grid()->GetNumberRows() == 1; }));
-    list->grid()->SelectRow(0);
-    auto press_scan = [&] {
-        wxCommandEvent click(wxEVT_BUTTON, VoRecoveryListWindow::kScanButtonId);
-        list->scan_button()->GetEventHandler()->ProcessEvent(click);
-    };
+    }
 
+    void PressScan() {
+        wxCommandEvent click(wxEVT_BUTTON, VoRecoveryListWindow::kScanButtonId);
+        list_->scan_button()->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Closes the window as its close button does; the seconds until it is
+    // gone.
+    double CloseAndWait() {
+        const auto start = std::chrono::steady_clock::now();
+        frame_->Close();
+        const bool gone = WaitFor([&] { return !wxTopLevelWindows.Find(frame_); });
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(gone);
+        if (gone) frame_ = nullptr;
+        return seconds;
+    }
+
+    static TempDir* backups_;
+    static sample::SampleSummary summary_;
+    TempDir temp_;    // the service's private folders go here
+    TempDir output_;  // made before TMPDIR points into temp_
+    MainFrameZArizirOrazid* frame_ = nullptr;
+    VoRecoveryListWindow* list_ = nullptr;
+    VoRecoveryKindWindow* kind_ = nullptr;
+};
+
+TempDir* EncryptedPagesTest::backups_ = nullptr;
+sample::SampleSummary EncryptedPagesTest::summary_;
+
+}  // namespace
+
+TEST_F(EncryptedPagesTest, WrongPasswordThenRightOneThenTheScan) {
     {
         PasswordScript script;  // cancelling keeps the list
-        press_scan();
+        PressScan();
         EXPECT_EQ(script.questions.size(), 1u);
-        EXPECT_TRUE(list->IsShown());
-        EXPECT_FALSE(kind->IsShown());
+        EXPECT_TRUE(list_->IsShown());
+        EXPECT_FALSE(kind_->IsShown());
     }
 
     PasswordScript script;
-    script.answers = {"wrong", "correct horse"};
-    press_scan();
-    ASSERT_TRUE(wait_for([&] { return kind->IsShown() && !kind->busy(); }));
+    script.answers = {"wrong", kPassword};
+    PressScan();
+    ASSERT_TRUE(WaitFor([&] { return kind_->IsShown() && !kind_->busy(); }));
     ASSERT_EQ(script.questions.size(), 2u);
     EXPECT_EQ(script.questions[0],
               "This backup is encrypted. Enter the password that protects its backups:");
     EXPECT_EQ(script.questions[1], "Wrong password. Please try again:");
     EXPECT_EQ(script.captions[0], "Veltrano Quillory");
     EXPECT_TRUE(script.messages.empty());
-    EXPECT_EQ(kind->item_grid()->GetNumberRows(), summary.calls);
+    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls);
 
     // Unlocked once: back and again, no question.
     wxCommandEvent back(wxEVT_BUTTON, VoRecoveryKindWindow::kBackId);
-    kind->back_button()->GetEventHandler()->ProcessEvent(back);
-    press_scan();
+    kind_->back_button()->GetEventHandler()->ProcessEvent(back);
+    PressScan();
     EXPECT_EQ(script.questions.size(), 2u);
-    EXPECT_TRUE(kind->IsShown());
+    EXPECT_TRUE(kind_->IsShown());
+}
 
-    wxTheApp->SetTopWindow(nullptr);
-    frame->Destroy();
-    YieldFor(50);
-    unsetenv("QUILLORY_BACKUP_PATH");
+TEST_F(EncryptedPagesTest, WorkThatCannotStartIsToldOnEitherPage) {
+    PasswordScript script;
+    // The unlock, on the list page: the list stays usable.
+    list_->tasks().SetNoRoomForThreads(true);
+    script.answers = {kPassword};
+    PressScan();
+    ASSERT_EQ(script.messages, std::vector<wxString>{kNoThread});
+    EXPECT_TRUE(list_->IsShown());
+    EXPECT_TRUE(list_->scan_button()->IsEnabled());
+    EXPECT_FALSE(kind_->IsShown());
+
+    // The scan, on the kind page: nothing is counted and Back works.
+    list_->tasks().SetNoRoomForThreads(false);
+    kind_->tasks().SetNoRoomForThreads(true);
+    script.answers = {kPassword};
+    PressScan();
+    ASSERT_TRUE(WaitFor([&] { return script.messages.size() == 2; }));
+    EXPECT_EQ(script.messages[1], kNoThread);
+    EXPECT_TRUE(kind_->IsShown());
+    EXPECT_FALSE(kind_->busy());
+    EXPECT_TRUE(kind_->back_button()->IsEnabled());
+}
+
+// Closing while a task reads the backup: the task stops at its next step,
+// the window goes at once, and with it the service and every decrypted copy.
+TEST_F(EncryptedPagesTest, ClosingDuringWorkEndsPromptlyAndLeavesNothing) {
+    enum class Moment { kScan, kThumbnails, kExport };
+    for (Moment moment : {Moment::kScan, Moment::kThumbnails, Moment::kExport}) {
+        SCOPED_TRACE(static_cast<int>(moment));
+        if (!frame_) SetUp();
+        PasswordScript script;
+        script.answers = {kPassword};
+        PressScan();
+        ASSERT_TRUE(WaitFor([&] { return kind_->IsShown(); }));
+        if (moment != Moment::kScan) {
+            ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+            kind_->kind_tree()->SelectItem(kind_->kind_item(kKindCameraRoll));
+        }
+        if (moment == Moment::kExport) {
+            ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+            kind_->SetFolderQuestion([&](wxWindow*) { return wxString(output_.path().string()); });
+            wxCommandEvent check_all(wxEVT_CHECKBOX, VoRecoveryKindWindow::kCheckAllId);
+            check_all.SetInt(1);
+            kind_->GetEventHandler()->ProcessEvent(check_all);
+            wxCommandEvent recover(wxEVT_BUTTON, VoRecoveryKindWindow::kRecoverId);
+            kind_->recover_button()->GetEventHandler()->ProcessEvent(recover);
+        }
+        EXPECT_LT(CloseAndWait(), 20.0);
+        EXPECT_EQ(DomainIB::GetService(), nullptr);
+        EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+        EXPECT_TRUE(script.messages.empty());
+    }
 }
 
 // At the key-derivation counts of real backups the unlock takes seconds;
@@ -156,7 +262,7 @@ TEST(PasswordDialogTest, CancelInTheBusyBoxStopsTheUnlock) {
     DomainOption::WriteLanguage(kLanguageEnglish);
 
     auto* frame = new MainFrameZArizirOrazid;
-    ASSERT_TRUE(frame->Create(2000, "ignored"));
+    ASSERT_TRUE(frame->Create(2000, "Veltrano Quillory"));
     wxTheApp->SetTopWindow(frame);
     ShowAndWait(frame);
     VoRecoveryListWindow* list = frame->list_page();

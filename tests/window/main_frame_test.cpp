@@ -37,7 +37,7 @@ protected:
         setenv("QUILLORY_BACKUP_PATH", no_backups_.path().c_str(), 1);
         DomainOption::WriteLanguage(kLanguageEnglish);
         frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, "ignored"));
+        ASSERT_TRUE(frame_->Create(2000, ProductInfo::GetProductTitle()));
         wxTheApp->SetTopWindow(frame_);
         ShowAndWait(frame_);
     }

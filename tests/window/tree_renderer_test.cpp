@@ -20,13 +20,10 @@ TEST(TreeCtrlTest, IconsAtTheSizeAskedAndSortingByText) {
     EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(16, 16));
 
     tree->BuildImageList(24);
+    EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(24, 24));
+    EXPECT_EQ(tree->GetImageList()->GetImageCount(), 10);
     tree->BuildImageList(16);
     EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(16, 16));
-    tree->BuildImageList(24);
-    tree->BuildImageList(0);  // the size given last
-    EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(24, 24));
-    tree->BuildImageList(-1);
-    EXPECT_EQ(tree->GetImageList(), nullptr);
 
     const wxTreeItemId root = tree->AddRoot("root");
     for (const char* label : {"b", "B", "a"}) tree->AppendItem(root, label);

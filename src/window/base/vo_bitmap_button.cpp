@@ -2,18 +2,9 @@
 
 #include "window/base/image_util.h"
 
-#include <wx/dcclient.h>
+#include <wx/dc.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(VoBitmapButton, wxControl);
-
-wxBEGIN_EVENT_TABLE(VoBitmapButton, wxControl)
-    EVT_PAINT(VoBitmapButton::OnPaint)
-    EVT_ENTER_WINDOW(VoBitmapButton::OnEnter)
-    EVT_LEAVE_WINDOW(VoBitmapButton::OnLeave)
-    EVT_LEFT_DOWN(VoBitmapButton::OnLeftDown)
-    EVT_LEFT_DCLICK(VoBitmapButton::OnLeftDoubleClick)
-    EVT_LEFT_UP(VoBitmapButton::OnLeftUp)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_DYNAMIC_CLASS(VoBitmapButton, VoSkinButton);
 
 VoBitmapButton::VoBitmapButton(wxWindow* parent, wxWindowID id, const wxPoint& position,
                                const wxSize& size, long style, const wxValidator& validator) {
@@ -44,9 +35,8 @@ bool VoBitmapButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& posi
     normal_bitmap_.reset();
     pressed_bitmap_.reset();
     current_bitmap_.reset();
-    if (!wxControl::Create(parent, id, position, size, style, validator)) return false;
+    if (!CreateSkinButton(parent, id, position, size, style, validator)) return false;
     has_background_bitmap_ = false;
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     return true;
 }
 
@@ -70,22 +60,6 @@ void VoBitmapButton::SetBackgroundBitmap(const wxBitmap& bitmap) {
 bool VoBitmapButton::SetBackgroundColour(const wxColour& colour) {
     has_background_bitmap_ = false;
     return wxControl::SetBackgroundColour(colour);
-}
-
-bool VoBitmapButton::Enable(bool enable) {
-    state_ = enable ? ButtonState::kNormal : ButtonState::kDisabled;
-    Refresh(false);
-    Update();
-    return wxControl::Enable(enable);
-}
-
-bool VoBitmapButton::Disable() { return Enable(false); }
-
-wxSize VoBitmapButton::DoGetBestSize() const { return GetSize(); }
-
-void VoBitmapButton::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    Render(dc);
 }
 
 void VoBitmapButton::Render(wxDC& dc) {
@@ -112,20 +86,4 @@ void VoBitmapButton::Render(wxDC& dc) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(0, 0, size.x, size.y);
     }
-}
-
-void VoBitmapButton::OnEnter(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kEnter); }
-
-void VoBitmapButton::OnLeave(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kLeave); }
-
-void VoBitmapButton::OnLeftDown(wxMouseEvent&) {
-    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftDown);
-}
-
-void VoBitmapButton::OnLeftDoubleClick(wxMouseEvent&) {
-    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftDoubleClick);
-}
-
-void VoBitmapButton::OnLeftUp(wxMouseEvent&) {
-    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftUp);
 }

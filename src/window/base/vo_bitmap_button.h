@@ -3,17 +3,14 @@
 #ifndef QUILLORY_WINDOW_BASE_VO_BITMAP_BUTTON_H
 #define QUILLORY_WINDOW_BASE_VO_BITMAP_BUTTON_H
 
-#include "window/base/button_state.h"
 #include "window/base/theme_images.h"
+#include "window/base/vo_skin_button.h"
 
 #include <wx/bitmap.h>
-#include <wx/control.h>
 
 #include <memory>
 
-class wxDC;
-
-class VoBitmapButton : public wxControl {
+class VoBitmapButton : public VoSkinButton {
 public:
     VoBitmapButton() = default;
     VoBitmapButton(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
@@ -38,34 +35,19 @@ public:
     void SetBackgroundBitmap(const wxBitmap& bitmap);
 
     bool SetBackgroundColour(const wxColour& colour) override;
-    bool Enable(bool enable = true) override;
-    virtual bool Disable();
 
-    ButtonState GetState() const { return state_; }
-
-    // Draws the whole button as a paint does.
-    void Render(wxDC& dc);
+    // The background, then the image of the state.
+    void Render(wxDC& dc) override;
 
 protected:
-    wxSize DoGetBestSize() const override;
-
-    void OnPaint(wxPaintEvent& event);
-    virtual void OnEnter(wxMouseEvent& event);
-    virtual void OnLeave(wxMouseEvent& event);
-    virtual void OnLeftDown(wxMouseEvent& event);
-    virtual void OnLeftDoubleClick(wxMouseEvent& event);
-    virtual void OnLeftUp(wxMouseEvent& event);
-
     wxBitmap background_bitmap_;
     bool has_background_bitmap_ = false;
     std::unique_ptr<wxBitmap> normal_bitmap_;
     std::unique_ptr<wxBitmap> pressed_bitmap_;
     std::unique_ptr<wxBitmap> current_bitmap_;
-    ButtonState state_ = ButtonState::kNormal;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(VoBitmapButton);
-    wxDECLARE_EVENT_TABLE();
 };
 
 #endif

@@ -6,20 +6,18 @@
 #include <wx/dc.h>
 
 VoPdfItemGridCellRenderer::VoPdfItemGridCellRenderer()
-    : delete_icon_(ImageUtil::LoadThemeBitmap(theme_image::kDelete)),
-      lock_icon_(ImageUtil::LoadThemeBitmap(theme_image::kLock)) {}
+    : lock_icon_(ImageUtil::LoadThemeBitmap(theme_image::kLock)) {}
 
 void VoPdfItemGridCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
                                      const wxRect& rect, int row, int col, bool is_selected) {
     wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, is_selected);
 
-    // Both icons are placed, and the text after them, by the lock icon's size.
+    // The text keeps its place after the icon's room, icon or not, so that
+    // the names of a column line up.
     const wxSize icon = lock_icon_ ? lock_icon_->GetSize() : wxSize(0, 0);
     const int offset = (rect.height - icon.y) / 2;
-    const wxBitmap* shown = icon_kind_ == kLockIcon ? lock_icon_.get()
-                            : icon_kind_ == kDeleteIcon ? delete_icon_.get()
-                                                        : nullptr;
-    if (shown && shown->IsOk()) dc.DrawBitmap(*shown, rect.x + 4, rect.y + offset, true);
+    if (icon_kind_ == kLockIcon && lock_icon_ && lock_icon_->IsOk())
+        dc.DrawBitmap(*lock_icon_, rect.x + 4, rect.y + offset, true);
 
     if (!text_.empty()) {
         const wxSize extent = dc.GetTextExtent(text_);

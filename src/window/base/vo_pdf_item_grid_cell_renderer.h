@@ -1,4 +1,4 @@
-// A grid cell showing a small icon (lock or delete) and a text after it: the
+// A grid cell showing a small lock icon and a text after it: the
 // device-name column of the backup list.
 #ifndef QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
 #define QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
@@ -10,7 +10,7 @@
 
 class VoPdfItemGridCellRenderer : public wxGridCellStringRenderer {
 public:
-    enum IconKind { kNoIcon = 0, kLockIcon = 1, kDeleteIcon = 2 };
+    enum IconKind { kNoIcon = 0, kLockIcon = 1 };
 
     VoPdfItemGridCellRenderer();
 
@@ -23,7 +23,6 @@ public:
     wxGridCellRenderer* Clone() const override;
 
 private:
-    std::unique_ptr<wxBitmap> delete_icon_;
     std::unique_ptr<wxBitmap> lock_icon_;
     int icon_kind_ = kNoIcon;
     wxString text_;

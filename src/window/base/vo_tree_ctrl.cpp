@@ -18,13 +18,6 @@ bool VoTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& position
 }
 
 void VoTreeCtrl::BuildImageList(int size) {
-    if (size == -1) {
-        SetImageList(nullptr);
-        return;
-    }
-    if (size == 0) size = icon_size_;
-    icon_size_ = size;
-
     wxBusyCursor busy;
     auto* images = new wxImageList(size, size, false, 1);
     for (const char* name : theme_image::kKindIcons) {

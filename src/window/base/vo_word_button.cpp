@@ -3,29 +3,19 @@
 #include "window/base/image_util.h"
 #include "window/base/skin_assert.h"
 
-#include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(VoWordButton, wxControl);
-
-wxBEGIN_EVENT_TABLE(VoWordButton, wxControl)
-    EVT_PAINT(VoWordButton::OnPaint)
-    EVT_ENTER_WINDOW(VoWordButton::OnEnter)
-    EVT_LEAVE_WINDOW(VoWordButton::OnLeave)
-    EVT_LEFT_DOWN(VoWordButton::OnLeftDown)
-    EVT_LEFT_DCLICK(VoWordButton::OnLeftDoubleClick)
-    EVT_LEFT_UP(VoWordButton::OnLeftUp)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_DYNAMIC_CLASS(VoWordButton, VoSkinButton);
 
 VoWordButton::VoWordButton() = default;
 
 bool VoWordButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& position) {
-    if (!wxControl::Create(parent, id, position, wxDefaultSize, wxBORDER_NONE)) return false;
+    if (!CreateSkinButton(parent, id, position, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator))
+        return false;
     background_mode_ = kButtonBackgroundColour;
     text_left_ = 0;
     text_top_ = 0;
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     return true;
 }
 
@@ -110,22 +100,6 @@ bool VoWordButton::SetBackgroundColour(const wxColour& colour) {
     return wxControl::SetBackgroundColour(colour);
 }
 
-bool VoWordButton::Enable(bool enable) {
-    state_ = enable ? ButtonState::kNormal : ButtonState::kDisabled;
-    Refresh(false);
-    Update();
-    return wxControl::Enable(enable);
-}
-
-bool VoWordButton::Disable() { return Enable(false); }
-
-wxSize VoWordButton::DoGetBestSize() const { return GetSize(); }
-
-void VoWordButton::OnPaint(wxPaintEvent&) {
-    wxAutoBufferedPaintDC dc(this);
-    Render(dc);
-}
-
 void VoWordButton::Render(wxDC& dc) {
     DrawBackground(dc);
     DrawStateImage(dc);
@@ -191,17 +165,3 @@ void VoWordButton::DrawStateImage(wxDC& dc) {
     if (!image->IsOk()) image = &normal_bitmap_[3];
     if (image->IsOk()) dc.DrawBitmap(*image, 0, 0, true);
 }
-
-void VoWordButton::OnEnter(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kEnter); }
-
-void VoWordButton::OnLeave(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kLeave); }
-
-void VoWordButton::OnLeftDown(wxMouseEvent&) {
-    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftDown);
-}
-
-void VoWordButton::OnLeftDoubleClick(wxMouseEvent&) {
-    ApplyButtonMouse(*this, state_, ButtonMouse::kLeftDoubleClick);
-}
-
-void VoWordButton::OnLeftUp(wxMouseEvent&) { ApplyButtonMouse(*this, state_, ButtonMouse::kLeftUp); }

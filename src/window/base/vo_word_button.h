@@ -5,12 +5,9 @@
 #ifndef QUILLORY_WINDOW_BASE_VO_WORD_BUTTON_H
 #define QUILLORY_WINDOW_BASE_VO_WORD_BUTTON_H
 
-#include "window/base/button_state.h"
+#include "window/base/vo_skin_button.h"
 
 #include <wx/bitmap.h>
-#include <wx/control.h>
-
-class wxDC;
 
 // How a button fills the area behind its image.
 enum ButtonBackgroundMode : int {
@@ -19,7 +16,7 @@ enum ButtonBackgroundMode : int {
     kButtonBackgroundColour = 2,  // the background colour
 };
 
-class VoWordButton : public wxControl {
+class VoWordButton : public VoSkinButton {
 public:
     VoWordButton();
 
@@ -41,26 +38,15 @@ public:
     void SetLabelAndFont(const wxString& label, const wxFont& font);
 
     bool SetBackgroundColour(const wxColour& colour) override;
-    bool Enable(bool enable = true) override;
-    virtual bool Disable();
 
-    ButtonState GetState() const { return state_; }
     wxString GetLabel() const override { return label_; }
     int GetTextLeft() const { return text_left_; }
     int GetTextTop() const { return text_top_; }
 
-    // Draws the whole button as a paint does: background, state image, label.
-    void Render(wxDC& dc);
+    // The background, the image of the state, the label.
+    void Render(wxDC& dc) override;
 
 protected:
-    wxSize DoGetBestSize() const override;
-
-    virtual void OnPaint(wxPaintEvent& event);
-    virtual void OnEnter(wxMouseEvent& event);
-    virtual void OnLeave(wxMouseEvent& event);
-    virtual void OnLeftDown(wxMouseEvent& event);
-    virtual void OnLeftDoubleClick(wxMouseEvent& event);
-    virtual void OnLeftUp(wxMouseEvent& event);
     virtual void DrawStateImage(wxDC& dc);
     virtual void DrawBackground(wxDC& dc);
     // The image of one state at the size of the label; the arguments are the
@@ -75,7 +61,6 @@ protected:
     wxBitmap pressed_bitmap_[4];
     wxBitmap current_bitmap_[4];
     wxBitmap disabled_bitmap_;
-    ButtonState state_ = ButtonState::kNormal;
     // 0: the parent's background; 1: the piece of it behind the button.
     wxBitmap background_[2];
     wxRect last_rect_;  // the button's rectangle for which piece 1 was cut
@@ -89,7 +74,6 @@ private:
     static void CutImage(const wxBitmap& image, int left_width, int middle_width, wxBitmap* parts);
 
     wxDECLARE_DYNAMIC_CLASS(VoWordButton);
-    wxDECLARE_EVENT_TABLE();
 };
 
 #endif

@@ -1,7 +1,9 @@
 // The pieces both recovery pages build the same way: the big skinned buttons
-// with their font, and the list grids with their look.
+// with their font, the list grids with their look, and their tasks.
 #ifndef QUILLORY_WINDOW_CONTENT_PAGE_CONTROLS_H
 #define QUILLORY_WINDOW_CONTENT_PAGE_CONTROLS_H
+
+#include "domain/task_group.h"
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -21,7 +23,16 @@ wxFont PageButtonFont();
 wxFont GridLabelFont(int points);
 
 // A grid showing one row per item: no row labels, rows of 36 pixels, whole
-// rows selected, nothing editable, labels in the native look.
+// rows selected, labels in the native look.
 void SetUpListGrid(RiGrid* grid, int label_points);
+
+// A grid showing photos by the cell: numbered rows of `row_height` pixels,
+// single cells selected, no column labels.
+void SetUpThumbnailGrid(RiGrid* grid, int row_height);
+
+// Starts a task of a page. When no thread can be started the user is told,
+// and the caller still owns the context; a page whose tasks were stopped (the
+// window is closing) starts nothing and says nothing.
+bool StartPageTask(TaskGroup& tasks, void* context, TaskFunction run);
 
 #endif

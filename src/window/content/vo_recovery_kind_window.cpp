@@ -1,9 +1,7 @@
 #include "window/content/vo_recovery_kind_window.h"
 
-#include "app/product_info.h"
 #include "domain/domain_ib.h"
 #include "domain/notification.h"
-#include "domain/task_thread.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
 #include "window/base/image_util.h"
@@ -20,7 +18,6 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
-#include <wx/msgdlg.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryKindWindow, wxControl);
 
@@ -58,7 +55,7 @@ int CountIn(const wxString& text) {
 }  // namespace
 
 bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
-                                  const wxPoint& position, const wxSize& size, long,
+                                  const wxPoint& position, const wxSize& size,
                                   const wxValidator& validator) {
     page_background_ = background;
     if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE, validator)) return false;
@@ -206,10 +203,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
 }
 
 bool VoRecoveryKindWindow::StartTask(void* context, void (*run)(void*)) {
-    if (TaskThread::Start(context, run)) return true;
-    wxMessageBox(_("The work could not be started: the system has no room for another thread."),
-                 ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
-    return false;
+    return StartPageTask(tasks_, context, run);
 }
 
 void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {

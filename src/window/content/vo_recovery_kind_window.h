@@ -11,6 +11,7 @@
 
 #include "domain/kind_obj.h"
 #include "domain/mub_subject.h"
+#include "domain/task_group.h"
 #include "window/content/task_progress.h"
 
 #include <wx/arrstr.h>
@@ -38,9 +39,9 @@ public:
 
     VoRecoveryKindWindow() = default;
 
-    // The style is not used: the page is always borderless.
+    // The page is borderless: the background draws its frame.
     bool Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
-                const wxPoint& position, const wxSize& size, long style = 0,
+                const wxPoint& position, const wxSize& size,
                 const wxValidator& validator = wxDefaultValidator);
 
     // Sets every text again in the current language, keeping the counts.
@@ -54,6 +55,9 @@ public:
     // Progress of the background work: the gauge and the Back button.
     void TaskStarted();
     void TaskFinished();
+    // The scan, thumbnail and export tasks; stopping them is waiting for
+    // them (the window is closing).
+    TaskGroup& tasks() { return tasks_; }
 
     // Appends the indices of the checked items of the shown kind; none before
     // any kind was shown.
@@ -143,6 +147,8 @@ private:
     RiGrid* current_grid_ = nullptr;
     wxBitmap placeholder_;  // stands in for photos that cannot be read
     FolderQuestion ask_folder_ = &VoRecoveryKindWindow::AskFolderWithDialog;
+    // Last: stopped and waited for before anything its tasks use goes.
+    TaskGroup tasks_;
 
     wxDECLARE_DYNAMIC_CLASS(VoRecoveryKindWindow);
     wxDECLARE_EVENT_TABLE();

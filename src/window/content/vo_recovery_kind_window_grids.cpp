@@ -47,18 +47,7 @@ void VoRecoveryKindWindow::SetupItemGrid(RiGrid* grid) {
 }
 
 void VoRecoveryKindWindow::SetupThumbnailGrid(RiGrid* grid) {
-    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-    grid->EnableGridLines(true);
-    grid->SetRowLabelSize(32);
-    grid->SetDefaultRowSize(kPhotoRowHeight, false);
-    grid->SetScrollLineX(1);
-    grid->SetLabelFont(GridLabelFont(9));
-    grid->SetSelectionMode(wxGrid::wxGridSelectCells);
-    grid->HideCellEditControl();
-    grid->EnableEditing(true);
-    grid->SetCellHighlightPenWidth(0);
-    grid->EnableDragGridSize(false);
-    grid->SetUseNativeColLabels(true);
+    SetUpThumbnailGrid(grid, kPhotoRowHeight);
     grid->AppendCols(kPhotosPerRow);
     for (int col = 0; col < kPhotosPerRow; ++col) {
         grid->ShowCol(col);
@@ -68,7 +57,6 @@ void VoRecoveryKindWindow::SetupThumbnailGrid(RiGrid* grid) {
         grid->SetColAttr(col, photo);
     }
     grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
-    grid->SetColLabelSize(0);
 }
 
 void VoRecoveryKindWindow::SetColumns(int code) {

@@ -48,6 +48,7 @@ wxString VoRecoveryKindWindow::AskFolderWithDialog(wxWindow* parent) {
 
 void VoRecoveryKindWindow::OnExportDone(wxThreadEvent& event) {
     TaskFinished();
+    if (tasks_.stopped()) return;  // closing: nobody is left to read it
     // The export goes on past what it cannot write; say what was left out.
     const int failures = event.GetInt();
     if (failures > 0) {

@@ -3,7 +3,6 @@
 #include "app/product_info.h"
 #include "domain/domain_ib.h"
 #include "domain/notification.h"
-#include "domain/task_thread.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
 #include "window/base/ri_grid.h"
@@ -49,7 +48,7 @@ VoRecoveryListWindow::VoRecoveryListWindow() = default;
 VoRecoveryListWindow::~VoRecoveryListWindow() = default;
 
 bool VoRecoveryListWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
-                                  const wxPoint& position, const wxSize& size, long,
+                                  const wxPoint& position, const wxSize& size,
                                   const wxValidator& validator) {
     page_background_ = background;
     if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE, validator)) return false;
@@ -203,7 +202,7 @@ void VoRecoveryListWindow::AskPassword(Device* device, const wxString& question)
     scan_button_->Disable();
     // Cancel stops the derivation; the box stays until the task reports.
     unlock_busy_ = new UnlockBusyBox(this, [device] { DomainIB::CancelUnlock(*device); });
-    if (TaskThread::Start(param.get(), &DomainIB::UnlockBackup)) {
+    if (StartPageTask(tasks_, param.get(), &DomainIB::UnlockBackup)) {
         param.release();  // the task owns it now
     } else {
         unlocking_ = nullptr;
@@ -222,7 +221,8 @@ void VoRecoveryListWindow::OnUnlockDone(wxThreadEvent& event) {
     unlocking_ = nullptr;
     CloseUnlockBusyBox();
     scan_button_->Enable();
-    if (!device) return;
+    // Closing: the result no longer leads anywhere.
+    if (!device || tasks_.stopped()) return;
     switch (event.GetInt()) {
         case kBackupUnlocked:
         case kBackupNotEncrypted:

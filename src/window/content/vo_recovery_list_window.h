@@ -6,6 +6,7 @@
 
 #include "domain/kind_obj.h"
 #include "domain/mub_subject.h"
+#include "domain/task_group.h"
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
@@ -28,9 +29,9 @@ public:
     VoRecoveryListWindow();
     ~VoRecoveryListWindow() override;
 
-    // The style is not used: the page is always borderless.
+    // The page is borderless: the background draws its frame.
     bool Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
-                const wxPoint& position, const wxSize& size, long style = 0,
+                const wxPoint& position, const wxSize& size,
                 const wxValidator& validator = wxDefaultValidator);
 
     // Sets every text again in the current language.
@@ -39,6 +40,10 @@ public:
     // The kind browser page is done with a backup: show this page again.
     void Update(MubSubject* subject, wxIntPtr value) override;
     using wxControl::Update;
+
+    // The unlock tasks; stopping them is waiting for them (the window is
+    // closing).
+    TaskGroup& tasks() { return tasks_; }
 
     RiGrid* grid() const { return grid_; }
     VoWordButton* scan_button() const { return scan_button_; }
@@ -71,6 +76,8 @@ private:
     wxStaticText* empty_hint_ = nullptr;  // only when no backup was found
     Device* unlocking_ = nullptr;          // the backup whose unlock is running
     UnlockBusyBox* unlock_busy_ = nullptr;  // a child window: wx owns it
+    // Last: stopped and waited for before the devices its tasks use go.
+    TaskGroup tasks_;
 
     wxDECLARE_DYNAMIC_CLASS(VoRecoveryListWindow);
     wxDECLARE_EVENT_TABLE();

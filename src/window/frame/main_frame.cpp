@@ -12,8 +12,6 @@
 #include <wx/region.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
-
 wxIMPLEMENT_DYNAMIC_CLASS(MainFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
@@ -52,10 +50,7 @@ void MainFrame::SetWindowShape(wxTopLevelWindow* window, int width, int height, 
     window->SetShape(wxRegion(mask, *wxBLACK, 0));
 }
 
-void MainFrame::OnClose(wxCloseEvent&) {
-    // Running tasks are not waited for: the user asked to leave.
-    std::exit(0);
-}
+void MainFrame::OnClose(wxCloseEvent&) { Destroy(); }
 
 void MainFrame::OnUpdateResult(wxCommandEvent& event) {
     const wxString title = ProductInfo::GetProductTitle();

@@ -1,6 +1,7 @@
 // A borderless, skinned top-level frame: created without a caption of its own,
 // shaped with rounded corners, telling the user the outcome of an update
-// check, and ending the process when closed.
+// check, and destroyed when closed (with the last window gone, the program
+// ends the usual way, its cleanup included).
 #ifndef QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
 #define QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
 

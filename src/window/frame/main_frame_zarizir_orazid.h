@@ -23,7 +23,8 @@ public:
 
     // Creates the recovery service; no window exists yet.
     MainFrameZArizirOrazid();
-    // Frees the recovery service.
+    // Destroys the pages, which wait for their tasks, then frees the
+    // recovery service they used.
     ~MainFrameZArizirOrazid() override;
 
     bool Create(wxWindowID id, const wxString& title) override;
@@ -36,6 +37,11 @@ public:
     VoRecoveryListWindow* list_page() const { return list_page_; }
     VoRecoveryKindWindow* kind_page() const { return kind_page_; }
     wxLocale* locale() const { return locale_.get(); }
+
+protected:
+    // Hides the window at once, stops the pages' tasks and waits for them,
+    // delivers what they posted, then lets the frame go.
+    void OnClose(wxCloseEvent& event) override;
 
 private:
     void OnLanguageChanged(wxCommandEvent& event);
