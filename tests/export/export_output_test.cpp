@@ -137,7 +137,7 @@ TEST(OutputFileTest, NothingIncompleteHasTheFinalName) {
     FILE* source = fdopen(ends[0], "rb");
     ASSERT_TRUE(source);
     const fs::path output = folder.path() / "IMG_0001.JPG";
-    int result = -2;
+    bool result = false;
     std::thread copy([&] { result = DomainExport::CopyStream(source, Wx(output)); });
 
     const std::string first(100000, 'a');
@@ -153,7 +153,7 @@ TEST(OutputFileTest, NothingIncompleteHasTheFinalName) {
     close(ends[1]);
     copy.join();
     std::fclose(source);
-    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(result);
     EXPECT_EQ(ReadText(output), first);
     EXPECT_EQ(FileNames(folder.path()), std::vector<std::string>{"IMG_0001.JPG"});
 }
