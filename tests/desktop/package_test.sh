@@ -55,9 +55,16 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 # The installed desktop entry, metainfo and icons agree with each other.
 appstreamcli validate-tree --no-net "$root" || fail "the installed desktop files do not validate"
-# The links point at /opt/quillory, which is inside the throwaway root here.
-cli="$root$(readlink "$root/usr/bin/quillory-cli")"
-program="$root$(readlink "$root/usr/bin/quillory")"
+# The package's links point at /opt/quillory, which is inside the throwaway
+# root here; links of the same kind to the unpacked commands stand in for
+# them, so that the program still has to find its files through a link
+# (without them it stops at start-up).
+mkdir "$work/links"
+for command in quillory quillory-cli; do
+  ln -s "$root$(readlink "$root/usr/bin/$command")" "$work/links/$command"
+done
+cli="$work/links/quillory-cli"
+program="$work/links/quillory"
 
 echo "--- quillory-cli list"
 backups="$work/some where/else"
