@@ -4,6 +4,8 @@
 //                                         the records of one kind, as JSON
 //   quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT [--items 1,5,9]
 //                                         the items written into OUT as Recover does
+//   quillory-cli carve FILE [--table NAME]
+//                                         the deleted records an SQLite file holds, as JSON
 // KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...). The
 // password of an encrypted backup comes from FILE, else from standard input.
 #include "carve_command.h"
@@ -37,6 +39,7 @@ int Usage() {
                  "       quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND\n"
                  "       quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT\n"
                  "                    [--items N,N,...]   (1-based, in the order of dump; default all)\n"
+                 "       quillory-cli carve FILE [--table NAME]   (deleted records of an SQLite file)\n"
                  "KIND: 0-9 or call-history (calls), contacts, messages, notes, safari, calendar,\n"
                  "      reminders, voice-memos, camera-roll, photos\n"
                  "An encrypted backup's password is read from FILE (its first line), else from\n"
