@@ -248,6 +248,43 @@ TEST_F(RecoveryPagesTest, CheckedCallsAreRecoveredIntoTheChosenFolder) {
     EXPECT_EQ(kind_->gauge()->GetValue(), 100);
 }
 
+// Checks made by clicking stay with their kind while the user looks at other
+// kinds, photos included, and after going back to the list and returning.
+TEST_F(RecoveryPagesTest, EachKindKeepsItsChecksWhileOthersAreShown) {
+    StartScan();
+    RiGrid* grid = kind_->item_grid();
+    ClickCell(grid, 1, 0);
+    ClickCell(grid, 3, 0);
+    SelectKind(kKindContacts);
+    std::vector<int> checked;
+    kind_->CollectChecked(&checked);
+    EXPECT_TRUE(checked.empty()) << "the calls' checks showed on the contacts";
+    ClickCell(grid, 0, 0);
+    SelectKind(kKindCameraRoll);
+    ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+    ClickCell(kind_->thumbnail_grid(kKindCameraRoll), 0, 2);
+
+    const struct {
+        int code;
+        std::vector<int> checked;
+    } kept[] = {{kKindCallHistory, {1, 3}}, {kKindContacts, {0}}, {kKindCameraRoll, {2}},
+                {kKindNotes, {}}};
+    for (int visit = 0; visit < 2; ++visit) {
+        for (const auto& kind : kept) {
+            SelectKind(kind.code);
+            ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+            checked.clear();
+            kind_->CollectChecked(&checked);
+            EXPECT_EQ(checked, kind.checked) << "kind " << kind.code << ", visit " << visit;
+        }
+        // Back to the list and into the same backup again: its grids are
+        // filled anew, the checks are still there.
+        ClickButton(kind_->back_button());
+        ClickButton(list_->scan_button());
+        ASSERT_TRUE(kind_->IsShown());
+    }
+}
+
 // The folder dialog lets a user pick the backup itself, or a folder in it:
 // Recover says why it will not write there and writes nothing.
 TEST_F(RecoveryPagesTest, RecoverRefusesAFolderInsideTheBackup) {
