@@ -77,6 +77,8 @@ public:
     // Whether a backup waits for its password: a BackupUnlockResult,
     // kBackupLocked when it does. Answers at once.
     static int GetLockState(const Device& device);
+    // Whether the backup is encrypted, locked or unlocked earlier in the run.
+    static bool IsEncrypted(const Device& device);
     // Task body: unlocks the backup with the password (seconds: off the GUI
     // thread) and queues kNotifyUnlockDone, whose int is the
     // BackupUnlockResult. Takes an UnlockParam it deletes.

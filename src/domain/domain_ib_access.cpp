@@ -14,6 +14,11 @@ int DomainIB::GetLockState(const Device& device) {
     return service->UnlockBackup(device.entry, nullptr);
 }
 
+bool DomainIB::IsEncrypted(const Device& device) {
+    const int state = GetLockState(device);
+    return state == kBackupLocked || state == kBackupUnlocked;
+}
+
 void DomainIB::UnlockBackup(void* user_data) {
     std::unique_ptr<UnlockParam> param(static_cast<UnlockParam*>(user_data));
     RecoveryService* service = GetService();

@@ -105,7 +105,8 @@ const KindLayouts& Layouts() {
     static const KindLayouts layouts = {
         FieldLayout<CallHistory>(
             wxTRANSLATE("/Call History.html"), "Call History",
-            {field::kCallName, field::kCallAddress, field::kCallDate, field::kCallDuration}),
+            {field::kCallName, field::kCallAddress, field::kCallDate, field::kCallType,
+             field::kCallDuration}),
         ContactLayout(),
         ConversationLayout(),
         FieldLayout<Note>(wxTRANSLATE("/Notes.html"), "Notes",

@@ -220,3 +220,29 @@ TEST_F(ExportBrowserTest, RowsBuiltAfterTheFirstScreenFollowTheFilter) {
     ASSERT_EQ(ShownCells(filtered).size(), 1u);
     EXPECT_EQ(ShownCells(filtered)[0][0], "caller 2499");
 }
+
+TEST_F(ExportBrowserTest, TheCallHistoryKeepsEachCallsTypeAfterItsDate) {
+    const std::vector<std::vector<std::string>> calls = {
+        {"Ann", "+1 555 0100", "2024-05-01 18:00:00", "Incoming", "00:01:05"},
+        {"Bob", "+1 555 0101", "2024-05-02 09:00:00", "Missed", "00:00:00"},
+        {"Cleo", "cleo@example.org", "2024-05-03 12:30:00", "FaceTime Video", "00:12:40"},
+    };
+    RecordList records;
+    for (const auto& fields : calls) {
+        auto& call = Add<CallHistory>(records);
+        call.name = fields[0];
+        call.address = fields[1];
+        call.date = fields[2];
+        call.type = fields[3];
+        call.duration = fields[4];
+    }
+    const fs::path page = ExportPage(kKindCallHistory, records, "Call History.html");
+
+    const std::string dom = Open(page);
+    EXPECT_EQ(HeaderOf(dom),
+              (std::vector<std::string>{"Name", "Phone Number", "Date Time", "Type", "Duration"}));
+    EXPECT_EQ(ShownCells(RowsOf(dom)), calls);
+    // The type is searchable like every other cell.
+    EXPECT_EQ(ShownCells(RowsOf(Open(page, "missed"))),
+              (std::vector<std::vector<std::string>>{calls[1]}));
+}

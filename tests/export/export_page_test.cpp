@@ -208,6 +208,7 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
     {
         ScopedLanguage french({{"Name", "Nom"},
                                {"Phone Number", "Numéro"},
+                               {"Type", "Genre"},
                                {"/Call History.html", "/Journal des appels.html"},
                                {"/Notes.html", "/../Notes.html"}});
         french_calls =
@@ -221,7 +222,8 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
     EXPECT_NE(page.find("<title>Call History</title>"), std::string::npos);
     const Table table = TableOfPage(page);
     ASSERT_FALSE(table.empty());
-    EXPECT_EQ(table[0], (std::vector<std::string>{"Nom", "Numéro", "Date Time", "Duration"}));
+    EXPECT_EQ(table[0],
+              (std::vector<std::string>{"Nom", "Numéro", "Date Time", "Genre", "Duration"}));
 
     // Whatever a catalog says, the page stays in the chosen folder.
     EXPECT_EQ(DomainExport::Export(*french_notes), 0);

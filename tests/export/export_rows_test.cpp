@@ -29,8 +29,8 @@ std::vector<PageCase> PageCases() {
              call.duration = "duration";
          },
          {0},
-         {{"Name", "Phone Number", "Date Time", "Duration"},
-          {"name", "address", "date", "duration"}}},
+         {{"Name", "Phone Number", "Date Time", "Type", "Duration"},
+          {"name", "address", "date", "type", "duration"}}},
         {"ContactsWithNoAndThreeProperties", kKindContacts, "Contacts.html", "Contacts",
          [](RecordList& records) {
              auto& bare = Add<Contact>(records);

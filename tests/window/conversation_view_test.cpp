@@ -194,6 +194,39 @@ TEST_F(ConversationViewTest, EveryBubbleCanBeScrolledIntoView) {
     EXPECT_GT(view_->GetViewStart().y, 0);
 }
 
+TEST_F(ConversationViewTest, AWheelNotchScrollsThreeLinesOfText) {
+    std::vector<Said> said;
+    for (int i = 0; i < 40; ++i) said.push_back({static_cast<std::uint64_t>(i % 2), wxString('w', 200)});
+    const auto conversation = Conversation(said);
+    ShowAndWait(frame_);
+    view_->ShowConversation(conversation.get());
+    view_->Scroll(0, 0);
+    const int line = view_->GetWheelLineStep();
+    EXPECT_GE(line, Extent("Wy").GetHeight());
+
+    // Each step: the wheel's rotation (negative: towards the user, down) and
+    // where the view then starts, in lines.
+    const struct {
+        int rotation;
+        int start_lines;
+    } steps[] = {
+        {-120, 3}, {-120, 6}, {120, 3},
+        {-60, 3}, {-60, 6},   // two halves of a notch make one
+        {240, 0}, {120, 0},   // not above the first message
+    };
+    for (const auto& step : steps) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(view_);
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        wheel.m_wheelRotation = step.rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        view_->GetEventHandler()->ProcessEvent(wheel);
+        YieldFor(10);
+        EXPECT_EQ(view_->GetViewStart().y, step.start_lines * line) << step.rotation;
+    }
+}
+
 TEST_F(ConversationViewTest, ASecondConversationReplacesTheFirstAndClearEmpties) {
     const auto first = Conversation({{0, "a"}, {1, "b"}, {0, "c"}});
     const auto second = Conversation({{1, "x"}, {1, "y"}});

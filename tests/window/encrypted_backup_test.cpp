@@ -8,6 +8,7 @@
 #include "domain/language_code.h"
 #include "domain/task_group.h"
 #include "window/base/ri_grid.h"
+#include "window/base/vo_pdf_item_grid_cell_renderer.h"
 #include "window/base/vo_tree_ctrl.h"
 #include "window/base/vo_word_button.h"
 #include "window/content/vo_recovery_kind_window.h"
@@ -292,6 +293,55 @@ TEST(PasswordDialogTest, CancelInTheBusyBoxStopsTheUnlock) {
     EXPECT_FALSE(frame->kind_page()->IsShown());
     EXPECT_TRUE(script.messages.empty());
     EXPECT_EQ(DomainIB::GetLockState(*list->devices()[0]), kBackupLocked);
+
+    wxTheApp->SetTopWindow(nullptr);
+    frame->Destroy();
+    YieldFor(50);
+    unsetenv("QUILLORY_BACKUP_PATH");
+}
+
+// Two backups of one device name, one of them encrypted: the lock, shown only
+// on the encrypted one, tells them apart.
+TEST(BackupListTest, OnlyTheEncryptedBackupShowsTheLock) {
+    TempDir backups;
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    options.device_name = "Ann's iPhone";
+    options.serial = "PLAINSERIAL1";
+    std::string error;
+    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-0000000000000001", options,
+                                          nullptr, &error))
+        << error;
+    options.serial = "LOCKEDSERIAL";
+    options.password = kPassword;
+    options.fast_kdf = true;
+    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-0000000000000002", options,
+                                          nullptr, &error))
+        << error;
+    setenv("QUILLORY_BACKUP_PATH", backups.path().c_str(), 1);
+    DomainOption::WriteLanguage(kLanguageEnglish);
+
+    auto* frame = new MainFrameZArizirOrazid;
+    ASSERT_TRUE(frame->Create(2000, "Veltrano Quillory"));
+    wxTheApp->SetTopWindow(frame);
+    ShowAndWait(frame);
+    RiGrid* grid = frame->list_page()->grid();
+    for (int i = 0; i < 6000 && grid->GetNumberRows() < 2; ++i) {
+        wxTheApp->ProcessIdle();
+        YieldFor(10);
+    }
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    for (int row = 0; row < 2; ++row) {
+        wxGridCellRenderer* cell = grid->GetCellRenderer(row, 0);
+        auto* name = dynamic_cast<VoPdfItemGridCellRenderer*>(cell);
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->GetText(), "Ann's iPhone");
+        const bool encrypted = grid->GetCellValue(row, 2) == "LOCKEDSERIAL";
+        EXPECT_EQ(name->GetIconKind(), encrypted ? VoPdfItemGridCellRenderer::kLockIcon
+                                                 : VoPdfItemGridCellRenderer::kNoIcon)
+            << grid->GetCellValue(row, 2);
+        cell->DecRef();
+    }
 
     wxTheApp->SetTopWindow(nullptr);
     frame->Destroy();

@@ -25,6 +25,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,68 @@ TEST_F(RecoveryPagesTest, CheckedCallsAreRecoveredIntoTheChosenFolder) {
     EXPECT_EQ(dialogs.messages.size(), 1u);  // a full success says nothing
     EXPECT_TRUE(kind_->back_button()->IsEnabled());
     EXPECT_EQ(kind_->gauge()->GetValue(), 100);
+}
+
+// The camera roll on screen runs from the oldest capture to the newest, though
+// the sample's capture dates run against its file names and folders; the
+// photo the library does not know comes last, at the backup's time.
+TEST_F(RecoveryPagesTest, TheCameraRollIsShownInTheOrderTaken) {
+    StartScan();
+    SelectKind(kKindCameraRoll);
+    ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+    RiGrid* grid = kind_->thumbnail_grid(kKindCameraRoll);
+    std::vector<wxString> shown;
+    for (int index = 0; index < summary_.camera_roll; ++index) {
+        const int row = index / kPhotosPerRow, col = index % kPhotosPerRow;
+        auto* cell = dynamic_cast<VoPhotoCheckCellRender*>(grid->GetCellRendererNoRef(row, col));
+        ASSERT_NE(cell, nullptr) << index;
+        shown.push_back(cell->GetCaption());
+    }
+    std::vector<wxString> newest = {"IMG_0005.JPG", "IMG_0001.JPG",  "IMG_0001.JPG", "IMG_0003.HEIC",
+                                    "IMG_0004.MOV", "IMG_0002.PNG", "IMG_0006.JPG"};
+    // Without an HEVC encoder the sample has no HEIC photo.
+    if (std::find(shown.begin(), shown.end(), "IMG_0003.HEIC") == shown.end())
+        newest.erase(newest.begin() + 3);
+    ASSERT_GE(shown.size(), newest.size());
+    EXPECT_EQ(std::vector<wxString>(shown.end() - static_cast<long>(newest.size()), shown.end()),
+              newest);
+}
+
+// Checks made by clicking stay with their kind while the user looks at other
+// kinds, photos included, and after going back to the list and returning.
+TEST_F(RecoveryPagesTest, EachKindKeepsItsChecksWhileOthersAreShown) {
+    StartScan();
+    RiGrid* grid = kind_->item_grid();
+    ClickCell(grid, 1, 0);
+    ClickCell(grid, 3, 0);
+    SelectKind(kKindContacts);
+    std::vector<int> checked;
+    kind_->CollectChecked(&checked);
+    EXPECT_TRUE(checked.empty()) << "the calls' checks showed on the contacts";
+    ClickCell(grid, 0, 0);
+    SelectKind(kKindCameraRoll);
+    ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+    ClickCell(kind_->thumbnail_grid(kKindCameraRoll), 0, 2);
+
+    const struct {
+        int code;
+        std::vector<int> checked;
+    } kept[] = {{kKindCallHistory, {1, 3}}, {kKindContacts, {0}}, {kKindCameraRoll, {2}},
+                {kKindNotes, {}}};
+    for (int visit = 0; visit < 2; ++visit) {
+        for (const auto& kind : kept) {
+            SelectKind(kind.code);
+            ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+            checked.clear();
+            kind_->CollectChecked(&checked);
+            EXPECT_EQ(checked, kind.checked) << "kind " << kind.code << ", visit " << visit;
+        }
+        // Back to the list and into the same backup again: its grids are
+        // filled anew, the checks are still there.
+        ClickButton(kind_->back_button());
+        ClickButton(list_->scan_button());
+        ASSERT_TRUE(kind_->IsShown());
+    }
 }
 
 // The folder dialog lets a user pick the backup itself, or a folder in it:

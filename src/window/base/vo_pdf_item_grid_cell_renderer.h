@@ -1,5 +1,5 @@
-// A grid cell showing a small lock icon and a text after it: the
-// device-name column of the backup list.
+// A grid cell showing a text after room for a small lock icon, drawn for
+// encrypted backups: the device-name column of the backup list.
 #ifndef QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
 #define QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
 
@@ -15,6 +15,7 @@ public:
     VoPdfItemGridCellRenderer();
 
     void SetIconKind(int kind) { icon_kind_ = kind; }
+    int GetIconKind() const { return icon_kind_; }
     void SetText(const wxString& text) { text_ = text; }
     const wxString& GetText() const { return text_; }
 

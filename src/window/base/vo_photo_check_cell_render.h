@@ -14,6 +14,7 @@ public:
     // The bitmap belongs to the photo record, which outlives the cell.
     void SetThumbnail(const wxBitmap* thumbnail) { thumbnail_ = thumbnail; }
     void SetCaption(const wxString& caption) { caption_ = caption; }
+    const wxString& GetCaption() const { return caption_; }
     // Centres the check box vertically and draws no frame when checked: the
     // look of the check column of a list.
     void SetCentred() { centred_ = true; }

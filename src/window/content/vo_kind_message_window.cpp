@@ -43,6 +43,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(VoKindMessageWindow, wxWindow);
 
 wxBEGIN_EVENT_TABLE(VoKindMessageWindow, wxWindow)
     EVT_PAINT(VoKindMessageWindow::OnPaint)
+    EVT_MOUSEWHEEL(VoKindMessageWindow::OnMouseWheel)
 wxEND_EVENT_TABLE()
 
 VoKindMessageWindow::VoKindMessageWindow(wxWindow* parent, wxWindowID id,
@@ -87,6 +88,28 @@ bool VoKindMessageWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint&
 
 int VoKindMessageWindow::GetWrapWidth() const {
     return wrap_ctrl_->GetSize().GetWidth() - kTextControlChrome;
+}
+
+int VoKindMessageWindow::GetWheelLineStep() const { return GetCharHeight() + kLineSpacing; }
+
+void VoKindMessageWindow::OnMouseWheel(wxMouseEvent& event) {
+    // The scroll unit is one pixel, so that a bubble can sit anywhere; left
+    // to the toolkit a notch would move by its three units, three pixels.
+    // A notch moves by lines of message text instead.
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    // Fine-grained wheels and touchpads send parts of a notch: they add up.
+    wheel_rotation_ += event.GetWheelRotation();
+    const int notches = wheel_rotation_ / event.GetWheelDelta();
+    wheel_rotation_ -= notches * event.GetWheelDelta();
+    if (notches == 0) return;
+    const int step = event.IsPageScroll() ? GetClientSize().GetHeight()
+                                          : std::max(1, event.GetLinesPerAction()) *
+                                                GetWheelLineStep();
+    // Rotation away from the user scrolls up, towards the older messages.
+    Scroll(-1, std::max(0, GetViewStart().y - notches * step));
 }
 
 void VoKindMessageWindow::ShowConversation(const Sms* conversation) {

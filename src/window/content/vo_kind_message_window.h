@@ -42,6 +42,8 @@ public:
     std::pair<size_t, size_t> BubblesIn(int top, int bottom) const;
     // How wide a line of message text may be.
     int GetWrapWidth() const;
+    // How far one line of the mouse wheel scrolls: a line of message text.
+    int GetWheelLineStep() const;
 
     // Draws what lies in the rows top..bottom of the unscrolled view onto a
     // device context already prepared for the scroll position: the paint
@@ -55,12 +57,14 @@ private:
     void PaintBubble(wxDC& dc, const MessageShow& show, int top, int bottom) const;
     void PaintCenter(wxDC& dc, const MessageShow& show, int top, int bottom) const;
     void OnPaint(wxPaintEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
 
     wxTextCtrl* wrap_ctrl_ = nullptr;
     std::vector<std::unique_ptr<MessageShow>> shows_;
     int bubble_left_ = 0;
     int next_top_ = 0;
     int gap_ = 0;
+    int wheel_rotation_ = 0;  // of the notch under way
     std::unique_ptr<wxBitmap> incoming_bottom_;
     std::unique_ptr<wxBitmap> incoming_center_;
     std::unique_ptr<wxBitmap> incoming_top_;

@@ -180,6 +180,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
     auto* device = reinterpret_cast<Device*>(value);
     NK_CHECK_SOUND(device);
     device_ = device;
+    kept_checks_.UseFor(device_);
     Show(true);
 
     if (device_->results[kKindCallHistory]) {
@@ -232,8 +233,16 @@ void VoRecoveryKindWindow::TaskFinished() {
     gauge_->SetValue(progress_.Percent());
 }
 
+void VoRecoveryKindWindow::KeepShownChecks() {
+    if (current_kind_ < 0) return;
+    std::vector<int> checked;
+    CollectChecked(&checked);
+    kept_checks_.Keep(current_kind_, std::move(checked));
+}
+
 void VoRecoveryKindWindow::OnKindSelected(wxTreeEvent& event) {
     event.Skip();
+    KeepShownChecks();
     current_item_ = event.GetItem();
     shown_conversation_ = -1;
     if (item_grid_->GetSize().x != grid_width_) item_grid_->SetSize(grid_width_, grid_height_);
@@ -256,6 +265,9 @@ void VoRecoveryKindWindow::ShowRecordKind(int code) {
     photos_grid_->Hide();
     item_grid_->Show();
     FillKind(code);
+    ForEachShownCheck([&](int index, VoPhotoCheckCellRender& check) {
+        check.SetChecked(kept_checks_.IsChecked(code, index));
+    });
     message_view_->Show(code == kKindMessages);
 }
 
@@ -263,13 +275,9 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
     current_kind_ = code;
     current_grid_ = thumbnail_grid(code);
     current_records_ = device_->results[static_cast<size_t>(code)].get();
-    const int photos = PhotoCount();
-    for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
-        for (int col = 0; col < kPhotosPerRow && row * kPhotosPerRow + col < photos; ++col) {
-            if (VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col))
-                check->SetChecked(false);
-        }
-    }
+    ForEachShownCheck([&](int index, VoPhotoCheckCellRender& check) {
+        check.SetChecked(kept_checks_.IsChecked(code, index));
+    });
     item_grid_->Hide();
     camera_roll_grid_->Show(current_grid_ == camera_roll_grid_);
     photos_grid_->Show(current_grid_ == photos_grid_);
@@ -283,6 +291,11 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
 }
 
 void VoRecoveryKindWindow::OnBack(wxCommandEvent&) {
+    // The grids go; the checks stay for a return to this backup.
+    KeepShownChecks();
+    current_kind_ = -1;
+    current_grid_ = nullptr;
+    current_records_ = nullptr;
     camera_roll_requested_ = false;
     photos_requested_ = false;
     camera_roll_grid_->Hide();

@@ -12,6 +12,7 @@
 #include "domain/kind_obj.h"
 #include "domain/mub_subject.h"
 #include "domain/task_group.h"
+#include "window/content/kept_checks.h"
 #include "window/content/task_progress.h"
 
 #include <wx/arrstr.h>
@@ -97,6 +98,8 @@ private:
     void OnRecoverButtonSize(wxSizeEvent& event);
     void ShowRecordKind(int code);
     void ShowPhotoKind(int code);
+    // Keeps the checks of the kind on screen before another takes its place.
+    void KeepShownChecks();
     bool StartTask(void* context, void (*run)(void*));
 
     // Item and thumbnail grids (vo_recovery_kind_window_grids.cpp).
@@ -106,6 +109,8 @@ private:
     void FillKind(int code);
     void AddItemRow(const wxArrayString& values);
     VoPhotoCheckCellRender* CheckOf(RiGrid* grid, int row, int col) const;
+    // Calls `visit` with the index and check box of every item on screen.
+    void ForEachShownCheck(const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const;
     int PhotoCount() const;
     void OnItemCellClick(wxGridEvent& event);
     void OnThumbnailCellClick(wxGridEvent& event);
@@ -138,6 +143,7 @@ private:
     wxTreeItemId current_item_;
     int current_kind_ = -1;  // none shown yet
     RecordList* current_records_ = nullptr;
+    KeptChecks kept_checks_;
     std::array<wxTreeItemId, kKindCount> kind_items_;
     VoKindMessageWindow* message_view_ = nullptr;
     RiGrid* camera_roll_grid_ = nullptr;

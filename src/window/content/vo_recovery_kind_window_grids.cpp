@@ -132,15 +132,7 @@ void VoRecoveryKindWindow::OnThumbnailCellClick(wxGridEvent& event) {
 void VoRecoveryKindWindow::OnCheckAll(wxCommandEvent& event) {
     if (current_kind_ < 0 || !current_grid_) return;  // nothing shown yet
     const bool checked = event.IsChecked();
-    const bool photos = current_kind_ == kKindCameraRoll || current_kind_ == kKindPhotos;
-    const int count = PhotoCount();
-    for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
-        for (int col = 0; col < (photos ? kPhotosPerRow : 1); ++col) {
-            if (photos && row * kPhotosPerRow + col >= count) break;
-            if (VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col))
-                check->SetChecked(checked);
-        }
-    }
+    ForEachShownCheck([checked](int, VoPhotoCheckCellRender& check) { check.SetChecked(checked); });
     current_grid_->Refresh(false);
 }
 
@@ -157,6 +149,13 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
 }
 
 void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
+    ForEachShownCheck([indices](int index, VoPhotoCheckCellRender& check) {
+        if (check.IsChecked()) indices->push_back(index);
+    });
+}
+
+void VoRecoveryKindWindow::ForEachShownCheck(
+    const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const {
     if (current_kind_ < 0 || !current_grid_) return;
     const bool photos = current_kind_ == kKindCameraRoll || current_kind_ == kKindPhotos;
     const int count = PhotoCount();
@@ -165,7 +164,7 @@ void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
             const int index = photos ? row * kPhotosPerRow + col : row;
             if (photos && index >= count) break;
             VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col);
-            if (check && check->IsChecked()) indices->push_back(index);
+            if (check) visit(index, *check);
         }
     }
 }

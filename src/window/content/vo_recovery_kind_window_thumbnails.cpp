@@ -45,6 +45,7 @@ void VoRecoveryKindWindow::AddThumbnailRows(RiGrid* grid, const RecordList& phot
                                             int last) {
     last = std::min(last, static_cast<int>(photos.size()) - 1);
     if (!grid || first > last) return;
+    const int code = grid == camera_roll_grid_ ? kKindCameraRoll : kKindPhotos;
     grid->BeginBatch();
     for (int index = first; index <= last; index += kPhotosPerRow) {
         const int row = grid->GetNumberRows();
@@ -54,6 +55,7 @@ void VoRecoveryKindWindow::AddThumbnailRows(RiGrid* grid, const RecordList& phot
             auto* cell = new VoPhotoCheckCellRender;
             cell->SetThumbnail(photo.thumbnail.get());
             cell->SetCaption(photo.file_name);
+            cell->SetChecked(kept_checks_.IsChecked(code, index + col));
             grid->SetCellRenderer(row, col, cell);
             grid->SetCellValue(row, col, " ");
         }

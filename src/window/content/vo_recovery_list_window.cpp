@@ -126,7 +126,9 @@ void VoRecoveryListWindow::OnFirstIdle(wxIdleEvent& event) {
         const int row = grid_->GetNumberRows();
         grid_->AppendRows(1);
         auto* name = new VoPdfItemGridCellRenderer;
-        name->SetIconKind(VoPdfItemGridCellRenderer::kLockIcon);
+        // The lock tells encrypted backups apart, so only they show it.
+        name->SetIconKind(DomainIB::IsEncrypted(*device) ? VoPdfItemGridCellRenderer::kLockIcon
+                                                         : VoPdfItemGridCellRenderer::kNoIcon);
         name->SetText(device->name);
         grid_->SetCellRenderer(row, 0, name);
         grid_->SetCellValue(row, 1, device->backup_date);

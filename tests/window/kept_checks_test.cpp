@@ -1,0 +1,39 @@
+#include "window/content/kept_checks.h"
+
+#include "domain/kind_obj.h"
+
+#include <gtest/gtest.h>
+
+TEST(KeptChecksTest, KeptPerKindForOneBackupAndForgottenForAnother) {
+    Device first;
+    Device second;
+    KeptChecks checks;
+    checks.UseFor(&first);
+    checks.Keep(kKindCallHistory, {1, 3});
+    checks.Keep(kKindCameraRoll, {0});
+    checks.Keep(kKindCount, {0});  // no kind: ignored
+
+    const struct {
+        int code;
+        int index;
+        bool checked;
+    } cases[] = {
+        {kKindCallHistory, 1, true},
+        {kKindCallHistory, 3, true},
+        {kKindCallHistory, 2, false},
+        {kKindCameraRoll, 0, true},
+        {kKindContacts, 1, false},
+        {kKindCount, 0, false},
+        {-1, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checks.IsChecked(c.code, c.index), c.checked) << c.code << "/" << c.index;
+
+    checks.UseFor(&first);  // the same backup again
+    EXPECT_TRUE(checks.IsChecked(kKindCallHistory, 3));
+    checks.UseFor(&second);
+    EXPECT_FALSE(checks.IsChecked(kKindCallHistory, 3));
+    EXPECT_FALSE(checks.IsChecked(kKindCameraRoll, 0));
+    checks.UseFor(&first);  // what was kept before is gone for good
+    EXPECT_FALSE(checks.IsChecked(kKindCallHistory, 1));
+}
