@@ -17,6 +17,7 @@
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 
 #include <clocale>
@@ -74,6 +75,22 @@ TEST_F(MainFrameTest, ChildrenSitAtTheirFacePositions) {
     EXPECT_EQ(frame_->kind_page()->GetRect(), FaceRectOrEmpty(face_path::kKindWindow).Rect());
     EXPECT_TRUE(frame_->list_page()->IsShown());
     EXPECT_FALSE(frame_->kind_page()->IsShown());
+}
+
+TEST_F(MainFrameTest, TheSkinIsTheWholeWindowOfOneSizeCentred) {
+    // No caption, border or maximise button of the window manager's; the
+    // skin's own minimise and close buttons stand for the manager's.
+    for (long manager_part : {long(wxCAPTION), long(wxRESIZE_BORDER), long(wxMAXIMIZE_BOX)})
+        EXPECT_FALSE(frame_->HasFlag(manager_part)) << manager_part;
+    EXPECT_TRUE(frame_->HasFlag(wxMINIMIZE_BOX));
+    EXPECT_TRUE(frame_->HasFlag(wxCLOSE_BOX));
+    EXPECT_FALSE(frame_->HasFlag(wxFRAME_NO_TASKBAR));
+    EXPECT_EQ(frame_->GetSize(), wxSize(960, 640));
+    EXPECT_EQ(frame_->GetMinSize(), frame_->GetSize());
+    EXPECT_EQ(frame_->GetMaxSize(), frame_->GetSize());
+    const wxRect screen = wxDisplay(frame_).GetClientArea();
+    EXPECT_EQ(frame_->GetPosition(), wxPoint(screen.x + (screen.width - 960) / 2,
+                                             screen.y + (screen.height - 640) / 2));
 }
 
 TEST_F(MainFrameTest, ALanguageChangeRelabelsEverythingEvenForTheSameLanguage) {

@@ -24,9 +24,18 @@ bool MainFrame::Create(wxWindowID id, const wxString& title) {
 }
 
 bool MainFrame::Create(wxWindowID id, const wxString& title, const wxSize& size) {
-    if (!wxFrame::Create(nullptr, id, title, wxDefaultPosition, size,
-                         wxDEFAULT_FRAME_STYLE | wxFRAME_SHAPED))
+    // The skin draws the whole window, its title bar and buttons included:
+    // a window manager's frame would add a second title bar and take its
+    // borders out of the fixed layout. Minimising and closing stay offered
+    // to the manager (and the task bar), resizing and maximising do not.
+    if (!wxFrame::Create(nullptr, id, title, wxDefaultPosition, wxDefaultSize, kFrameStyle))
         return false;
+    // The layout is measured in client pixels; on a bare X server and under
+    // a manager alike, the client area is the size asked for.
+    if (size != wxDefaultSize) {
+        SetClientSize(size);
+        SetSizeHints(GetSize(), GetSize());
+    }
     const wxBitmap icon = ImageUtil::GetThemeBitmap(theme_image::kApplicationIcon);
     if (icon.IsOk()) {
         wxIcon frame_icon;

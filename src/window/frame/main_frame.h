@@ -9,9 +9,14 @@
 
 class MainFrame : public wxFrame {
 public:
+    // No caption, border or resize border of the window manager's.
+    static constexpr long kFrameStyle =
+        wxBORDER_NONE | wxMINIMIZE_BOX | wxCLOSE_BOX | wxSYSTEM_MENU | wxFRAME_SHAPED;
+
     MainFrame() = default;
 
     virtual bool Create(wxWindowID id, const wxString& title);
+    // `size` is the client size; the frame keeps it and cannot be resized.
     virtual bool Create(wxWindowID id, const wxString& title, const wxSize& size);
 
     // Cuts a top-level window to a rounded rectangle of the given size.
