@@ -7,12 +7,10 @@
 #include "domain/update_check.h"
 #include "tool/nk_tool.h"
 
-#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/uri.h>
-#include <wx/window.h>
 
 #include <array>
 #include <cctype>
@@ -22,8 +20,8 @@
 DomainOption* g_options = nullptr;
 
 namespace {
-// For the whole exchange: the window cannot repaint while it waits. The
-// reply is a few hundred bytes; anything near the cap is not ours.
+// For the whole exchange: the user waits for the answer. The reply is a few
+// hundred bytes; anything near the cap is not ours.
 constexpr HttpFetchLimits kUpdateLimits = {std::chrono::seconds(5), 64 * 1024};
 
 wxXmlNode* FirstElementFrom(wxXmlNode* node) {
@@ -53,29 +51,35 @@ bool DomainOption::Load() {
     return true;
 }
 
-void DomainOption::CheckForUpdate() const {
-    wxApp* app = wxDynamicCast(wxAppConsole::GetInstance(), wxApp);
-    CheckForUpdate(app ? app->GetTopWindow() : nullptr);
+void DomainOption::CheckForUpdate(wxEvtHandler* target) const {
+    if (const std::optional<wxString> latest = FetchLatestVersion(update_url_))
+        QueueUpdateResult(target, *latest);
 }
 
-void DomainOption::CheckForUpdate(wxEvtHandler* target) const {
-    wxURI url(update_url_);
+std::optional<wxString> DomainOption::FetchLatestVersion(const wxString& update_url) {
+    wxURI url(update_url);
     // Only the configured address is fetched, as it is written: this wx has
     // no TLS to offer, and a redirect is never followed.
-    if (update_url_.empty() || url.GetScheme() != "http" || !url.HasServer()) return;
+    if (update_url.empty() || url.GetScheme() != "http" || !url.HasServer()) return std::nullopt;
     long port = 80;
-    if (url.HasPort() && (!url.GetPort().ToLong(&port) || port <= 0 || port > 65535)) return;
+    if (url.HasPort() && (!url.GetPort().ToLong(&port) || port <= 0 || port > 65535))
+        return std::nullopt;
     wxString path = url.HasPath() ? url.GetPath() : wxString("/");
     if (url.HasQuery()) path += "?" + url.GetQuery();
 
-    auto event = std::make_unique<wxCommandEvent>(EVT_UPDATE_RESULT, 0);
     const std::optional<std::string> body = FetchHttp(url.GetServer().ToStdString(), static_cast<int>(port),
                                                       path.ToStdString(), kUpdateLimits);
-    if (body) {
-        wxMemoryInputStream stream(body->data(), body->size());
-        event->SetString(UpdateCheck::ReadLatestVersion(stream));
-    }
-    if (target) target->QueueEvent(event.release());
+    if (!body) return wxString();
+    wxMemoryInputStream stream(body->data(), body->size());
+    return UpdateCheck::ReadLatestVersion(stream);
+}
+
+void DomainOption::QueueUpdateResult(wxEvtHandler* target, const wxString& latest) {
+    if (!target) return;
+    auto* event = new wxCommandEvent(EVT_UPDATE_RESULT, 0);
+    // A buffer of its own: the event crosses to the GUI thread.
+    event->SetString(wxString(latest.wc_str()));
+    target->QueueEvent(event);
 }
 
 int DomainOption::ReadLanguage() {

@@ -7,6 +7,8 @@
 #include <wx/string.h>
 #include <wx/xml/xml.h>
 
+#include <optional>
+
 class DomainOption {
 public:
     explicit DomainOption(const wxString& path) : path_(path) {}
@@ -21,11 +23,16 @@ public:
     wxString GetHomeUrl() const { return home_url_; }
     wxString GetUpdateUrl() const { return update_url_; }
 
-    // Downloads the update information and queues EVT_UPDATE_RESULT to the
-    // application's top window. Blocks for at most the protocol's timeout;
-    // a malformed or empty address queues nothing.
-    void CheckForUpdate() const;
+    // Downloads the update information and queues EVT_UPDATE_RESULT to
+    // `target`. Blocks for at most the protocol's timeout, so the window runs
+    // it on an UpdateCheckTask; a malformed or empty address queues nothing.
     void CheckForUpdate(wxEvtHandler* target) const;
+
+    // The latest version named at `update_url` (empty when the check failed),
+    // or nullopt for a malformed or empty address, which is never fetched.
+    static std::optional<wxString> FetchLatestVersion(const wxString& update_url);
+    // Queues EVT_UPDATE_RESULT carrying `latest` to the target, if any.
+    static void QueueUpdateResult(wxEvtHandler* target, const wxString& latest);
 
     // The stored language code; creates the file with English when missing.
     static int ReadLanguage();

@@ -1,10 +1,13 @@
 #include "domain/http_fetch.h"
 
+#include "domain/task_group.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -30,14 +33,21 @@ struct AddressListDeleter {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
+// How long one wait lasts at most before the task's group is asked again
+// whether it wants the task to stop: closing the window must not wait for a
+// silent server's whole deadline.
+constexpr std::chrono::milliseconds kStopCheckInterval(100);
+
 // Waits for `events` on the socket until the deadline; false when it passes
-// first or the wait fails.
+// first, the wait fails or the task running the fetch is asked to stop.
 bool WaitFor(int descriptor, short events, Clock::time_point deadline) {
     for (;;) {
+        if (TaskGroup::StopRequested()) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) return false;
         pollfd watch = {descriptor, events, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        const int ready =
+            ::poll(&watch, 1, static_cast<int>(std::min(left, kStopCheckInterval).count()));
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
     }

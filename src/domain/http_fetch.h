@@ -18,7 +18,8 @@ struct HttpFetchLimits {
 // The body of a "200" reply to GET `path` from `host`:`port` over plain
 // HTTP; nullopt on any failure, any other status, a reply over the cap or
 // the deadline passing. The name lookup is the system's and is not bounded
-// by the deadline.
+// by the deadline. Run on a task of a TaskGroup, the fetch also gives up
+// within a tenth of a second of the group asking its tasks to stop.
 std::optional<std::string> FetchHttp(const std::string& host, int port, const std::string& path,
                                      const HttpFetchLimits& limits);
 

@@ -1,6 +1,7 @@
 #include "domain/domain_option.h"
 #include "domain/program_events.h"
 #include "domain/update_check.h"
+#include "domain/update_check_task.h"
 
 #include "../support/event_pump.h"
 #include "../support/local_http_server.h"
@@ -10,6 +11,7 @@
 #include <wx/mstream.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -164,4 +166,70 @@ TEST(UpdateCheckTest, AnEmptyOrMalformedAddressQueuesNothing) {
     OptionsWithUpdateUrl(dir, "::not a url::-update.xml").CheckForUpdate(&sink);
     wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_TRUE(sink.results.empty());
+}
+
+namespace {
+const char kNewerReply[] = R"(<u><p a="Veltrano Quillory" v="2.2.0"/></u>)";
+
+std::chrono::steady_clock::duration TimeOf(const std::function<void()>& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::steady_clock::now() - start;
+}
+}  // namespace
+
+TEST(UpdateCheckTaskTest, ASilentServerNeitherHoldsTheCallerNorGetsASecondCheck) {
+    LocalHttpServer silent("", /*silent=*/true);
+    ResultSink sink;
+    UpdateCheckTask task(&sink);
+    const std::string url = silent.Url("/q-update.xml");
+    EXPECT_LT(TimeOf([&] {
+                  EXPECT_TRUE(task.Start(url));
+                  // A second click while the first check waits does nothing.
+                  EXPECT_FALSE(task.Start(url));
+              }),
+              std::chrono::milliseconds(500));
+    ASSERT_TRUE(PumpEventsUntil([&] { return silent.requests() == 1; }));
+    EXPECT_TRUE(task.running());
+
+    // Closing the window does not wait for the server's deadline, and a
+    // check given up that way tells nobody.
+    EXPECT_LT(TimeOf([&] { task.StopAndWait(); }), std::chrono::seconds(1));
+    EXPECT_FALSE(task.running());
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    EXPECT_TRUE(sink.results.empty());
+    EXPECT_FALSE(task.Start(url));
+    EXPECT_EQ(silent.requests(), 1);
+}
+
+TEST(UpdateCheckTaskTest, BringsEachAnswerBackAsAnEventAndChecksAgainAfterwards) {
+    LocalHttpServer server(kNewerReply);
+    ResultSink sink;
+    UpdateCheckTask task(&sink);
+    for (size_t round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(task.Start(server.Url("/q-update.xml"))) << round;
+        ASSERT_TRUE(
+            PumpEventsUntil([&] { return sink.results.size() == round && !task.running(); }));
+        EXPECT_EQ(sink.results.back(), "2.2.0");
+    }
+    EXPECT_EQ(server.requests(), 2);
+
+    // An address that is never fetched ends the check without an answer.
+    ASSERT_TRUE(task.Start("ftp://example.com/q-update.xml"));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !task.running(); }));
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    EXPECT_EQ(sink.results.size(), 2u);
+}
+
+TEST(UpdateCheckTaskTest, NoThreadToGiveLeavesTheNextClickFree) {
+    LocalHttpServer server(kNewerReply);
+    ResultSink sink;
+    UpdateCheckTask task(&sink);
+    task.SetNoRoomForThreads(true);
+    EXPECT_FALSE(task.Start(server.Url("/q-update.xml")));
+    EXPECT_FALSE(task.running());
+    task.SetNoRoomForThreads(false);
+    ASSERT_TRUE(task.Start(server.Url("/q-update.xml")));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !sink.results.empty(); }));
+    EXPECT_EQ(sink.results[0], "2.2.0");
 }

@@ -14,12 +14,15 @@
 
 #include "dialog_script.h"
 #include "gui_test_helpers.h"
+#include "../support/local_http_server.h"
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
+#include <wx/timer.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -91,6 +94,55 @@ TEST_F(MainFrameTest, TheSkinIsTheWholeWindowOfOneSizeCentred) {
     const wxRect screen = wxDisplay(frame_).GetClientArea();
     EXPECT_EQ(frame_->GetPosition(), wxPoint(screen.x + (screen.width - 960) / 2,
                                              screen.y + (screen.height - 640) / 2));
+}
+
+TEST_F(MainFrameTest, TheUpdateCheckLeavesTheWindowRespondingAndRunsOnceAtATime) {
+    LocalHttpServer silent("", /*silent=*/true);
+    TempDir dir;
+    const std::string url = silent.Url("/q");  // "-update.xml" is added on loading
+    DomainOption options(dir.Write("option.cfg", "<a><b><h/><x/><s/><x/><u>" + url +
+                                                     "</u><home/><x/></b></a>"));
+    ASSERT_TRUE(options.Load());
+    DomainOption* installed = g_options;
+    g_options = &options;
+    DialogScript dialogs;
+
+    // A timer stands for everything else the window does while it waits.
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
+    timer.Start(20);
+
+    const auto click = [this] {
+        wxCommandEvent menu(wxEVT_MENU, TitleWindow::kMenuUpdateId);
+        frame_->title_window()->GetEventHandler()->ProcessEvent(menu);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    click();
+    click();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(frame_->IsCheckingForUpdate());
+
+    YieldFor(1000);
+    EXPECT_GE(ticks, 20);  // 50 when nothing holds the loop
+    EXPECT_EQ(silent.requests(), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // The server's silence ends in the usual message, once.
+    const int ticks_before = ticks;
+    for (int i = 0; i < 400 && dialogs.messages.empty(); ++i) YieldFor(50);
+    YieldFor(100);
+    EXPECT_GT(ticks, ticks_before + 50);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].message, "Update failed!Please check if the network is available.");
+    EXPECT_FALSE(frame_->IsCheckingForUpdate());
+
+    // Another click checks again; closing the window ends that check.
+    click();
+    for (int i = 0; i < 100 && silent.requests() < 2; ++i) YieldFor(50);
+    EXPECT_EQ(silent.requests(), 2);
+    timer.Stop();
+    g_options = installed;
 }
 
 TEST_F(MainFrameTest, ALanguageChangeRelabelsEverythingEvenForTheSameLanguage) {

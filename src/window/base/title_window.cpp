@@ -8,6 +8,7 @@
 #include "window/base/vo_bitmap_button.h"
 #include "window/base/vo_window_move.h"
 #include "window/frame/about_dialog.h"
+#include "window/frame/main_frame.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -119,9 +120,7 @@ void TitleWindow::OnSupport(wxCommandEvent&) {
 }
 
 void TitleWindow::OnCheckForUpdate(wxCommandEvent&) {
-    if (!g_options) return;
-    wxBusyCursor busy;  // the check blocks for a few seconds at most
-    g_options->CheckForUpdate();
+    if (auto* frame = wxDynamicCast(TopWindow(), MainFrame)) frame->StartUpdateCheck();
 }
 
 void TitleWindow::OnAbout(wxCommandEvent&) { AboutDialog::ShowFor(TopWindow()); }

@@ -59,7 +59,15 @@ void MainFrame::SetWindowShape(wxTopLevelWindow* window, int width, int height, 
     window->SetShape(wxRegion(mask, *wxBLACK, 0));
 }
 
-void MainFrame::OnClose(wxCloseEvent&) { Destroy(); }
+void MainFrame::StartUpdateCheck() {
+    if (g_options) update_check_.Start(g_options->GetUpdateUrl());
+}
+
+void MainFrame::OnClose(wxCloseEvent&) {
+    // A check still waiting for the server gives up unanswered.
+    update_check_.StopAndWait();
+    Destroy();
+}
 
 void MainFrame::OnUpdateResult(wxCommandEvent& event) {
     const wxString title = ProductInfo::GetProductTitle();

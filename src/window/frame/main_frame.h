@@ -5,6 +5,8 @@
 #ifndef QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
 #define QUILLORY_WINDOW_FRAME_MAIN_FRAME_H
 
+#include "domain/update_check_task.h"
+
 #include <wx/frame.h>
 
 class MainFrame : public wxFrame {
@@ -22,11 +24,19 @@ public:
     // Cuts a top-level window to a rounded rectangle of the given size.
     static void SetWindowShape(wxTopLevelWindow* window, int width, int height, double radius);
 
+    // Checks the configured address for a newer version without holding the
+    // window; the answer comes back as EVT_UPDATE_RESULT. Does nothing while
+    // a check is still running.
+    void StartUpdateCheck();
+    bool IsCheckingForUpdate() const { return update_check_.running(); }
+
 protected:
     virtual void OnClose(wxCloseEvent& event);
     void OnUpdateResult(wxCommandEvent& event);
 
 private:
+    UpdateCheckTask update_check_{this};
+
     wxDECLARE_DYNAMIC_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();
 };
