@@ -7,9 +7,15 @@
 #include "window/base/image_util.h"
 #include "window/frame/main_frame_zarizir_orazid.h"
 
+#include <wx/stdpaths.h>
+
 wxIMPLEMENT_APP(MainApp);
 
 bool MainApp::OnInit() {
+    // Whatever wx places in the user's folders follows XDG on Linux, as the
+    // program's own settings folder does (ProductInfo::GetFilesDir).
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
+
     // Theme images are read from inside the zip package ("#zip:" locations);
     // photos come in every format, HEIC above all.
     ImageUtil::RegisterHandlers();
