@@ -41,5 +41,11 @@ extern "C" const char* __tsan_default_suppressions() {
     // wx's own bookkeeping of detached threads, in a library built without
     // TSan: a mutex a finished thread used is destroyed at exit with no join
     // in between, which TSan cannot see as ordered.
-    return "race:pthread_mutex_destroy\n";
+    return "race:pthread_mutex_destroy\n"
+           // GTK's font and memory set-up on threads of its own (pango loading
+           // fontconfig's cache, GLib's slice allocator for a thread pool):
+           // the accesses TSan sees are memory functions called from inside
+           // those uninstrumented libraries, whose own locking it cannot see.
+           "called_from_lib:libfontconfig.so\n"
+           "called_from_lib:libglib-2.0.so\n";
 }
