@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         wxTheApp->SetTopWindow(nullptr);
-        frame_->Destroy();
+        if (frame_) frame_->Destroy();  // null when the test closed it
         YieldFor(50);
         unsetenv("QUILLORY_BACKUP_PATH");
     }
@@ -137,10 +137,19 @@ TEST_F(MainFrameTest, TheUpdateCheckLeavesTheWindowRespondingAndRunsOnceAtATime)
     EXPECT_EQ(dialogs.messages[0].message, "Update failed!Please check if the network is available.");
     EXPECT_FALSE(frame_->IsCheckingForUpdate());
 
-    // Another click checks again; closing the window ends that check.
+    // Another click checks again; closing the window ends that check at
+    // once, and it answers nobody.
     click();
     for (int i = 0; i < 100 && silent.requests() < 2; ++i) YieldFor(50);
     EXPECT_EQ(silent.requests(), 2);
+    EXPECT_TRUE(frame_->IsCheckingForUpdate());
+    const auto closing = std::chrono::steady_clock::now();
+    frame_->Close(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+    EXPECT_FALSE(frame_->IsCheckingForUpdate());
+    frame_ = nullptr;  // gone with the next idle time
+    YieldFor(100);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
     timer.Stop();
     g_options = installed;
 }
