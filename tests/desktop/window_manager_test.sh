@@ -29,8 +29,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 screen_width=1280
 screen_height=800
-# The server picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp 3>"$work/display" \
+# The server picks a free display itself and writes its number; it must not
+# reset when the bare run's program, its last client, goes.
+Xvfb -displayfd 3 -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -42,6 +43,10 @@ export DISPLAY
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
 mkdir -p "$HOME" "$work/no-backups"
 export QUILLORY_BACKUP_PATH="$work/no-backups"
+# In a sanitizer build the program is checked for memory errors on closing,
+# not for GTK's allocations kept to the end (the test programs, which carry
+# their own suppressions, check leaks).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # The program's window, once it is mapped: its id, or nothing.
 window_id() {
@@ -91,11 +96,13 @@ stop_program
 echo "--- under openbox"
 openbox >"$work/openbox.log" 2>&1 &
 manager_pid=$!
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  kill -0 "$manager_pid" 2>/dev/null || break
   sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
+  { cat "$work/openbox.log"; fail "openbox did not start"; }
 
 start_program
 check_size_and_place "openbox"
