@@ -104,7 +104,7 @@ int DomainExport::ExportPage(const ExportJob& job) {
     for (int index : job.selected) {
         ++id;
         const NkBase* record = SelectedRecord(job, index);
-        if (!record || !layout.AddRows(*record, id, table)) ++failures;
+        if (!record || !layout.AddRows(*record, id, job.texts, table)) ++failures;
     }
     const wxString output = InFolder(job.folder, PageFileName(job, layout));
     if (!FillTemplate(job.template_path, output, TableToJson(table), layout.page_title())) {
