@@ -256,7 +256,7 @@ TEST(ExportPageTest, StatesAreInTheLanguageOfWhenTheJobWasMade) {
         call.name = "Missed";
         call.type = type;
     }
-    cases[0].rows = {{"Missed", "", "", "FaceTime audio manqué", ""},
+    cases[0].rows = {{"Missed", "", "", "Manqué FaceTime audio", ""},
                      {"Missed", "", "", "Entrant", ""},
                      {"Missed", "", "", "Unknown", ""}};
     cases[1] = {kKindSafari, "Safari.html", {}, {}};
@@ -286,7 +286,7 @@ TEST(ExportPageTest, StatesAreInTheLanguageOfWhenTheJobWasMade) {
 
     std::vector<std::unique_ptr<ExportJob>> jobs;
     {
-        ScopedLanguage french({{"Missed FaceTime Audio", "FaceTime audio manqué"},
+        ScopedLanguage french({{"Missed FaceTime Audio", "Manqué FaceTime audio"},
                                {"Incoming", "Entrant"},
                                {"Missed", "Manqué"},
                                {"History", "Historique"},
