@@ -134,6 +134,8 @@ public:
     wxString date;
     wxString path;
     wxString size;
+    // `date` in seconds since 1970, given to an exported copy; 0 when unknown.
+    std::uint64_t unix_time = 0;
 };
 
 class Photo : public NkBase {
@@ -141,6 +143,9 @@ public:
     wxString file_name;
     wxString path;
     wxString size;
+    // When it was taken, in seconds since 1970, given to an exported copy;
+    // 0 when unknown.
+    std::uint64_t unix_time = 0;
     // Written by the thumbnail task; bitmaps may only be made on the GUI
     // thread, which turns it into `thumbnail` when it handles the batch.
     wxImage thumbnail_image;

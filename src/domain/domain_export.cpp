@@ -40,18 +40,19 @@ wxString PageFileName(const ExportJob& job, const ExportLayout& layout) {
 struct MediaFile {
     wxString name;
     wxString path;
+    std::uint64_t unix_time = 0;  // recorded or taken; 0 when unknown
 };
 
 bool FindMediaFile(int kind, const NkBase* record, MediaFile& file) {
     if (kind == kKindVoiceMemos) {
         const auto* memo = dynamic_cast<const VoiceMemos*>(record);
         if (!memo) return false;
-        file = {memo->name, memo->path};
+        file = {memo->name, memo->path, memo->unix_time};
         return true;
     }
     const auto* photo = dynamic_cast<const Photo*>(record);
     if (!photo) return false;
-    file = {photo->file_name, photo->path};
+    file = {photo->file_name, photo->path, photo->unix_time};
     return true;
 }
 
@@ -104,7 +105,7 @@ int DomainExport::ExportPage(const ExportJob& job) {
     for (int index : job.selected) {
         ++id;
         const NkBase* record = SelectedRecord(job, index);
-        if (!record || !layout.AddRows(*record, id, table)) ++failures;
+        if (!record || !layout.AddRows(*record, id, job.texts, table)) ++failures;
     }
     const wxString output = InFolder(job.folder, PageFileName(job, layout));
     if (!FillTemplate(job.template_path, output, TableToJson(table), layout.page_title())) {
@@ -128,7 +129,8 @@ int DomainExport::ExportMedia(const ExportJob& job) {
         const wxString name = names.Unclaimed(file.name);
         // Through the backup: its media may be stored encrypted.
         UniqueFile source = DomainIB::OpenBackupFile(job.entry, file.path);
-        if (!DomainExport::CopyStream(source.get(), InFolder(job.folder, name))) {
+        // The copy keeps the item's own date, as a file manager's copy would.
+        if (!DomainExport::CopyStream(source.get(), InFolder(job.folder, name), file.unix_time)) {
             ++failures;
             continue;
         }

@@ -12,6 +12,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ public:
     // destination cannot be written; then what had the destination's name
     // stays as it was.
     static bool CopyFile(const wxString& source, const wxString& destination);
-    // The same from an open stream, read to its end.
-    static bool CopyStream(FILE* source, const wxString& destination);
+    // The same from an open stream, read to its end. A `modification_time`
+    // (seconds since 1970; 0: the time of writing) becomes the copy's.
+    static bool CopyStream(FILE* source, const wxString& destination, std::uint64_t modification_time = 0);
 
 private:
     static int ExportPage(const ExportJob& job);

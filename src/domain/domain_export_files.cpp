@@ -161,12 +161,13 @@ bool DomainExport::CopyFile(const wxString& source, const wxString& destination)
     return CopyStream(in.get(), destination);
 }
 
-bool DomainExport::CopyStream(FILE* in, const wxString& destination) {
+bool DomainExport::CopyStream(FILE* in, const wxString& destination, std::uint64_t modification_time) {
     if (!in) return false;
     const std::string to = destination.utf8_string();
     if (StreamReadsFile(in, to)) return false;
     OutputFile out(to);
     if (!out.stream()) return false;
+    out.SetModificationTime(modification_time);
 
     const KernelCopy kernel = CopyInKernel(in, out.stream());
     const bool copied = kernel == KernelCopy::kDone ||

@@ -115,6 +115,7 @@ std::unique_ptr<NkBase> MakeVoiceMemos(plist_t dict) {
                                 {"name", &VoiceMemos::name},
                                 {"path", &VoiceMemos::path}});
     memo->size = FileUtil::FormatSize(ReadNumber(dict, "size"));
+    memo->unix_time = ReadNumber(dict, "unix_time");
     return memo;
 }
 
@@ -123,6 +124,7 @@ std::unique_ptr<NkBase> MakePhoto(plist_t dict) {
     ReadTextFields<Photo>(dict, *photo,
                           {{"file_name", &Photo::file_name}, {"path", &Photo::path}});
     photo->size = FileUtil::FormatSize(ReadNumber(dict, "size"));
+    photo->unix_time = ReadNumber(dict, "unix_time");
     return photo;
 }
 

@@ -13,13 +13,20 @@ bool IsUnsafeCharacter(wxUniChar c) {
     const auto code = c.GetValue();
     if (code < 0x20 || code == 0x7F) return true;
     if (c == '/' || c == '\\') return true;
-#ifdef _WIN32
-    // Characters that Windows refuses in file names, or reads as a drive.
-    if (c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|') {
-        return true;
-    }
-#endif
-    return false;
+    // Characters that FAT, exFAT and NTFS refuse in file names, or that
+    // Windows reads as a drive: exports often go to such a disk, or are
+    // copied there later, on every system.
+    return c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
+}
+
+// Windows drops dots and blanks at the end of a name, so "photo." would be
+// written as, or clash with, "photo"; they go, and a name that is nothing
+// else keeps one "_".
+wxString WithoutTrailingDotsAndBlanks(const wxString& name) {
+    size_t end = name.length();
+    while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+    if (end == name.length()) return name;
+    return end == 0 ? wxString("_") : name.Left(end);
 }
 
 // The key under which a name is claimed: its composed form (NFC), as "é"
@@ -71,6 +78,7 @@ wxString ExportFileNames::MakeSafe(const wxString& name) {
     }
     // "", "." and ".." name the folder itself or its parent.
     if (only_dots) safe = wxString('_', name.length() > 0 ? name.length() : 1);
+    safe = WithoutTrailingDotsAndBlanks(safe);
     // An output under the name of an unfinished one would be taken for debris.
     if (OutputFile::IsTemporaryName(safe.utf8_string())) safe[0] = '_';
     return WithoutReservedStem(safe);

@@ -14,10 +14,12 @@ class ExportFileNames {
 public:
     virtual ~ExportFileNames() = default;
 
-    // `name` as a single file name: path separators and control characters
-    // become "_", and a name that is empty or only dots ("", ".", "..") has
-    // its dots replaced too. A name Windows keeps for a device ("CON",
-    // "NUL.m4a", "com1.txt") gets "_" after its stem ("NUL_.m4a").
+    // `name` as a single file name that FAT, exFAT and NTFS accept too: path
+    // separators, control characters and : * ? " < > | become "_", and a
+    // name that is empty or only dots ("", ".", "..") has its dots replaced
+    // too; dots and blanks at the end are dropped ("photo. " -> "photo"). A
+    // name Windows keeps for a device ("CON", "NUL.m4a", "com1.txt") gets "_"
+    // after its stem ("NUL_.m4a"). A name that is already safe is unchanged.
     static wxString MakeSafe(const wxString& name);
     // "IMG_0001.JPG" -> "IMG_0001 (n).JPG"; the suffix goes before the last
     // extension, or at the end when there is none.

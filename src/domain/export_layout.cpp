@@ -3,6 +3,7 @@
 #include "domain/export_texts.h"
 #include "domain/kind_obj.h"
 #include "domain/record_fields.h"
+#include "domain/record_values.h"
 
 #include <wx/translation.h>
 
@@ -21,8 +22,10 @@ std::vector<const char*> TitlesOf(const std::vector<RecordField>& columns) {
 }
 
 // `record` is of the columns' kind.
-void AppendFields(const NkBase& record, const std::vector<RecordField>& columns, ExportRow& row) {
-    for (const RecordField& column : columns) row.push_back(ToCell(column.text(record)));
+void AppendFields(const NkBase& record, const std::vector<RecordField>& columns, const ExportTexts& texts,
+                  ExportRow& row) {
+    const TextTranslator translate = texts.Translator();
+    for (const RecordField& column : columns) row.push_back(ToCell(column.ShownText(record, translate)));
 }
 
 // A kind whose record is one row with one field per column.
@@ -30,12 +33,13 @@ template <class Record>
 ExportLayout FieldLayout(const char* file_name, const char* page_title,
                          std::vector<RecordField> columns) {
     std::vector<const char*> titles = TitlesOf(columns);
-    auto add_row = [columns = std::move(columns)](const NkBase& base, int, ExportTable& table) {
+    auto add_row = [columns = std::move(columns)](const NkBase& base, int, const ExportTexts& texts,
+                                                  ExportTable& table) {
         const auto* record = dynamic_cast<const Record*>(&base);
         if (!record) return false;
         ExportRow row;
         row.reserve(columns.size());
-        AppendFields(*record, columns, row);
+        AppendFields(*record, columns, texts, row);
         table.push_back(std::move(row));
         return true;
     };
@@ -55,11 +59,12 @@ ExportLayout ContactLayout() {
     titles.push_back(wxTRANSLATE("Type"));
     titles.push_back(wxTRANSLATE("Value"));
 
-    auto add_rows = [columns = std::move(columns)](const NkBase& base, int id, ExportTable& table) {
+    auto add_rows = [columns = std::move(columns)](const NkBase& base, int id, const ExportTexts& texts,
+                                                   ExportTable& table) {
         const auto* contact = dynamic_cast<const Contact*>(&base);
         if (!contact) return false;
         ExportRow row = {std::to_string(id)};
-        AppendFields(*contact, columns, row);
+        AppendFields(*contact, columns, texts, row);
         row.push_back("-");
         row.push_back("-");
         table.push_back(std::move(row));
@@ -82,7 +87,7 @@ ExportLayout ConversationLayout() {
         wxTRANSLATE("Message"),   wxTRANSLATE("Date Time"), wxTRANSLATE("Type"),
         wxTRANSLATE("Text"),
     };
-    auto add_rows = [](const NkBase& base, int id, ExportTable& table) {
+    auto add_rows = [](const NkBase& base, int id, const ExportTexts& texts, ExportTable& table) {
         const auto* conversation = dynamic_cast<const Sms*>(&base);
         if (!conversation) return false;
         table.push_back({std::to_string(id), ToCell(conversation->another),
@@ -90,7 +95,8 @@ ExportLayout ConversationLayout() {
         for (const auto& message : conversation->messages) {
             if (!message) continue;
             table.push_back({"", "", "", "->", ToCell(message->date),
-                             message->type != 0 ? "Sent" : "Received", ToCell(message->text)});
+                             texts.Utf8(message->type != 0 ? kMessageSent : kMessageReceived),
+                             ToCell(message->text)});
         }
         return true;
     };

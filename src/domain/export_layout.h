@@ -13,10 +13,11 @@ class ExportTexts;
 
 class ExportLayout {
 public:
-    // Appends the row or rows of one record; `id` numbers the exported items
-    // from 1. Returns false, adding nothing, when the record is not of the
-    // layout's kind.
-    using RowWriter = std::function<bool(const NkBase& record, int id, ExportTable& table)>;
+    // Appends the row or rows of one record, its value words in the language
+    // of `texts`; `id` numbers the exported items from 1. Returns false,
+    // adding nothing, when the record is not of the layout's kind.
+    using RowWriter =
+        std::function<bool(const NkBase& record, int id, const ExportTexts& texts, ExportTable& table)>;
 
     ExportLayout(const char* file_name, const char* page_title, std::vector<const char*> titles,
                  RowWriter add_rows);
@@ -34,8 +35,8 @@ public:
 
     // Row 0 of the kind's table, in the language of `texts`.
     ExportRow TitleRow(const ExportTexts& texts) const;
-    bool AddRows(const NkBase& record, int id, ExportTable& table) const {
-        return add_rows_(record, id, table);
+    bool AddRows(const NkBase& record, int id, const ExportTexts& texts, ExportTable& table) const {
+        return add_rows_(record, id, texts, table);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "domain/export_texts.h"
 
 #include "domain/export_layout.h"
+#include "domain/record_values.h"
 
 #include <wx/translation.h>
 
@@ -14,6 +15,7 @@ ExportTexts ExportTexts::Current() {
         record(layout->file_name());
         for (const char* title : layout->titles()) record(title);
     }
+    for (const char* word : RecordValueWords()) record(word);
     return texts;
 }
 

@@ -1,9 +1,12 @@
-// The translated column titles and file names of one export, looked up when
-// the export job is made. The export runs on a worker thread while the user
-// may switch the interface language on the GUI thread, which replaces the
-// translations under it; so the worker never looks a translation up itself.
+// The translated column titles, file names and record value words of one
+// export, looked up when the export job is made. The export runs on a worker
+// thread while the user may switch the interface language on the GUI
+// thread, which replaces the translations under it; so the worker never
+// looks a translation up itself.
 #ifndef QUILLORY_DOMAIN_EXPORT_TEXTS_H
 #define QUILLORY_DOMAIN_EXPORT_TEXTS_H
+
+#include "domain/record_values.h"
 
 #include <wx/string.h>
 
@@ -22,6 +25,10 @@ public:
     // The translation recorded for an English text, or the text itself.
     wxString Get(const char* english) const;
     std::string Utf8(const char* english) const { return Get(english).utf8_string(); }
+    // Get, for the record fields; valid while this object lives.
+    TextTranslator Translator() const {
+        return [this](const char* english) { return Get(english); };
+    }
 
 private:
     std::unordered_map<std::string, wxString> translations_;

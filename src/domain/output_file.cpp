@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kTemporaryPrefix = ".quillory-partial-";
 constexpr std::string_view kNameLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kRandomLetters = 6;
+constexpr std::uint64_t kLatestTime = 253402300799;  // 9999-12-31 23:59:59 UTC
 // Names taken by other exports into the same folder are skipped; this many
 // clashes in a row mean the folder refuses new files.
 constexpr int kAttempts = 100;
@@ -71,8 +72,25 @@ void OutputFile::Discard() {
     temp_path_.clear();
 }
 
+void OutputFile::ApplyModificationTime() {
+    if (modification_time_ == 0 || modification_time_ > kLatestTime) return;
+    // Set on the open file, before its name is given: no other file that
+    // takes the name in between gets the time. The buffer goes out first,
+    // as a later write would move the time again. A file system that keeps
+    // no times still gets the whole file.
+    if (std::fflush(file_.get()) != 0) return;
+#ifdef _WIN32
+    // Windows sets file times through handles; the copy keeps the time of
+    // writing there.
+#else
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modification_time_), 0}};
+    futimens(fileno(file_.get()), times);
+#endif
+}
+
 bool OutputFile::Commit() {
     if (!file_) return false;
+    ApplyModificationTime();
     const bool written = std::fclose(file_.release()) == 0;
     if (written && std::rename(temp_path_.c_str(), final_path_.c_str()) == 0) {
         temp_path_.clear();

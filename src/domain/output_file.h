@@ -8,6 +8,7 @@
 
 #include "tool/nk_tool.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     FILE* stream() const { return file_.get(); }
+    // The modification time the file gets at Commit, in seconds since 1970,
+    // instead of the time it was written; 0 (the default) keeps that. A time
+    // past the year 9999 is no time a file system keeps and is ignored.
+    void SetModificationTime(std::uint64_t unix_seconds) { modification_time_ = unix_seconds; }
     // Closes the file and renames it over the final name, replacing what had
     // that name (the entry itself, never what a link points to). False, with
     // nothing left behind, when a write, the close or the rename failed.
@@ -34,10 +39,12 @@ public:
 
 private:
     void Discard();
+    void ApplyModificationTime();
 
     std::string final_path_;
     std::string temp_path_;
     UniqueFile file_;
+    std::uint64_t modification_time_ = 0;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #define QUILLORY_DOMAIN_RECORD_FIELDS_H
 
 #include "domain/kind_obj.h"
+#include "domain/record_values.h"
 
 #include <wx/string.h>
 #include <wx/translation.h>
@@ -13,6 +14,14 @@ struct RecordField {
     const char* label;  // English; translated when shown
     // The field's text; the record must be of the field's kind.
     wxString (*text)(const NkBase& record);
+    // Whether the field holds one of the record value words, which are
+    // shown in the user's language.
+    bool holds_value_word = false;
+
+    // The text as the grids and pages show it, in the words of `translate`.
+    wxString ShownText(const NkBase& record, const TextTranslator& translate) const {
+        return holds_value_word ? TranslatedRecordValue(text(record), translate) : text(record);
+    }
 };
 
 template <class Record, wxString Record::*member>
@@ -22,7 +31,13 @@ wxString RecordFieldText(const NkBase& record) {
 
 template <class Record, wxString Record::*member>
 constexpr RecordField MakeRecordField(const char* label) {
-    return {label, &RecordFieldText<Record, member>};
+    return {label, &RecordFieldText<Record, member>, false};
+}
+
+// A field whose texts are record value words ("Yes", "Missed").
+template <class Record, wxString Record::*member>
+constexpr RecordField MakeValueWordField(const char* label) {
+    return {label, &RecordFieldText<Record, member>, true};
 }
 
 namespace record_field {
@@ -34,7 +49,7 @@ inline constexpr RecordField kCallAddress =
 inline constexpr RecordField kCallDate =
     MakeRecordField<CallHistory, &CallHistory::date>(wxTRANSLATE("Date Time"));
 inline constexpr RecordField kCallType =
-    MakeRecordField<CallHistory, &CallHistory::type>(wxTRANSLATE("Type"));
+    MakeValueWordField<CallHistory, &CallHistory::type>(wxTRANSLATE("Type"));
 inline constexpr RecordField kCallDuration =
     MakeRecordField<CallHistory, &CallHistory::duration>(wxTRANSLATE("Duration"));
 
@@ -69,7 +84,7 @@ inline constexpr RecordField kNoteBody =
 inline constexpr RecordField kSafariTitle =
     MakeRecordField<SafariHistory, &SafariHistory::title>(wxTRANSLATE("Title"));
 inline constexpr RecordField kSafariType =
-    MakeRecordField<SafariHistory, &SafariHistory::type>(wxTRANSLATE("Type"));
+    MakeValueWordField<SafariHistory, &SafariHistory::type>(wxTRANSLATE("Type"));
 inline constexpr RecordField kSafariUrl =
     MakeRecordField<SafariHistory, &SafariHistory::url>(wxTRANSLATE("Url"));
 
@@ -89,9 +104,9 @@ inline constexpr RecordField kCalendarEnd =
 inline constexpr RecordField kCalendarArea =
     MakeRecordField<Calendar, &Calendar::area>(wxTRANSLATE("Area"));
 inline constexpr RecordField kCalendarAllDay =
-    MakeRecordField<Calendar, &Calendar::all_day>(wxTRANSLATE("All Day"));
+    MakeValueWordField<Calendar, &Calendar::all_day>(wxTRANSLATE("All Day"));
 inline constexpr RecordField kCalendarStatus =
-    MakeRecordField<Calendar, &Calendar::status>(wxTRANSLATE("Status"));
+    MakeValueWordField<Calendar, &Calendar::status>(wxTRANSLATE("Status"));
 
 inline constexpr RecordField kMemoName =
     MakeRecordField<VoiceMemos, &VoiceMemos::name>(wxTRANSLATE("Name"));

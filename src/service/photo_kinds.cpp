@@ -1,8 +1,9 @@
 // Kinds 8 and 9: the photos and videos of the camera roll (Media/DCIM) and
 // the other originals of the photo library (iCloud Photos, shared albums and
 // the photo stream), never the thumbnails, caches and metadata beside them.
-// Keys: file_name, path (the stored file) and size (bytes, from the
-// manifest). In the order they were taken, where Photos.sqlite or the
+// Keys: file_name, path (the stored file), size (bytes, from the manifest)
+// and unix_time (when it was taken, in whole seconds since 1970; 0 when
+// unknown). In the order they were taken, where Photos.sqlite or the
 // manifest tells it, else by path.
 #include "service/ascii_text.h"
 #include "service/backup_paths.h"
@@ -11,6 +12,7 @@
 #include "service/record_builder.h"
 #include "service/safe_file_name.h"
 #include "service/stored_file.h"
+#include "service/time_text.h"
 
 #include <algorithm>
 #include <set>
@@ -66,7 +68,8 @@ PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> fo
         RecordDict record;
         record.Text("file_name", SafeFileName(BaseNameOf(photo.file.relative_path)))
             .Text("path", stored.stored_path)
-            .Uint("size", size > 0 ? static_cast<std::uint64_t>(size) : 0);
+            .Uint("size", size > 0 ? static_cast<std::uint64_t>(size) : 0)
+            .Uint("unix_time", UnixSeconds(photo.taken));
         records.Append(record.Release());
     }
     return records.Release();

@@ -72,6 +72,12 @@ std::string LocalTimeText(double unix_seconds) {
     return TimeText(local);
 }
 
+std::uint64_t UnixSeconds(const std::optional<double>& unix_seconds) {
+    std::time_t whole = 0;
+    if (!unix_seconds || !WholeSeconds(*unix_seconds, &whole) || whole < 0) return 0;
+    return static_cast<std::uint64_t>(whole);
+}
+
 std::string FloatingTimeText(double unix_seconds) {
     std::time_t whole = 0;
     if (!WholeSeconds(unix_seconds, &whole)) return std::string();

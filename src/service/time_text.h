@@ -5,6 +5,7 @@
 #define QUILLORY_SERVICE_TIME_TEXT_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace service {
@@ -25,6 +26,10 @@ std::string LocalTimeText(double unix_seconds);
 // others without a time zone), which the device stores as the wall-clock
 // time taken as UTC, so that they read the same in every zone.
 std::string FloatingTimeText(double unix_seconds);
+
+// The whole seconds since 1970 of an instant, for the times given to exported
+// files; 0 when there is none, it is not representable or before 1970.
+std::uint64_t UnixSeconds(const std::optional<double>& unix_seconds);
 
 // "H:MM:SS" from whole seconds (fractions dropped); negative or invalid
 // durations read as "0:00:00".

@@ -1,7 +1,8 @@
 // Kind 7: every recording, newest first, with the keys date, duration, name
 // (a safe file name ending in the audio file's extension when that is an
-// audio type, else in ".m4a"), path (the stored audio file) and size (its
-// length in bytes). A recording whose audio is not
+// audio type, else in ".m4a"), path (the stored audio file), size (its
+// length in bytes) and unix_time (the date in whole seconds since 1970; 0
+// when unknown). A recording whose audio is not
 // in the backup is still listed, with an empty path and size 0, so that an
 // export can say what it could not copy.
 #include "service/backup_paths.h"
@@ -88,7 +89,8 @@ PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
             .Text("duration", DurationText(memo.record.duration))
             .Text("name", SafeFileName(title, memo.extension))
             .Text("path", memo.audio ? memo.audio->stored_path : std::string())
-            .Uint("size", memo.audio ? SizeOf(*memo.audio) : 0);
+            .Uint("size", memo.audio ? SizeOf(*memo.audio) : 0)
+            .Uint("unix_time", UnixSeconds(memo.record.unix_date));
         records.Append(record.Release());
     }
     return records.Release();

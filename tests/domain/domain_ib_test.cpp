@@ -122,11 +122,11 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
     service.SetKind(kKindVoiceMemos,
                     Array({Dict({{"name", Str("Memo.m4a")}, {"date", Str("d")},
                                  {"duration", Str("0:00:05")}, {"path", Str("/p")},
-                                 {"size", Num(1536)}}),
-                           Dict({{"name", Str("no size")}, {"size", Str("12")}})}));
+                                 {"size", Num(1536)}, {"unix_time", Num(1686821400)}}),
+                           Dict({{"name", Str("no size")}, {"size", Str("12")}, {"unix_time", Str("12")}})}));
     service.SetKind(kKindPhotos,
                     Array({Dict({{"file_name", Str("IMG_0001.HEIC")}, {"path", Str("/q")},
-                                 {"size", Num(1048575)}}),
+                                 {"size", Num(1048575)}, {"unix_time", Num(1686821401)}}),
                            Str("not a dictionary: skipped")}));
     auto devices = DomainIB::GetBackupDevices();
     KindSink sink;
@@ -168,9 +168,12 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
 
     EXPECT_EQ(At<VoiceMemos>(sink, kKindVoiceMemos, 0).size, "1.5 KB");
     EXPECT_EQ(At<VoiceMemos>(sink, kKindVoiceMemos, 1).size, "0.0 B");  // not a number
+    EXPECT_EQ(At<VoiceMemos>(sink, kKindVoiceMemos, 0).unix_time, 1686821400u);
+    EXPECT_EQ(At<VoiceMemos>(sink, kKindVoiceMemos, 1).unix_time, 0u);
     ASSERT_EQ(sink.kinds[kKindPhotos]->size(), 1u);
     const auto& photo = At<Photo>(sink, kKindPhotos, 0);
     EXPECT_EQ(photo.size, "1024.0 KB");
+    EXPECT_EQ(photo.unix_time, 1686821401u);
     EXPECT_EQ(photo.thumbnail, nullptr);
 }
 

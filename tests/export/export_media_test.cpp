@@ -1,11 +1,14 @@
 // Copies of voice memos and photos: bytes, names and failures.
 #include "export_fixture.h"
 
+#include "domain/export_file_names.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -28,12 +31,13 @@ struct PhotoExport {
     fs::path out() const { return folder / "out"; }
 
     // A photo whose file lies at backup/<n> and holds `content`.
-    void AddPhoto(const std::string& file_name, const std::string& content) {
+    Photo& AddPhoto(const std::string& file_name, const std::string& content) {
         const fs::path source = folder.path() / "backup" / std::to_string(records.size());
         WriteText(source, content);
         auto& photo = Add<Photo>(records);
         photo.file_name = wxString::FromUTF8(file_name);
         photo.path = Wx(source);
+        return photo;
     }
     int Run(int kind = kKindCameraRoll) {
         fs::create_directories(out());
@@ -186,6 +190,82 @@ TEST(MediaExportTest, NamesFromABackupNeverLeaveTheFolder) {
     EXPECT_EQ(FileNames(photos.folder.path()), (std::vector<std::string>{"backup", "out"}));
     EXPECT_EQ(FileNames(photos.out()).size(), std::size(cases));
     for (const auto& [name, safe] : cases) EXPECT_EQ(ReadText(photos.out() / safe), safe) << safe;
+}
+
+// Names that FAT, exFAT and NTFS refuse, where exports often go, whatever
+// system writes them; names those disks take are written as they are.
+TEST(MediaExportTest, NamesFitTheDisksOfEverySystem) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"2023-06-15 09:30:00.m4a", "2023-06-15 09_30_00.m4a"},
+        {"What?.jpg", "What_.jpg"},
+        {"a*b.jpg", "a_b.jpg"},
+        {"\"quoted\".jpg", "_quoted_.jpg"},
+        {"<tag>.png", "_tag_.png"},
+        {"pipe|name.mov", "pipe_name.mov"},
+        {"bell\x07.jpg", "bell_.jpg"},
+        {"\x7F", "_"},
+        {"trailing dot.", "trailing dot"},
+        {"trailing blanks  ", "trailing blanks"},
+        {"both. . ", "both"},
+        {"CON.", "CON_"},  // a device once the dot goes
+        {"...", "___"},
+        {"\xC3\x89t\xC3\xA9 \xC3\xA0 Paris (2).heic", "\xC3\x89t\xC3\xA9 \xC3\xA0 Paris (2).heic"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\xA1\xE3\x83\xA2.m4a",
+         "\xE6\x97\xA5\xE6\x9C\xAC \xE3\x83\xA1\xE3\x83\xA2.m4a"},
+        {" leading blank.jpg", " leading blank.jpg"},
+        {"a.b.c", "a.b.c"},
+        {"IMG_0001.JPG", "IMG_0001.JPG"},
+        {"semi;colon, comma & plus+.jpg", "semi;colon, comma & plus+.jpg"},
+    };
+    PhotoExport photos;
+    for (const auto& [name, safe] : cases) {
+        EXPECT_EQ(ExportFileNames::MakeSafe(wxString::FromUTF8(name)).utf8_string(), safe) << name;
+        photos.AddPhoto(name, safe);
+    }
+    EXPECT_EQ(photos.Run(), 0);
+    EXPECT_EQ(FileNames(photos.out()).size(), std::size(cases));
+    for (const auto& [name, safe] : cases) EXPECT_EQ(ReadText(photos.out() / safe), safe) << safe;
+}
+
+namespace {
+
+std::int64_t ModificationTime(const fs::path& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return -1;
+    return static_cast<std::int64_t>(status.st_mtime);
+}
+
+}  // namespace
+
+// A recovered photo or memo carries the date it was taken or recorded, not
+// the time of the export; without a date, or with one no disk keeps, it has
+// the time it was written.
+TEST(MediaExportTest, CopiesKeepTheItemsOwnDate) {
+    constexpr std::uint64_t kTaken = 1686821400;  // 2023-06-15 09:30:00 UTC
+    PhotoExport photos;
+    photos.AddPhoto("taken.jpg", "taken").unix_time = kTaken;
+    photos.AddPhoto("undated.jpg", "undated");
+    photos.AddPhoto("far.jpg", "far").unix_time = 253402300800;  // the year 10000
+    const auto before = std::time(nullptr);
+    EXPECT_EQ(photos.Run(), 0);
+    const auto after = std::time(nullptr);
+    EXPECT_EQ(ModificationTime(photos.out() / "taken.jpg"), static_cast<std::int64_t>(kTaken));
+    for (const char* name : {"undated.jpg", "far.jpg"}) {
+        EXPECT_GE(ModificationTime(photos.out() / name), before) << name;
+        EXPECT_LE(ModificationTime(photos.out() / name), after) << name;
+    }
+
+    TempDir folder;
+    WriteText(folder / "memo", "audio");
+    RecordList memos;
+    auto& memo = Add<VoiceMemos>(memos);
+    memo.name = "Memo.m4a";
+    memo.path = Wx(folder / "memo");
+    memo.unix_time = kTaken - 3600;
+    fs::create_directory(folder / "out");
+    EXPECT_EQ(DomainExport::Export(*MakeJob(kKindVoiceMemos, memos, {0}, Wx(folder / "out"), wxString())), 0);
+    EXPECT_EQ(ModificationTime(folder.path() / "out" / "Memo.m4a"), static_cast<std::int64_t>(kTaken - 3600));
+    EXPECT_EQ(ReadText(folder.path() / "out" / "Memo.m4a"), "audio");
 }
 
 TEST(MediaExportTest, UnreadableSourcesAreSkippedAndCounted) {

@@ -236,6 +236,84 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
     EXPECT_EQ(TableOfPage(ReadText(folder / "Call History.html"))[0][0], "Name");
 }
 
+// The states the service gives in English words ("Missed FaceTime Audio",
+// "Reading List", "Yes") reach the page in the job's language; the same word
+// as a record's own text (a page titled "Reading List"), and a state the
+// program does not know, stay as they are.
+TEST(ExportPageTest, StatesAreInTheLanguageOfWhenTheJobWasMade) {
+    TempDir folder;
+    WriteText(folder / "template.html", kPlainTemplate);
+    struct Case {
+        int kind;
+        const char* file_name;
+        RecordList records;
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<Case> cases(5);
+    cases[0] = {kKindCallHistory, "Call History.html", {}, {}};
+    for (const char* type : {"Missed FaceTime Audio", "Incoming", "Unknown"}) {
+        auto& call = Add<CallHistory>(cases[0].records);
+        call.name = "Missed";
+        call.type = type;
+    }
+    cases[0].rows = {{"Missed", "", "", "Manqué FaceTime audio", ""},
+                     {"Missed", "", "", "Entrant", ""},
+                     {"Missed", "", "", "Unknown", ""}};
+    cases[1] = {kKindSafari, "Safari.html", {}, {}};
+    for (const char* type : {"History", "Bookmark", "Reading List"}) {
+        auto& entry = Add<SafariHistory>(cases[1].records);
+        entry.title = "Reading List";
+        entry.type = type;
+    }
+    cases[1].rows = {{"Reading List", "Historique", ""},
+                     {"Reading List", "Signet", ""},
+                     {"Reading List", "Liste de lecture", ""}};
+    cases[2] = {kKindCalendar, "Calendar.html", {}, {}};
+    Add<Calendar>(cases[2].records).all_day = "Yes";
+    Add<Calendar>(cases[2].records).all_day = "No";
+    cases[2].rows = {{"", "", "", "", "", "", "", "Oui"}, {"", "", "", "", "", "", "", "Non"}};
+    cases[3] = {kKindReminders, "Reminders.html", {}, {}};
+    Add<Calendar>(cases[3].records).status = "Completed";
+    Add<Calendar>(cases[3].records).status = "Not completed";
+    cases[3].rows = {{"", "", "", "Terminé", "", ""}, {"", "", "", "Non terminé", "", ""}};
+    cases[4] = {kKindMessages, "Messages.html", {}, {}};
+    auto& chat = Add<Sms>(cases[4].records);
+    chat.messages.push_back(MakeMessage("d1", 0, "Yes"));
+    chat.messages.push_back(MakeMessage("d2", 1, "No"));
+    cases[4].rows = {{"1", "", "", "->", "-", "-", "-"},
+                     {"", "", "", "->", "d1", "Reçu", "Yes"},
+                     {"", "", "", "->", "d2", "Envoyé", "No"}};
+
+    std::vector<std::unique_ptr<ExportJob>> jobs;
+    {
+        ScopedLanguage french({{"Missed FaceTime Audio", "Manqué FaceTime audio"},
+                               {"Incoming", "Entrant"},
+                               {"Missed", "Manqué"},
+                               {"History", "Historique"},
+                               {"Bookmark", "Signet"},
+                               {"Reading List", "Liste de lecture"},
+                               {"Yes", "Oui"},
+                               {"No", "Non"},
+                               {"Completed", "Terminé"},
+                               {"Not completed", "Non terminé"},
+                               {"Sent", "Envoyé"},
+                               {"Received", "Reçu"}});
+        for (const Case& page : cases) {
+            std::vector<int> all(page.records.size());
+            for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+            jobs.push_back(MakeJob(page.kind, page.records, all, Wx(folder.path()),
+                                   Wx(folder / "template.html")));
+        }
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(DomainExport::Export(*jobs[i]), 0) << cases[i].file_name;
+        Table table = TableOfPage(ReadText(folder / cases[i].file_name));
+        ASSERT_FALSE(table.empty()) << cases[i].file_name;
+        table.erase(table.begin());  // the titles
+        EXPECT_EQ(table, cases[i].rows) << cases[i].file_name;
+    }
+}
+
 namespace {
 
 class ExportDoneRecorder : public wxEvtHandler {

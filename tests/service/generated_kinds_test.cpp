@@ -6,6 +6,7 @@
 #include "sample_content.h"
 #include "sample_kind_texts.h"
 #include "service_test_support.h"
+#include "service/time_text.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -34,8 +35,8 @@ const std::vector<std::string> kNoteKeys = {"create_date", "title", "body"};
 const std::vector<std::string> kSafariKeys = {"title", "type", "url"};
 const std::vector<std::string> kCalendarKeys = {"title",    "location", "description", "url",   "start_date",
                                                 "end_date", "area",     "all_day",     "status"};
-const std::vector<std::string> kMemoKeys = {"date", "duration", "name", "path", "size"};
-const std::vector<std::string> kPhotoKeys = {"file_name", "path", "size"};
+const std::vector<std::string> kMemoKeys = {"date", "duration", "name", "path", "size", "unix_time"};
+const std::vector<std::string> kPhotoKeys = {"file_name", "path", "size", "unix_time"};
 
 void ExpectKeys(plist_t records, const std::vector<std::string>& keys) {
     for (uint32_t i = 0; i < Size(records); ++i) EXPECT_EQ(Keys(Item(records, i)), keys) << "record " << i;
@@ -217,6 +218,10 @@ TEST_P(GeneratedKindsTest, VoiceMemosWithSafeNamesAndTheirAudioFiles) {
     for (uint32_t i = 0; i < Size(memos.get()); ++i) {
         plist_t memo = Item(memos.get(), i);
         const std::string name = Text(memo, "name");
+        // The date again in seconds, for the time of an exported copy.
+        const std::uint64_t when = Number(memo, "unix_time");
+        EXPECT_EQ(when != 0 ? service::LocalTimeText(static_cast<double>(when)) : std::string(), Text(memo, "date"))
+            << name;
         EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << name;
         EXPECT_EQ(name.find(".."), std::string::npos) << name;
         EXPECT_NE(name[0], '.');
@@ -278,6 +283,11 @@ TEST_P(GeneratedKindsTest, CameraRollPhotosAndVideosInTheOrderTaken) {
     for (const std::string& name : names) {
         EXPECT_TRUE(name != "IMG_0002.AAE" && name != "Info.plist" && name != "IMG_0099.JPG") << name;
     }
+    // Each one's time taken, as the order follows it.
+    std::vector<std::uint64_t> times;
+    for (uint32_t i = 0; i < Size(photos.get()); ++i) times.push_back(Number(Item(photos.get(), i), "unix_time"));
+    EXPECT_EQ(std::count(times.begin(), times.end(), 0u), 0);
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     std::vector<std::string> fixed;
     if (ios() == 5) {
         // No library to tell the times, the manifest gives all the same: by path.

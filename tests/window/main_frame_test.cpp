@@ -7,6 +7,8 @@
 #include "window/base/title_window.h"
 #include "window/base/vo_bottom_word_button.h"
 #include "window/base/vo_toolbar.h"
+#include "window/base/vo_tree_ctrl.h"
+#include "window/content/kind_columns.h"
 #include "window/content/vo_recovery_kind_window.h"
 #include "window/content/vo_recovery_list_window.h"
 #include "window/frame/about_dialog.h"
@@ -176,6 +178,32 @@ TEST_F(MainFrameTest, ALanguageChangeRelabelsEverythingEvenForTheSameLanguage) {
 
     ChangeLanguage(kLanguageEnglish);
     EXPECT_EQ(frame_->toolbar()->home_button()->GetLabel(), "Home");
+}
+
+// Every kind's label, with a count of three digits, is whole inside the tree
+// in every language, and the toolbar's labels end short of the window's edge.
+TEST_F(MainFrameTest, LabelsStayInsideTheirControlsInEveryLanguage) {
+    frame_->list_page()->Hide();
+    frame_->kind_page()->Show();
+    VoTreeCtrl* tree = frame_->kind_page()->kind_tree();
+    for (const LanguageChoice& language : kLanguageChoices) {
+        ChangeLanguage(language.code);
+        for (int code = 0; code < kKindCount; ++code) {
+            const wxTreeItemId item = frame_->kind_page()->kind_item(code);
+            tree->SetItemText(item, wxGetTranslation(KindViewOf(code).tree_label) + " (999)");
+        }
+        YieldFor(50);
+        for (int code = 0; code < kKindCount; ++code) {
+            wxRect text;
+            ASSERT_TRUE(tree->GetBoundingRect(frame_->kind_page()->kind_item(code), text, true));
+            EXPECT_LT(text.GetRight(), tree->GetClientSize().x - 2)
+                << language.locale_name << ": " << tree->GetItemText(frame_->kind_page()->kind_item(code));
+        }
+        const wxRect help = frame_->toolbar()->help_button()->GetRect();
+        EXPECT_LE(help.GetRight() + 1, frame_->toolbar()->GetClientSize().x - 10) << language.locale_name;
+        EXPECT_LT(frame_->toolbar()->home_button()->GetRect().GetRight(), help.x) << language.locale_name;
+    }
+    ChangeLanguage(kLanguageEnglish);
 }
 
 TEST_F(MainFrameTest, UpdateResultsAreToldInThreeWays) {

@@ -3,6 +3,7 @@
 #include "domain/domain_ib.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
+#include "domain/program_events.h"
 #include "window/base/ri_grid.h"
 #include "window/base/vo_photo_check_cell_render.h"
 #include "window/base/vo_tree_ctrl.h"
@@ -109,6 +110,14 @@ protected:
     }
     void ClickButton(wxWindow* button) { Click(button, wxPoint(button->GetSize().x / 2, 10)); }
 
+    // As the settings menu changes the language.
+    void ChangeLanguage(int code) {
+        auto* event = new wxCommandEvent(EVT_LANGUAGE_CHANGED, frame_->GetId());
+        event->SetInt(code);
+        frame_->GetEventHandler()->QueueEvent(event);
+        YieldFor(100);
+    }
+
     // The folder Recover writes into, as the user would pick it.
     void AnswerFolder(const std::string& folder) {
         kind_->SetFolderQuestion([this, folder](wxWindow*) {
@@ -197,7 +206,7 @@ TEST_F(RecoveryPagesTest, EveryKindShowsItsRecords) {
             auto* check = dynamic_cast<VoPhotoCheckCellRender*>(grid->GetCellRendererNoRef(int(row), 0));
             ASSERT_NE(check, nullptr);
             for (size_t col = 1; col < columns.size(); ++col) {
-                wxString value = columns[col].value(*records[row]);
+                wxString value = columns[col].ShownValue(*records[row]);
                 value.Replace("\r\n", " ");
                 value.Replace("\n", " ");
                 value.Replace("\r", " ");
@@ -309,6 +318,66 @@ TEST_F(RecoveryPagesTest, EachKindKeepsItsChecksWhileOthersAreShown) {
         ClickButton(list_->scan_button());
         ASSERT_TRUE(kind_->IsShown());
     }
+}
+
+// Calls' types and Safari's entry types follow the interface language, on
+// screen, when the language changes while they are shown, and in the
+// recovered page; the records keep the service's English words.
+TEST_F(RecoveryPagesTest, StatesAreShownAndRecoveredInTheUsersLanguage) {
+    StartScan();
+    ChangeLanguage(kLanguageFrench);
+    const std::map<wxString, const char*> french = {
+        {"Incoming", "Entrant"}, {"Outgoing", "Sortant"}, {"Missed", "Manqué"},
+        {"History", "Historique"}, {"Bookmark", "Signet"}, {"Reading List", "Liste de lecture"}};
+    RiGrid* grid = kind_->item_grid();
+    const struct {
+        int code;
+        int column;
+        wxString (*state)(const NkBase&);
+    } shown[] = {
+        {kKindCallHistory, 3, [](const NkBase& r) { return static_cast<const CallHistory&>(r).type; }},
+        {kKindSafari, 1, [](const NkBase& r) { return static_cast<const SafariHistory&>(r).type; }},
+    };
+    for (const auto& kind : shown) {
+        if (kind.code != kKindCallHistory) SelectKind(kind.code);
+        const RecordList& records = *device()->results[static_cast<size_t>(kind.code)];
+        ASSERT_EQ(grid->GetNumberRows(), static_cast<int>(records.size()));
+        int known = 0;
+        for (size_t row = 0; row < records.size(); ++row) {
+            const wxString english = kind.state(*records[row]);
+            EXPECT_EQ(grid->GetCellValue(static_cast<int>(row), kind.column), wxGetTranslation(english));
+            const auto word = french.find(english);
+            if (word == french.end()) continue;
+            ++known;
+            EXPECT_EQ(grid->GetCellValue(static_cast<int>(row), kind.column), wxString::FromUTF8(word->second))
+                << english;
+        }
+        EXPECT_GT(known, 0) << kind.code;
+    }
+
+    // The page of two calls, an incoming one first.
+    SelectKind(kKindCallHistory);
+    const RecordList& calls = *device()->results[kKindCallHistory];
+    int incoming = -1;
+    for (size_t i = 0; i < calls.size() && incoming < 0; ++i) {
+        if (static_cast<const CallHistory&>(*calls[i]).type == "Incoming") incoming = static_cast<int>(i);
+    }
+    ASSERT_GE(incoming, 0);
+    ClickCell(grid, incoming, 0);
+    TempDir out;
+    AnswerFolder(out.path().string());
+    ClickButton(kind_->recover_button());
+    ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+    const rapidjson::Document data = PageData(out / "Historique des appels.html");
+    ASSERT_TRUE(data.IsArray());
+    ASSERT_EQ(data.Size(), 2u);
+    EXPECT_STREQ(data[0][3].GetString(), "Type");
+    EXPECT_STREQ(data[1][3].GetString(), "Entrant");
+    EXPECT_EQ(static_cast<const CallHistory&>(*calls[static_cast<size_t>(incoming)]).type, "Incoming");
+
+    // Back in English while the calls are on screen.
+    ChangeLanguage(kLanguageEnglish);
+    EXPECT_EQ(grid->GetCellValue(incoming, 3), "Incoming");
 }
 
 // The folder dialog lets a user pick the backup itself, or a folder in it:

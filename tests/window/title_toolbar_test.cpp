@@ -138,18 +138,26 @@ TEST_F(BarsTest, DraggingTheTitleMovesTheFrameButDraggingAButtonDoesNot) {
     EXPECT_EQ(frame_->GetPosition(), after_first);
 }
 
+// The labels end where the pages below end, 10 pixels from the right edge,
+// with a gap between them, however long a language makes either.
 TEST_F(BarsTest, ToolbarButtonsMoveLeftTogetherWhenALabelGrows) {
     auto* toolbar = new VoToolbar;
     ASSERT_TRUE(toolbar->Create(wxBitmap(960, 74), panel_, 2003, wxPoint(0, 30)));
     VoBottomWordButton* home = toolbar->home_button();
     VoBottomWordButton* help = toolbar->help_button();
-    EXPECT_LE(help->GetRect().GetRight(), 960 - 2);
-    EXPECT_FALSE(home->GetRect().Intersects(help->GetRect()));
-
-    help->SetLabelAndFont("A much longer label for help", help->GetFont());
-    EXPECT_EQ(help->GetRect().GetRight() + 1, 960 - 2);
-    EXPECT_EQ(home->GetRect().GetRight() + 1, help->GetPosition().x);
-    EXPECT_EQ(home->GetPosition().y, help->GetPosition().y);
+    const int y = help->GetPosition().y;
+    const char* labels[][2] = {{"Home", "Help"},
+                               {"A much longer label for home", "Help"},
+                               {"Home", "A much longer label for help"},
+                               {"\xE3\x83\x9B\xE3\x83\xBC\xE3\x83\xA0", "\xE3\x83\x98\xE3\x83\xAB\xE3\x83\x97"}};
+    for (const auto& [home_label, help_label] : labels) {
+        home->SetLabelAndFont(wxString::FromUTF8(home_label), home->GetFont());
+        help->SetLabelAndFont(wxString::FromUTF8(help_label), help->GetFont());
+        EXPECT_EQ(help->GetRect().GetRight() + 1, 960 - 10) << help_label;
+        EXPECT_EQ(home->GetRect().GetRight() + 1, help->GetPosition().x - 6) << home_label;
+        EXPECT_EQ(home->GetPosition().y, y);
+        EXPECT_EQ(help->GetPosition().y, y);
+    }
 }
 
 TEST_F(BarsTest, HyperlinkFitsItsLabel) {

@@ -23,6 +23,11 @@ wxEND_EVENT_TABLE()
 namespace {
 constexpr int kIconSize = 48;
 constexpr int kTextLeft = 100;
+// The pages below keep this far from the window's right edge; the labels
+// end where they end.
+constexpr int kRightMargin = 10;
+// Between two labels wider than their icons ("Startseite", "Hilfe").
+constexpr int kButtonGap = 6;
 }  // namespace
 
 bool VoToolbar::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
@@ -46,7 +51,8 @@ bool VoToolbar::Create(const wxBitmap& background, wxWindow* parent, wxWindowID 
     help_button_ = AddButton(kHelpId, first + wxPoint(home_button_->GetSize().x, 0), gap,
                              theme_image::kHelpNormal, theme_image::kHelpCurrent,
                              theme_image::kHelpPressed);
-    help_button_->Bind(wxEVT_SIZE, &VoToolbar::OnLastButtonSize, this);
+    home_button_->Bind(wxEVT_SIZE, &VoToolbar::OnButtonSize, this);
+    help_button_->Bind(wxEVT_SIZE, &VoToolbar::OnButtonSize, this);
     SetLabels();
     return true;
 }
@@ -77,17 +83,19 @@ void VoToolbar::RefreshLabels() {
     Update();
 }
 
-void VoToolbar::OnLastButtonSize(wxSizeEvent& event) {
-    // Longer labels after a language change must not run off the band.
+void VoToolbar::OnButtonSize(wxSizeEvent& event) {
+    PlaceButtons();
+    event.Skip();
+}
+
+void VoToolbar::PlaceButtons() {
+    // From the right end, as the labels' widths change with the language: a
+    // long label neither runs off the band nor meets its neighbour.
     const wxRect home = home_button_->GetRect();
     const wxRect help = help_button_->GetRect();
-    const int width = GetClientSize().x;
-    if (home.Intersects(help) || width < help.GetRight() + 1 + 2) {
-        const int help_x = width - help.width - 2;
-        help_button_->Move(help_x, help.y);
-        home_button_->Move(help_x - home.width, home.y);
-    }
-    event.Skip();
+    const int help_x = GetClientSize().x - kRightMargin - help.width;
+    help_button_->Move(help_x, help.y);
+    home_button_->Move(help_x - kButtonGap - home.width, home.y);
 }
 
 void VoToolbar::OnPaint(wxPaintEvent&) {

@@ -32,7 +32,9 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnHome(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
-    void OnLastButtonSize(wxSizeEvent& event);
+    void OnButtonSize(wxSizeEvent& event);
+    // Puts the buttons side by side at the band's right end.
+    void PlaceButtons();
 
     wxBitmap background_;
     int background_width_ = 0;

@@ -11,12 +11,12 @@ namespace {
 namespace field = record_field;
 
 ItemColumn Column(const RecordField& shown, int width) {
-    return {shown.label, width, false, shown.text};
+    return {shown.label, width, false, shown.text, shown.holds_value_word};
 }
 
 // Takes the grid's width less `others_width`.
 ItemColumn FillingColumn(const RecordField& shown, int others_width) {
-    return {shown.label, others_width, true, shown.text};
+    return {shown.label, others_width, true, shown.text, shown.holds_value_word};
 }
 
 wxString Others(const NkBase&) { return "..."; }
@@ -68,3 +68,8 @@ const KindView* Views() {
 }  // namespace
 
 const KindView& KindViewOf(int code) { return Views()[IsKindCode(code) ? code : 0]; }
+
+wxString ItemColumn::ShownValue(const NkBase& record) const {
+    if (!holds_value_word) return value(record);
+    return TranslatedRecordValue(value(record), [](const char* english) { return wxGetTranslation(english); });
+}

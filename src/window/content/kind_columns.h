@@ -15,8 +15,11 @@ struct ItemColumn {
     int width;          // pixels; with `fills` set: the grid width minus this
     bool fills;
     wxString (*value)(const NkBase& record);
+    bool holds_value_word = false;  // see RecordField
 
     int WidthIn(int grid_width) const { return fills ? grid_width - width : width; }
+    // The cell's text, its value word in the interface language.
+    wxString ShownValue(const NkBase& record) const;
 };
 
 struct KindView {

@@ -151,7 +151,10 @@ void VoRecoveryKindWindow::SetTexts(bool initial) {
     if (initial) kind_tree_->Unselect();
 
     const int shown = current_item_.IsOk() ? KindOfItem(current_item_) : -1;
-    if (HasItemColumns(shown)) SetColumns(shown);
+    if (HasItemColumns(shown)) {
+        SetColumns(shown);
+        if (!initial) ShowValueWords(shown);
+    }
 }
 
 void VoRecoveryKindWindow::RefreshTexts() {

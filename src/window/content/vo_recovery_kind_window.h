@@ -107,6 +107,9 @@ private:
     void SetupThumbnailGrid(RiGrid* grid);
     void SetColumns(int code);
     void FillKind(int code);
+    // Writes the value words of the kind on screen again, in the language
+    // now in use.
+    void ShowValueWords(int code);
     void AddItemRow(const wxArrayString& values);
     VoPhotoCheckCellRender* CheckOf(RiGrid* grid, int row, int col) const;
     // Calls `visit` with the index and check box of every item on screen.

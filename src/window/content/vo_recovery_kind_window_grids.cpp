@@ -13,6 +13,8 @@
 
 #include <wx/checkbox.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int kItemColumns = 10;  // enough for the kind with the most columns
 constexpr int kPhotoColumnWidth = 112;
@@ -28,6 +30,9 @@ wxString OneLine(const wxString& text) {
     line.Replace("\r", " ");
     return line;
 }
+
+// An empty cell holds a blank, as the grid draws nothing for "".
+wxString CellText(const wxString& value) { return value.empty() ? wxString(" ") : OneLine(value); }
 }  // namespace
 
 void VoRecoveryKindWindow::SetupItemGrid(RiGrid* grid) {
@@ -80,7 +85,7 @@ void VoRecoveryKindWindow::FillKind(int code) {
     wxArrayString values;
     for (const std::unique_ptr<NkBase>& record : *current_records_) {
         values.clear();
-        for (const ItemColumn& column : columns) values.Add(column.value(*record));
+        for (const ItemColumn& column : columns) values.Add(column.ShownValue(*record));
         AddItemRow(values);
     }
     item_grid_->EndBatch();
@@ -96,9 +101,24 @@ void VoRecoveryKindWindow::AddItemRow(const wxArrayString& values) {
     item_grid_->SetCellRenderer(row, 0, check);
     item_grid_->SetCellValue(row, 0, " ");
     for (size_t col = 1; col < values.size(); ++col) {
-        item_grid_->SetCellValue(row, static_cast<int>(col),
-                                 values[col].empty() ? wxString(" ") : OneLine(values[col]));
+        item_grid_->SetCellValue(row, static_cast<int>(col), CellText(values[col]));
     }
+}
+
+void VoRecoveryKindWindow::ShowValueWords(int code) {
+    if (!current_records_) return;
+    const std::vector<ItemColumn>& columns = KindViewOf(code).columns;
+    const size_t rows = std::min(current_records_->size(), static_cast<size_t>(item_grid_->GetNumberRows()));
+    item_grid_->BeginBatch();
+    // Column 0 holds the check box and the record's own name, never a word.
+    for (size_t col = 1; col < columns.size(); ++col) {
+        if (!columns[col].holds_value_word) continue;
+        for (size_t row = 0; row < rows; ++row) {
+            item_grid_->SetCellValue(static_cast<int>(row), static_cast<int>(col),
+                                     CellText(columns[col].ShownValue(*(*current_records_)[row])));
+        }
+    }
+    item_grid_->EndBatch();
 }
 
 VoPhotoCheckCellRender* VoRecoveryKindWindow::CheckOf(RiGrid* grid, int row, int col) const {
