@@ -44,4 +44,6 @@ wxString ProductInfo::GetFilesDir() { return GetDataDir(" files"); }
 
 wxString ProductInfo::GetLanguageFilePath() { return GetFilesDir() + "/language.txt"; }
 
+wxString ProductInfo::GetOpenedFoldersFilePath() { return GetFilesDir() + "/opened-folders.txt"; }
+
 wxString ProductInfo::GetOptionFilePath() { return AppUtil::GetInstallDir() + "/option.cfg"; }

@@ -19,6 +19,8 @@ public:
     static wxString GetDataDir(const wxString& suffix);
     static wxString GetFilesDir();
     static wxString GetLanguageFilePath();
+    // The backup folders the user opened, beside the language file.
+    static wxString GetOpenedFoldersFilePath();
     static wxString GetOptionFilePath();
 
     // GetDataDir below a given documents folder; GetDataDir uses it with the
