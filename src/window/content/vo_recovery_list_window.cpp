@@ -124,7 +124,7 @@ void VoRecoveryListWindow::ShowEmptyHint() {
         empty_hint_->SetForegroundColour(wxColour(80, 96, 104));
     }
     empty_hint_->SetLabel(_("No backup was found on this computer. Back up your device with "
-                            "iTunes or Finder, then start this program again."));
+                            "iTunes or Finder, or choose the folder of a backup with Open Folder..."));
     empty_hint_->Wrap(area.x * 3 / 4);
     const wxSize size = empty_hint_->GetBestSize();
     empty_hint_->SetSize((area.x - size.x) / 2, area.y / 3, size.x, size.y);
