@@ -53,6 +53,16 @@ struct RecoveryService {
     // Stops an UnlockBackup of the entry running on another thread (which
     // then answers kBackupUnlockCancelled) within a moment.
     void (*CancelUnlock)(BackupEntry* entry);
+    // Adds the backups of a folder (a backup folder, or a folder of backup
+    // folders one level down) after those ListBackups gives; a backup listed
+    // already keeps its place. Answers the first of the folder's backups
+    // (newest first), or null when it holds none.
+    BackupEntry* (*OpenBackupFolder)(const char* folder);
+    // What the backup list tells about one backup: a libplist dictionary of
+    // "model", "ios_version", "phone_number" (strings, empty when unknown),
+    // "size_on_disk" (bytes, counted once per run) and "encrypted" (bool);
+    // null for an entry of no list of this service. The caller frees it.
+    plist_t (*GetBackupDetails)(BackupEntry* entry);
 };
 
 RecoveryService* CreateDataRecoveryService();

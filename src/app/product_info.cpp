@@ -90,4 +90,6 @@ wxString ProductInfo::GetLanguageFilePath() {
     return dir + "/" + kLanguageFileName;
 }
 
+wxString ProductInfo::GetOpenedFoldersFilePath() { return GetFilesDir() + "/opened-folders.txt"; }
+
 wxString ProductInfo::GetOptionFilePath() { return AppUtil::GetInstallDir() + "/option.cfg"; }

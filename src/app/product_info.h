@@ -23,6 +23,8 @@ public:
     // GetFilesDir()/language.txt; one left in the folder earlier versions
     // used is moved there first.
     static wxString GetLanguageFilePath();
+    // The backup folders the user opened, beside the language file.
+    static wxString GetOpenedFoldersFilePath();
     static wxString GetOptionFilePath();
 
     // The program's folder in a given per-user data folder, created with its

@@ -5,6 +5,7 @@
 #include "domain/plist_fields.h"
 #include "domain/task_group.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -148,6 +149,15 @@ void DeliverKind(Device* device, wxEvtHandler* target, int code,
     PostNotificationWith<RecordList>(target, code, records.release());
 }
 
+std::unique_ptr<Device> MakeDevice(BackupEntry* entry) {
+    auto device = std::make_unique<Device>();
+    device->entry = entry;
+    device->name = wxString::FromUTF8(entry->name ? entry->name : "");
+    device->backup_date = wxString::FromUTF8(entry->backup_date ? entry->backup_date : "");
+    device->serial = wxString::FromUTF8(entry->serial ? entry->serial : "");
+    return device;
+}
+
 }  // namespace
 
 RecoveryService* DomainIB::GetService() { return g_service; }
@@ -161,15 +171,23 @@ RecoveryService* DomainIB::SetService(RecoveryService* service) {
 std::vector<std::unique_ptr<Device>> DomainIB::GetBackupDevices() {
     std::vector<std::unique_ptr<Device>> devices;
     if (!g_service || !g_service->ListBackups) return devices;
-    for (BackupEntry* entry = g_service->ListBackups(); entry; entry = entry->next) {
-        auto device = std::make_unique<Device>();
-        device->entry = entry;
-        device->name = wxString::FromUTF8(entry->name ? entry->name : "");
-        device->backup_date = wxString::FromUTF8(entry->backup_date ? entry->backup_date : "");
-        device->serial = wxString::FromUTF8(entry->serial ? entry->serial : "");
-        devices.push_back(std::move(device));
-    }
+    for (BackupEntry* entry = g_service->ListBackups(); entry; entry = entry->next)
+        devices.push_back(MakeDevice(entry));
     return devices;
+}
+
+BackupEntry* DomainIB::OpenBackupFolder(const wxString& folder,
+                                        std::vector<std::unique_ptr<Device>>* devices) {
+    if (!g_service || !g_service->ListBackups || !g_service->OpenBackupFolder) return nullptr;
+    BackupEntry* first = g_service->OpenBackupFolder(folder.utf8_str());
+    if (!first) return nullptr;
+    // The service appends; whatever it holds that the page does not is new.
+    for (BackupEntry* entry = g_service->ListBackups(); entry; entry = entry->next) {
+        const bool known = std::any_of(devices->begin(), devices->end(),
+                                       [entry](const auto& device) { return device->entry == entry; });
+        if (!known) devices->push_back(MakeDevice(entry));
+    }
+    return first;
 }
 
 void DomainIB::ScanBackup(void* user_data) {

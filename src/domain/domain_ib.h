@@ -12,6 +12,7 @@
 
 #include "tool/nk_tool.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ struct UnlockParam {
     ~UnlockParam();
 };
 
+// What the backup list tells about the selected backup.
+struct BackupDetails {
+    bool known = false;  // false when the service could not tell
+    wxString model;         // "iPhone14,2"
+    wxString ios_version;   // "17.4"
+    wxString phone_number;  // empty when the device has none
+    std::uint64_t size_on_disk = 0;
+    bool encrypted = false;
+};
+
 class DomainIB {
 public:
     virtual ~DomainIB() = default;
@@ -54,6 +65,15 @@ public:
 
     // One new Device per backup on the computer, in the service's order.
     static std::vector<std::unique_ptr<Device>> GetBackupDevices();
+    // Adds the backups of a folder the user chose (a backup, or a folder of
+    // backups) to the service's list, and to `devices` a new Device for each
+    // listed backup it has none for yet. Answers the first of the folder's
+    // backups; null when the folder holds none.
+    static BackupEntry* OpenBackupFolder(const wxString& folder,
+                                         std::vector<std::unique_ptr<Device>>* devices);
+    // What Info.plist and Manifest.plist tell about the backup, and its size
+    // on the disk (the first call for a backup walks its folder).
+    static BackupDetails GetBackupDetails(const Device& device);
 
     // Task bodies (TaskThread functions); each takes a TaskParam it deletes.
     // The scan queues one notification per kind, in a fixed order; the

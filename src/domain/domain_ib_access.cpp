@@ -1,12 +1,34 @@
-// What the program asks of a backup besides its records: whether it waits
-// for a password, unlocking it, and the bytes of its media files.
+// What the program asks of a backup besides its records: what it is,
+// whether it waits for a password, unlocking it, and the bytes of its media
+// files.
 #include "domain/domain_ib.h"
 
 #include "domain/notification.h"
+#include "domain/plist_fields.h"
 
 #include <openssl/crypto.h>
 
 UnlockParam::~UnlockParam() { OPENSSL_cleanse(&password[0], password.size()); }
+
+BackupDetails DomainIB::GetBackupDetails(const Device& device) {
+    BackupDetails details;
+    RecoveryService* service = GetService();
+    if (!service || !service->GetBackupDetails || !device.entry) return details;
+    UniquePlist dict(service->GetBackupDetails(device.entry));
+    if (!dict || plist_get_node_type(dict.get()) != PLIST_DICT) return details;
+    details.known = true;
+    details.model = TextOf(plist_dict_get_item(dict.get(), "model"));
+    details.ios_version = TextOf(plist_dict_get_item(dict.get(), "ios_version"));
+    details.phone_number = TextOf(plist_dict_get_item(dict.get(), "phone_number"));
+    details.size_on_disk = static_cast<std::uint64_t>(ReadNumber(dict.get(), "size_on_disk"));
+    plist_t encrypted = plist_dict_get_item(dict.get(), "encrypted");
+    if (encrypted && plist_get_node_type(encrypted) == PLIST_BOOLEAN) {
+        uint8_t value = 0;
+        plist_get_bool_val(encrypted, &value);
+        details.encrypted = value != 0;
+    }
+    return details;
+}
 
 int DomainIB::GetLockState(const Device& device) {
     RecoveryService* service = GetService();

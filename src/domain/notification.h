@@ -12,6 +12,7 @@ enum NotificationId : int {
     kNotifyThumbnailsDone = 12,  // thumbnail loading has finished
     kNotifyExportDone = 13,      // the export has finished
     kNotifyUnlockDone = 14,      // an unlock has ended; the int is its result
+    kNotifyTaskEnded = 15,       // a task of the page's group has returned
 };
 
 // Queues a wxEVT_THREAD event with the identifier to the target, carrying a

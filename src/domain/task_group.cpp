@@ -3,8 +3,9 @@
 #include <system_error>
 
 namespace {
-// The group whose task runs on this thread, if any.
+// The group whose task runs on this thread, if any, and its stop request.
 thread_local const TaskGroup* t_group = nullptr;
+thread_local const std::atomic<bool>* t_stop_asked = nullptr;
 }  // namespace
 
 TaskGroup::~TaskGroup() { StopAndWait(); }
@@ -25,9 +26,13 @@ bool TaskGroup::Start(void* user_data, TaskFunction run) {
 
 void TaskGroup::Run(Task* task, void* user_data, TaskFunction run) {
     t_group = this;
+    t_stop_asked = &task->stop_asked;
     if (run) run(user_data);
-    std::lock_guard<std::mutex> lock(mutex_);
-    task->ended = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        task->ended = true;
+    }
+    if (ended_notice_) ended_notice_();
 }
 
 void TaskGroup::JoinEnded() {
@@ -53,4 +58,18 @@ void TaskGroup::StopAndWait() {
     for (Task& task : running) task.thread.join();
 }
 
-bool TaskGroup::StopRequested() { return t_group && t_group->stopping_; }
+void TaskGroup::StopRunning() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Task& task : tasks_) task.stop_asked = true;
+}
+
+bool TaskGroup::AllEnded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Task& task : tasks_)
+        if (!task.ended) return false;
+    return true;
+}
+
+bool TaskGroup::StopRequested() {
+    return t_group && (t_group->stopping_ || (t_stop_asked && *t_stop_asked));
+}

@@ -9,6 +9,7 @@
 #include "domain/task_thread.h"
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,17 @@ public:
     void StopAndWait();
     bool stopped() const { return stopping_; }
 
+    // Asks the tasks running now to stop at their next step, without waiting;
+    // tasks started later run as usual. Their owner learns that they have
+    // ended through the notice.
+    void StopRunning();
+    // Whether every task started has ended (returned from its function).
+    bool AllEnded();
+    // Called on a task's thread once its function has returned and AllEnded
+    // counts it as ended; typically queues an event. Set before the first
+    // Start.
+    void SetEndedNotice(std::function<void()> notice) { ended_notice_ = std::move(notice); }
+
     // Inside a task: whether its group asks it to stop. False on any thread
     // that is not a task of a group.
     static bool StopRequested();
@@ -43,6 +55,7 @@ private:
     struct Task {
         std::thread thread;
         bool ended = false;
+        std::atomic<bool> stop_asked{false};
     };
 
     void Run(Task* task, void* user_data, TaskFunction run);
@@ -53,6 +66,7 @@ private:
     std::list<Task> tasks_;
     std::atomic<bool> stopping_{false};
     bool no_room_ = false;
+    std::function<void()> ended_notice_;
 };
 
 #endif

@@ -34,12 +34,6 @@ std::vector<std::string> SplitList(const std::string& list) {
     return parts;
 }
 
-std::string Canonical(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::canonical(folder, error);
-    return error ? folder : path.generic_string();
-}
-
 // The backup folders that one entry of the search list names.
 std::vector<std::string> BackupFoldersIn(const std::string& entry) {
     if (IsBackupFolder(entry)) return {entry};
@@ -83,12 +77,18 @@ std::vector<std::string> UsualBackupPlaces() {
     return places;
 }
 
+std::string CanonicalFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::canonical(folder, error);
+    return error ? folder : path.generic_string();
+}
+
 std::vector<std::string> ListBackupFolders(const std::vector<std::string>& search_list) {
     std::vector<std::string> folders;
     std::set<std::string> seen;
     for (const std::string& entry : search_list) {
         for (std::string& folder : BackupFoldersIn(entry)) {
-            if (seen.insert(Canonical(folder)).second) folders.push_back(std::move(folder));
+            if (seen.insert(CanonicalFolder(folder)).second) folders.push_back(std::move(folder));
         }
     }
     return folders;

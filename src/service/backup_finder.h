@@ -18,6 +18,10 @@ std::vector<std::string> BackupSearchList();
 // Where iTunes and Finder keep backups, whatever QUILLORY_BACKUP_PATH says.
 std::vector<std::string> UsualBackupPlaces();
 
+// The folder's path with links and dots resolved, to tell two spellings of
+// one folder apart from two folders; the path as given when it cannot be.
+std::string CanonicalFolder(const std::string& folder);
+
 // The backup folders of the search list, each once, in list order.
 std::vector<std::string> ListBackupFolders(const std::vector<std::string>& search_list);
 

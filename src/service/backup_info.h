@@ -1,5 +1,6 @@
 // What the top-level property lists of a backup folder tell: the device,
-// the backup date and whether the backup is encrypted.
+// the backup date, whether the backup is encrypted, and the facts the
+// backup list shows about the selected backup.
 #ifndef QUILLORY_SERVICE_BACKUP_INFO_H
 #define QUILLORY_SERVICE_BACKUP_INFO_H
 
@@ -14,6 +15,9 @@ struct BackupInfo {
     std::string serial;
     std::optional<double> backup_date;  // Unix seconds
     bool encrypted = false;
+    std::string model;         // "iPhone 13 Pro" when the backup names it, else "iPhone14,2"
+    std::string ios_version;   // "17.4"
+    std::string phone_number;  // empty when the device has none
     // False when Info.plist is there but cannot be read: the backup is
     // listed under its folder's name, and opening it is refused.
     bool readable = true;

@@ -7,6 +7,7 @@
 #include "service/backup_source.h"
 #include "service/cancel_switch.h"
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -21,6 +22,9 @@ struct BackupPrivate {
     std::string name;
     std::string backup_date;
     std::string serial;
+    // Walking a large backup takes a while: counted once, when first asked.
+    std::once_flag size_counted;
+    std::uint64_t size_on_disk = 0;
     BackupEntry entry{};  // points at the texts above and at this object
 };
 

@@ -7,6 +7,7 @@
 #include "service/backup_entry_unlock.h"
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
+#include "service/backup_size.h"
 #include "service/core_dumps.h"
 #include "service/known_backups.h"
 #include "service/kind_readers.h"
@@ -43,23 +44,62 @@ struct ServiceState {
 // The one service of the process, as the contract's single pointer implies.
 ServiceState* g_service = nullptr;
 
+// Chains the entries in list order; the mutex is held.
+void LinkEntries() {
+    auto& backups = g_service->backups;
+    for (size_t i = 0; i < backups.size(); ++i)
+        backups[i]->entry.next = i + 1 < backups.size() ? &backups[i + 1]->entry : nullptr;
+}
+
+// Finds the backups of the search list on first use; the mutex is held.
+void ListOnce() {
+    if (g_service->listed) return;
+    g_service->listed = true;
+    try {
+        for (service::BackupInfo& info : service::FindBackups(service::BackupSearchList())) {
+            g_service->backups.push_back(std::make_unique<BackupPrivate>(std::move(info)));
+        }
+    } catch (...) {
+        // Out of memory while listing: keep what was found.
+    }
+    LinkEntries();
+}
+
 BackupEntry* ListBackups() {
     if (!g_service) return nullptr;
     std::lock_guard<std::mutex> lock(g_service->mutex);
-    if (!g_service->listed) {
-        g_service->listed = true;
-        try {
-            for (service::BackupInfo& info : service::FindBackups(service::BackupSearchList())) {
-                g_service->backups.push_back(std::make_unique<BackupPrivate>(std::move(info)));
-            }
-        } catch (...) {
-            // Out of memory while listing: keep what was found.
-        }
-        for (size_t i = 0; i + 1 < g_service->backups.size(); ++i) {
-            g_service->backups[i]->entry.next = &g_service->backups[i + 1]->entry;
-        }
-    }
+    ListOnce();
     return g_service->backups.empty() ? nullptr : &g_service->backups.front()->entry;
+}
+
+BackupEntry* OpenBackupFolder(const char* folder) {
+    if (!g_service || !folder || !*folder) return nullptr;
+    BackupEntry* first = nullptr;
+    try {
+        // Read before taking the lock: the folder may hold many backups.
+        std::vector<service::BackupInfo> found = service::FindBackups({folder});
+        std::lock_guard<std::mutex> lock(g_service->mutex);
+        ListOnce();
+        std::vector<std::string> listed;
+        for (const auto& backup : g_service->backups)
+            listed.push_back(service::CanonicalFolder(backup->source.info().folder));
+        for (service::BackupInfo& info : found) {
+            const std::string canonical = service::CanonicalFolder(info.folder);
+            size_t index = 0;
+            while (index < listed.size() && listed[index] != canonical) ++index;
+            if (index == listed.size()) {
+                g_service->backups.push_back(std::make_unique<BackupPrivate>(std::move(info)));
+                listed.push_back(canonical);
+            }
+            if (!first) first = &g_service->backups[index]->entry;
+        }
+        LinkEntries();
+    } catch (...) {
+        // Out of memory: what was added before stays, chained.
+        std::lock_guard<std::mutex> lock(g_service->mutex);
+        LinkEntries();
+    }
+    return first;
 }
 
 void Reserved() {}
@@ -94,6 +134,32 @@ FILE* OpenBackupFile(BackupEntry* entry, const char* path) { return OpenBackupEn
 
 void CancelUnlock(BackupEntry* entry) { CancelBackupEntryUnlock(FindBackup(entry)); }
 
+// A property-list text is shown on one line: a damaged Info.plist must not
+// bring a page of text or broken UTF-8 with it.
+plist_t ShortText(const std::string& text) {
+    constexpr size_t kLongest = 64;
+    return plist_new_string(service::RepairUtf8(std::string_view(text).substr(0, kLongest)).c_str());
+}
+
+plist_t GetBackupDetails(BackupEntry* entry) {
+    BackupPrivate* backup = FindBackup(entry);
+    if (!backup) return nullptr;
+    try {
+        const service::BackupInfo& info = backup->source.info();
+        std::call_once(backup->size_counted,
+                       [&] { backup->size_on_disk = service::BackupSizeOnDisk(info.folder); });
+        plist_t details = plist_new_dict();
+        plist_dict_set_item(details, "model", ShortText(info.model));
+        plist_dict_set_item(details, "ios_version", ShortText(info.ios_version));
+        plist_dict_set_item(details, "phone_number", ShortText(info.phone_number));
+        plist_dict_set_item(details, "size_on_disk", plist_new_uint(backup->size_on_disk));
+        plist_dict_set_item(details, "encrypted", plist_new_bool(info.encrypted));
+        return details;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> service::KnownBackupFolders() {
@@ -118,6 +184,8 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         g_service->table.UnlockBackup = &UnlockBackup;
         g_service->table.OpenBackupFile = &OpenBackupFile;
         g_service->table.CancelUnlock = &CancelUnlock;
+        g_service->table.OpenBackupFolder = &OpenBackupFolder;
+        g_service->table.GetBackupDetails = &GetBackupDetails;
     }
     return &g_service->table;
 }

@@ -59,3 +59,33 @@ TEST(TaskGroupTest, NoStopIsRequestedOutsideAGroupsTask) {
     std::thread([&] { asked = TaskGroup::StopRequested(); }).join();
     EXPECT_FALSE(asked);
 }
+
+// Back during a scan: the tasks running are asked to stop, the owner hears
+// of each end, and the group goes on starting new tasks.
+TEST(TaskGroupTest, StopRunningStopsTodaysTasksAndTellsTheirEnd) {
+    TaskGroup group;
+    std::atomic<int> notices{0};
+    group.SetEndedNotice([&] { ++notices; });
+    Worker first, second;
+    ASSERT_TRUE(group.Start(&first, &WorkUntilStopped));
+    ASSERT_TRUE(group.Start(&second, &WorkUntilStopped));
+    while (!first.started || !second.started) std::this_thread::yield();
+    EXPECT_FALSE(group.AllEnded());
+
+    group.StopRunning();
+    while (notices < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Each notice comes after its task's last step, once it counts as ended.
+    EXPECT_TRUE(first.ended);
+    EXPECT_TRUE(second.ended);
+    EXPECT_TRUE(group.AllEnded());
+    EXPECT_FALSE(group.stopped());
+
+    Worker later;
+    ASSERT_TRUE(group.Start(&later, &WorkUntilStopped));
+    while (!later.started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(later.saw_stop);  // the earlier request was not for it
+    group.StopAndWait();
+    EXPECT_TRUE(later.ended);
+    EXPECT_EQ(notices, 3);
+}

@@ -50,6 +50,34 @@ TEST_F(CliTest, ListsAndDumpsAsJson) {
     unsetenv("TMPDIR");
 }
 
+// A folder in no usual place, as `idevicebackup2 backup DIR` leaves one: its
+// backups come after those found; a folder without any is an error.
+TEST_F(CliTest, ListsTheBackupsOfAFolderGivenToIt) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    MakeBackup("usual/A", options);
+    options.ios = 12;
+    MakeBackup("elsewhere/00008020-000C1D2E3F405162", options);
+    const std::string out = root() + "/out.json", err = root() + "/err.txt";
+    setenv("QUILLORY_BACKUP_PATH", (root() + "/usual").c_str(), 1);
+
+    ASSERT_EQ(RunCli("list --folder " + root() + "/elsewhere", out, err), 0) << ReadFile(err);
+    rapidjson::Document list;
+    list.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(list.IsArray());
+    ASSERT_EQ(list.Size(), 2u);
+    EXPECT_STREQ(list[0]["serial"].GetString(), "QS1700000001");
+    EXPECT_STREQ(list[1]["serial"].GetString(), "QS1200000001");
+
+    EXPECT_EQ(RunCli("list --folder " + root() + "/usual/A/..", out, err), 0);
+    list.Parse(ReadFile(out).c_str());
+    EXPECT_EQ(list.Size(), 1u);  // listed already: once
+
+    EXPECT_EQ(RunCli("list --folder " + temp_root(), out, err), 1);
+    EXPECT_NE(ReadFile(err).find("holds no backup"), std::string::npos) << ReadFile(err);
+    unsetenv("QUILLORY_BACKUP_PATH");
+}
+
 TEST_F(CliTest, DumpsEveryKindWithTheServicesKeys) {
     sample::SampleOptions options;
     options.bulk_messages = 0;

@@ -1,5 +1,5 @@
 // quillory-cli: the recovery service from the command line.
-//   quillory-cli list                     the backups found, as JSON
+//   quillory-cli list [--folder DIR]      the backups found (and those of DIR), as JSON
 //   quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND
 //                                         the records of one kind, as JSON
 //   quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT [--items 1,5,9]
@@ -35,7 +35,7 @@ static_assert(std::size(kKindNames) == kKindCount, "one name per kind code");
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: quillory-cli list\n"
+                 "usage: quillory-cli list [--folder DIR]   (DIR: a backup or a folder of backups)\n"
                  "       quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND\n"
                  "       quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT\n"
                  "                    [--items N,N,...]   (1-based, in the order of dump; default all)\n"
@@ -68,10 +68,23 @@ struct Service {
     RecoveryService* table;
 };
 
-int List() {
+// The backups found, then those of `folder` (a backup or a folder of
+// backups in no usual place) when it is given.
+int List(const char* folder) {
     Service service;
+    BackupEntry* first = service.table->ListBackups();
+    if (folder) {
+        BackupEntry* opened = service.table->OpenBackupFolder(folder);
+        if (!opened) {
+            std::fprintf(stderr, "quillory-cli: %s holds no backup (a folder with Info.plist and "
+                                 "Manifest.db or Manifest.mbdb, or a folder of such folders)\n",
+                         folder);
+            return 1;
+        }
+        if (!first) first = opened;
+    }
     plist_t list = plist_new_array();
-    for (BackupEntry* entry = service.table->ListBackups(); entry; entry = entry->next) {
+    for (BackupEntry* entry = first; entry; entry = entry->next) {
         plist_t item = plist_new_dict();
         plist_dict_set_item(item, "name", plist_new_string(entry->name));
         plist_dict_set_item(item, "backup_date", plist_new_string(entry->backup_date));
@@ -200,7 +213,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!words.empty() && words[0] == "carve") return CarveCommand(words);
-    if (words.size() == 1 && words[0] == "list") return List();
+    if (words.size() == 1 && words[0] == "list") return List(nullptr);
+    if (words.size() == 3 && words[0] == "list" && words[1] == "--folder") return List(words[2].c_str());
     if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file);
     if ((words.size() == 4 || words.size() == 6) && words[0] == "export")
         return Export(words, password_file);

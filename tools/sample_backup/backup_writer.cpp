@@ -235,6 +235,8 @@ void BackupWriter::WritePlists(const DeviceFacts& device) const {
     plist_dict_set_item(info.get(), "Display Name", plist_new_string(device.device_name.c_str()));
     plist_dict_set_item(info.get(), "GUID", plist_new_string("5A3D7F1E0C2B4A69"));
     plist_dict_set_item(info.get(), "Last Backup Date", CocoaDate(device.backup_date));
+    if (!device.phone_number.empty())
+        plist_dict_set_item(info.get(), "Phone Number", plist_new_string(device.phone_number.c_str()));
     plist_dict_set_item(info.get(), "Product Type", plist_new_string(device.product_type.c_str()));
     plist_dict_set_item(info.get(), "Product Version", plist_new_string(device.product_version.c_str()));
     plist_dict_set_item(info.get(), "Serial Number", plist_new_string(device.serial.c_str()));

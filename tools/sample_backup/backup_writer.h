@@ -25,6 +25,7 @@ struct DeviceFacts {
     std::string product_version = "17.4";
     std::string product_type = "iPhone14,2";
     std::string build_version = "21E219";
+    std::string phone_number;  // iPods and iPads have none: written only when set
     double backup_date = 1700000000;  // Unix seconds
     bool encrypted = false;           // Manifest.plist says so; EncryptWith encrypts
 };

@@ -1,4 +1,5 @@
 // make-sample-backup OUT [--ios N] [--scale small|large|N] [--seed S] [--password P [--fast-kdf]]
+//                        [--phone NUMBER]
 // Writes a sample backup folder for trying the program and measuring it.
 #include "sample_backup.h"
 
@@ -11,14 +12,15 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: make-sample-backup OUT [--ios N] [--scale small|large|N] [--seed S]\n"
-                 "                          [--password P [--fast-kdf]] [--encrypted]\n"
+                 "                          [--password P [--fast-kdf]] [--encrypted] [--phone NUMBER]\n"
                  "  OUT         the backup folder to write\n"
                  "  --ios       iOS version 5 to 18 (default 17); 10 and later use Manifest.db\n"
                  "  --scale     small (default), large, or a number of messages\n"
                  "  --seed      seed of the generated records (default 1)\n"
                  "  --password  encrypt the backup under this password, as iTunes does\n"
                  "  --fast-kdf  tiny key-derivation counts (for tests) instead of the real ones\n"
-                 "  --encrypted only mark the backup encrypted, leaving it readable\n");
+                 "  --encrypted only mark the backup encrypted, leaving it readable\n"
+                 "  --phone     the phone number Info.plist gives (default none)\n");
     return 2;
 }
 
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
             options.encrypted = true;
         } else if (arg == "--password" && has_value && argv[i + 1][0] != '\0') {
             options.password = argv[++i];
+        } else if (arg == "--phone" && has_value && argv[i + 1][0] != '\0') {
+            options.phone_number = argv[++i];
         } else if (arg == "--fast-kdf") {
             options.fast_kdf = true;
         } else if (!arg.empty() && arg[0] != '-' && out.empty()) {

@@ -40,6 +40,13 @@ DeviceFacts MakeDeviceFacts(const SampleOptions& options, double base_date) {
     device.serial = options.serial.empty() ? serial : options.serial;
     device.udid = BackupWriter::FileId("udid", device.serial);
     device.product_version = std::to_string(options.ios) + ".1";
+    // A phone of the generation, as the backup list shows its model.
+    device.product_type = options.ios <= 6    ? "iPhone4,1"
+                          : options.ios <= 9  ? "iPhone8,1"
+                          : options.ios <= 12 ? "iPhone11,2"
+                          : options.ios <= 15 ? "iPhone13,2"
+                                              : "iPhone14,2";
+    device.phone_number = options.phone_number;
     device.backup_date = options.backup_date > 0 ? options.backup_date : base_date + 86400;
     device.encrypted = options.encrypted || !options.password.empty();
     return device;

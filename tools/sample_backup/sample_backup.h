@@ -21,6 +21,7 @@ struct SampleOptions {
     std::string device_name;          // default "Sample iPhone iOS N"
     std::string serial;               // default derived from ios and seed
     double backup_date = 0;           // Unix seconds; default derived from ios
+    std::string phone_number;         // written to Info.plist when not empty
     bool encrypted = false;           // mark the backup encrypted in Manifest.plist, nothing more
     // Non-empty: an encrypted backup under this password, as iTunes writes
     // it. iOS 11 and later get the keybag of iOS 10.2 and later.

@@ -1,5 +1,6 @@
 #include "window/content/vo_recovery_kind_window.h"
 
+#include "app/product_info.h"
 #include "domain/domain_ib.h"
 #include "domain/notification.h"
 #include "window/base/face_file.h"
@@ -18,6 +19,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
+#include <wx/msgdlg.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryKindWindow, wxControl);
 
@@ -38,6 +40,7 @@ wxBEGIN_EVENT_TABLE(VoRecoveryKindWindow, wxControl)
     EVT_THREAD(kNotifyThumbnailBatch, VoRecoveryKindWindow::OnThumbnailBatch)
     EVT_THREAD(kNotifyThumbnailsDone, VoRecoveryKindWindow::OnThumbnailsDone)
     EVT_THREAD(kNotifyExportDone, VoRecoveryKindWindow::OnExportDone)
+    EVT_THREAD(kNotifyTaskEnded, VoRecoveryKindWindow::OnTaskEnded)
     EVT_TREE_SEL_CHANGED(VoRecoveryKindWindow::kTreeId, VoRecoveryKindWindow::OnKindSelected)
     EVT_CHECKBOX(VoRecoveryKindWindow::kCheckAllId, VoRecoveryKindWindow::OnCheckAll)
 wxEND_EVENT_TABLE()
@@ -118,6 +121,9 @@ bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, 
     for (int code = 0; code < kKindCount; ++code)
         kind_items_[static_cast<size_t>(code)] = kind_tree_->AppendItem(root, wxString(), code, code);
 
+    wxEvtHandler* handler = GetEventHandler();
+    tasks_.SetEndedNotice([handler] { PostNotification(handler, kNotifyTaskEnded); });
+
     SetTexts(true);
     return true;
 }
@@ -195,13 +201,15 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
         kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
         return;
     }
-    back_button_->Disable();
     progress_.StartMany(kKindCount);  // one per kind delivered
+    scan_kinds_left_ = kKindCount;
+    UpdateBackButton();
     auto* param = new TaskParam;
     param->device = device_;
     param->target = GetEventHandler();
     if (!StartTask(param, &DomainIB::ScanBackup)) {
         delete param;
+        scan_kinds_left_ = 0;
         for (int code = 0; code < kKindCount; ++code) TaskFinished();
     }
 }
@@ -220,6 +228,7 @@ void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
         // Calls are on screen as soon as they arrive.
         if (code == kKindCallHistory) kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
     }
+    if (scan_kinds_left_ > 0) --scan_kinds_left_;
     TaskFinished();
 }
 
@@ -227,13 +236,18 @@ void VoRecoveryKindWindow::OnThumbnailsDone(wxThreadEvent&) { TaskFinished(); }
 
 void VoRecoveryKindWindow::TaskStarted() {
     progress_.Started();
-    back_button_->Disable();
+    UpdateBackButton();
     gauge_->SetValue(progress_.Percent());
 }
 
 void VoRecoveryKindWindow::TaskFinished() {
-    if (progress_.Finished()) back_button_->Enable();
+    progress_.Finished();
+    UpdateBackButton();
     gauge_->SetValue(progress_.Percent());
+}
+
+void VoRecoveryKindWindow::UpdateBackButton() {
+    back_button_->Enable(!leaving_ && (progress_.Idle() || scan_kinds_left_ > 0));
 }
 
 void VoRecoveryKindWindow::KeepShownChecks() {
@@ -294,6 +308,49 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
 }
 
 void VoRecoveryKindWindow::OnBack(wxCommandEvent&) {
+    if (leaving_) return;
+    if (progress_.Idle()) {
+        GoBack();
+        return;
+    }
+    // Work runs only with Back enabled during a scan.
+    if (wxMessageBox(_("The scan is still running. Stop it and go back to the backup list?"),
+                     ProductInfo::GetProductTitle(), wxYES_NO | wxCENTRE | wxICON_QUESTION,
+                     this) != wxYES) {
+        return;
+    }
+    // The scan may have ended while the question was open.
+    if (progress_.Idle()) {
+        GoBack();
+        return;
+    }
+    leaving_ = true;
+    UpdateBackButton();
+    tasks_.StopRunning();
+    // The tasks read the records and post to this page: the page goes only
+    // once each has ended, after what they queued before ending.
+    if (tasks_.AllEnded()) CallAfter(&VoRecoveryKindWindow::LeaveAfterTasks);
+}
+
+void VoRecoveryKindWindow::OnTaskEnded(wxThreadEvent&) {
+    if (leaving_ && tasks_.AllEnded()) CallAfter(&VoRecoveryKindWindow::LeaveAfterTasks);
+}
+
+void VoRecoveryKindWindow::LeaveAfterTasks() {
+    if (leaving_) GoBack();  // once, however many tasks reported their end
+}
+
+void VoRecoveryKindWindow::GoBack() {
+    if (leaving_) {
+        // A stopped scan left some kinds out: the next visit scans again.
+        if (scan_kinds_left_ > 0 && device_)
+            for (auto& records : device_->results) records.reset();
+        leaving_ = false;
+        scan_kinds_left_ = 0;
+        progress_ = TaskProgress();
+        gauge_->SetValue(0);
+        UpdateBackButton();
+    }
     // The grids go; the checks stay for a return to this backup.
     KeepShownChecks();
     current_kind_ = -1;

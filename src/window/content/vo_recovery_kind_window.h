@@ -84,6 +84,8 @@ public:
     wxTreeItemId kind_item(int code) const { return kind_items_[static_cast<size_t>(code)]; }
     int current_kind() const { return current_kind_; }
     bool busy() const { return !progress_.Idle(); }
+    // Back was confirmed during a scan: the page goes once its tasks ended.
+    bool leaving() const { return leaving_; }
 
 private:
     // Page (vo_recovery_kind_window.cpp).
@@ -92,6 +94,13 @@ private:
     int KindOfItem(const wxTreeItemId& item) const;
     void OnPaint(wxPaintEvent& event);
     void OnBack(wxCommandEvent& event);
+    void OnTaskEnded(wxThreadEvent& event);
+    // Back, once nothing runs that reads the backup's records.
+    void GoBack();
+    // Queued behind what the ended tasks posted.
+    void LeaveAfterTasks();
+    // Back is there when nothing runs, and during a scan to stop it.
+    void UpdateBackButton();
     void OnKindLoaded(wxThreadEvent& event);
     void OnThumbnailsDone(wxThreadEvent& event);
     void OnKindSelected(wxTreeEvent& event);
@@ -132,6 +141,8 @@ private:
     VoWordButton* back_button_ = nullptr;
     VoWordButton* recover_button_ = nullptr;
     TaskProgress progress_;
+    int scan_kinds_left_ = 0;  // the kinds the running scan has still to deliver
+    bool leaving_ = false;
     wxGauge* gauge_ = nullptr;
     wxCheckBox* check_all_ = nullptr;
     RiGrid* item_grid_ = nullptr;

@@ -8,6 +8,7 @@
 #include "window/base/ri_grid.h"
 #include "window/base/vo_pdf_item_grid_cell_renderer.h"
 #include "window/base/vo_word_button.h"
+#include "window/content/backup_details_line.h"
 #include "window/content/page_controls.h"
 #include "window/content/password_entry_box.h"
 #include "window/content/unlock_busy_box.h"
@@ -16,11 +17,14 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryListWindow, wxControl);
 
 wxBEGIN_EVENT_TABLE(VoRecoveryListWindow, wxControl)
     EVT_PAINT(VoRecoveryListWindow::OnPaint)
     EVT_BUTTON(VoRecoveryListWindow::kScanButtonId, VoRecoveryListWindow::OnStartScan)
+    EVT_BUTTON(VoRecoveryListWindow::kOpenFolderButtonId, VoRecoveryListWindow::OnOpenFolder)
     EVT_THREAD(kNotifyUnlockDone, VoRecoveryListWindow::OnUnlockDone)
 wxEND_EVENT_TABLE()
 
@@ -34,6 +38,9 @@ const Column kColumns[] = {
     {wxTRANSLATE("Backup Date"), 170},
     {wxTRANSLATE("Serial Number"), 138},
 };
+
+// The line about the selected backup takes the bottom of the grid's area.
+constexpr int kDetailsHeight = 24;
 
 wxFont DescriptionFont(const FaceRect* font, bool allow_bold) {
     const int points = font && font->height > 0 ? font->height : 10;
@@ -61,7 +68,12 @@ bool VoRecoveryListWindow::Create(const wxBitmap& background, wxWindow* parent, 
 
     const FaceRect area = FaceRectOrEmpty(face_path::kListGrid);
     grid_ = new RiGrid;
-    grid_->Create(this, wxID_ANY, area.Position(), area.Size(), wxWANTS_CHARS);
+    grid_->Create(this, wxID_ANY, area.Position(),
+                  wxSize(area.width, std::max(0, area.height - kDetailsHeight)), wxWANTS_CHARS);
+    // Right of the grid is the page's picture, which starts lower down: the
+    // line may run to the page's right margin.
+    details_area_ = wxRect(area.x, area.y + area.height - kDetailsHeight + 6,
+                           std::max(area.width, size.x - area.x * 2), kDetailsHeight - 6);
     SetUpListGrid(grid_, FaceRectOrEmpty(face_path::kListGridLabel).height);
     for (const Column& column : kColumns) {
         grid_->AppendCols(1);
@@ -74,8 +86,17 @@ bool VoRecoveryListWindow::Create(const wxBitmap& background, wxWindow* parent, 
     scan_button_ = CreatePageButton(this, kScanButtonId,
                                     FaceRectOrEmpty(face_path::kScanButton).Position(),
                                     page_background_);
+    open_folder_button_ = CreatePageButton(this, kOpenFolderButtonId,
+                                           FaceRectOrEmpty(face_path::kScanButton).Position(),
+                                           page_background_);
     scan_button_->Bind(wxEVT_SIZE, &VoRecoveryListWindow::OnScanButtonSize, this);
+    open_folder_button_->Bind(wxEVT_SIZE, &VoRecoveryListWindow::OnScanButtonSize, this);
+    grid_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &VoRecoveryListWindow::OnCellDoubleClick, this);
+    grid_->Bind(wxEVT_KEY_DOWN, &VoRecoveryListWindow::OnGridKey, this);
+    grid_->Bind(wxEVT_GRID_SELECT_CELL, &VoRecoveryListWindow::OnSelectionChanged, this);
+    grid_->Bind(wxEVT_GRID_RANGE_SELECTED, &VoRecoveryListWindow::OnSelectionChanged, this);
 
+    SetUpFolderDrop();
     loaded_ = false;
     Bind(wxEVT_IDLE, &VoRecoveryListWindow::OnFirstIdle, this);
     SetTexts();
@@ -87,7 +108,10 @@ void VoRecoveryListWindow::SetTexts() {
         grid_->SetColLabelValue(col, wxGetTranslation(kColumns[col].label));
     scan_button_->SetTextTop(10);
     scan_button_->SetLabelAndFont(_("Start Scan"), PageButtonFont());
+    open_folder_button_->SetTextTop(10);
+    open_folder_button_->SetLabelAndFont(_("Open Folder..."), PageButtonFont());
     if (empty_hint_) ShowEmptyHint();
+    ShowDetails();
 }
 
 void VoRecoveryListWindow::ShowEmptyHint() {
@@ -100,7 +124,7 @@ void VoRecoveryListWindow::ShowEmptyHint() {
         empty_hint_->SetForegroundColour(wxColour(80, 96, 104));
     }
     empty_hint_->SetLabel(_("No backup was found on this computer. Back up your device with "
-                            "iTunes or Finder, then start this program again."));
+                            "iTunes or Finder, or choose the folder of a backup with Open Folder..."));
     empty_hint_->Wrap(area.x * 3 / 4);
     const wxSize size = empty_hint_->GetBestSize();
     empty_hint_->SetSize((area.x - size.x) / 2, area.y / 3, size.x, size.y);
@@ -114,6 +138,10 @@ void VoRecoveryListWindow::RefreshTexts() {
 
 void VoRecoveryListWindow::OnFirstIdle(wxIdleEvent& event) {
     event.Skip();
+    LoadList();
+}
+
+void VoRecoveryListWindow::LoadList() {
     if (loaded_) return;
     loaded_ = true;
     Unbind(wxEVT_IDLE, &VoRecoveryListWindow::OnFirstIdle, this);
@@ -121,25 +149,61 @@ void VoRecoveryListWindow::OnFirstIdle(wxIdleEvent& event) {
     // After the frame is on screen: listing the backups reads every
     // backup's Info.plist.
     devices_ = DomainIB::GetBackupDevices();
+    AppendRows(0);
+    ReopenKeptFolders();
+    if (devices_.empty()) ShowEmptyHint();
+}
+
+void VoRecoveryListWindow::AppendRows(size_t first) {
     grid_->BeginBatch();
-    for (const std::unique_ptr<Device>& device : devices_) {
+    for (size_t index = first; index < devices_.size(); ++index) {
+        const Device& device = *devices_[index];
         const int row = grid_->GetNumberRows();
         grid_->AppendRows(1);
         auto* name = new VoPdfItemGridCellRenderer;
         // The lock tells encrypted backups apart, so only they show it.
-        name->SetIconKind(DomainIB::IsEncrypted(*device) ? VoPdfItemGridCellRenderer::kLockIcon
-                                                         : VoPdfItemGridCellRenderer::kNoIcon);
-        name->SetText(device->name);
+        name->SetIconKind(DomainIB::IsEncrypted(device) ? VoPdfItemGridCellRenderer::kLockIcon
+                                                        : VoPdfItemGridCellRenderer::kNoIcon);
+        name->SetText(device.name);
         grid_->SetCellRenderer(row, 0, name);
-        grid_->SetCellValue(row, 1, device->backup_date);
-        grid_->SetCellValue(row, 2, device->serial);
+        grid_->SetCellValue(row, 1, device.backup_date);
+        grid_->SetCellValue(row, 2, device.serial);
         for (int col = 0; col < 3; ++col) {
             grid_->SetCellAlignment(row, col, wxALIGN_LEFT, wxALIGN_CENTRE);
             grid_->SetReadOnly(row, col);
         }
     }
     grid_->EndBatch();
-    if (devices_.empty()) ShowEmptyHint();
+    if (empty_hint_ && !devices_.empty()) {
+        empty_hint_->Destroy();
+        empty_hint_ = nullptr;
+    }
+}
+
+void VoRecoveryListWindow::SelectDevice(const BackupEntry* entry) {
+    for (size_t row = 0; row < devices_.size(); ++row) {
+        if (devices_[row]->entry != entry) continue;
+        grid_->SelectRow(static_cast<int>(row));
+        grid_->MakeCellVisible(static_cast<int>(row), 0);
+        break;
+    }
+    ShowDetails();
+}
+
+void VoRecoveryListWindow::OnSelectionChanged(wxNotifyEvent& event) {
+    event.Skip();
+    // The selection is complete only once the grid has handled the event.
+    CallAfter(&VoRecoveryListWindow::ShowDetails);
+}
+
+void VoRecoveryListWindow::ShowDetails() {
+    wxString line;
+    const wxArrayInt rows = grid_->GetSelectedRowList();
+    if (!rows.empty() && rows[0] >= 0 && rows[0] < static_cast<int>(devices_.size()))
+        line = BackupDetailsLine(DomainIB::GetBackupDetails(*devices_[static_cast<size_t>(rows[0])]));
+    if (line == details_line_) return;
+    details_line_ = line;
+    RefreshRect(details_area_);
 }
 
 void VoRecoveryListWindow::OnPaint(wxPaintEvent&) {
@@ -157,19 +221,49 @@ void VoRecoveryListWindow::OnPaint(wxPaintEvent&) {
                       "made backup for the device."),
                     description2_->Position());
     }
+    if (!details_line_.empty()) {
+        dc.SetFont(DescriptionFont(nullptr, false).Scaled(0.9f));
+        dc.SetTextForeground(wxColour(64, 72, 80));
+        dc.DrawText(wxControl::Ellipsize(details_line_, dc, wxELLIPSIZE_END, details_area_.width),
+                    details_area_.GetPosition());
+    }
 }
 
 void VoRecoveryListWindow::OnScanButtonSize(wxSizeEvent&) {
     // The right edge stays 10 pixels from the page's, whatever the label's
-    // length in the current language.
+    // length in the current language; Open Folder... touches it on the left.
     const wxRect button = scan_button_->GetRect();
-    scan_button_->Move(GetClientSize().x - button.width - 10, button.y);
+    const int scan_x = GetClientSize().x - button.width - 10;
+    scan_button_->Move(scan_x, button.y);
+    open_folder_button_->Move(scan_x - open_folder_button_->GetSize().x, button.y);
 }
 
 void VoRecoveryListWindow::OnStartScan(wxCommandEvent&) {
     const wxArrayInt rows = grid_->GetSelectedRowList();
-    if (rows.empty()) return;
-    const int row = rows[0];
+    if (rows.empty()) {
+        wxMessageBox(_("Select a backup first."), ProductInfo::GetProductTitle(), wxOK | wxCENTRE);
+        return;
+    }
+    StartScan(rows[0]);
+}
+
+void VoRecoveryListWindow::OnCellDoubleClick(wxGridEvent& event) {
+    if (event.GetRow() < 0 || event.GetRow() >= grid_->GetNumberRows()) return;
+    grid_->SelectRow(event.GetRow());
+    StartScan(event.GetRow());
+}
+
+void VoRecoveryListWindow::OnGridKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+        event.Skip();  // the grid moves its selection as usual
+        return;
+    }
+    wxCommandEvent scan(wxEVT_BUTTON, kScanButtonId);
+    OnStartScan(scan);
+}
+
+void VoRecoveryListWindow::StartScan(int row) {
     if (row < 0 || row >= static_cast<int>(devices_.size()) || unlocking_) return;
     Device* device = devices_[static_cast<size_t>(row)].get();
     switch (DomainIB::GetLockState(*device)) {
