@@ -3,6 +3,7 @@
 #include "service/cell_readings.h"
 #include "service/page_stream.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace service::sqlite {
@@ -84,6 +85,43 @@ std::uint64_t DistinctiveTail(const CarvedRecord& record) {
     return StoredValueHash(static_cast<std::uint64_t>(record.table + 2), tail.bytes) | 1;
 }
 
+// The records by fingerprint, for the live cells of a whole database to be
+// looked up in: most live cells match none, which a bitmap small enough to
+// stay in cache says before the sorted list is searched.
+class FingerprintIndex {
+public:
+    explicit FingerprintIndex(const std::vector<CarvedRecord>& records) : filter_(kFilterBits / 64, 0) {
+        entries_.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            entries_.push_back({records[i].fingerprint, i});
+            filter_[Bit(records[i].fingerprint) / 64] |= std::uint64_t{1} << Bit(records[i].fingerprint) % 64;
+        }
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    bool MayHold(std::uint64_t fingerprint) const {
+        return (filter_[Bit(fingerprint) / 64] >> Bit(fingerprint) % 64 & 1) != 0;
+    }
+
+    // Calls `visit` with the index of every record of that fingerprint.
+    template <typename Visit>
+    void ForEach(std::uint64_t fingerprint, Visit visit) const {
+        if (!MayHold(fingerprint)) return;
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{fingerprint, 0});
+        for (; it != entries_.end() && it->first == fingerprint; ++it) visit(it->second);
+    }
+
+private:
+    using Entry = std::pair<std::uint64_t, std::size_t>;
+    static constexpr unsigned kFilterShift = 20;
+    static constexpr std::size_t kFilterBits = std::size_t{1} << kFilterShift;
+    // The top bits, which every byte of the values reaches.
+    static std::size_t Bit(std::uint64_t fingerprint) { return static_cast<std::size_t>(fingerprint >> (64 - kFilterShift)); }
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint64_t> filter_;
+};
+
 }  // namespace
 
 void DropDuplicates(std::vector<CarvedRecord>* records) {
@@ -130,13 +168,11 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
     // Only the leaves of tables that records were matched to need reading,
     // unless some record fits no single table.
     std::vector<bool> wanted(context.tables->size(), false);
-    std::unordered_multimap<std::uint64_t, std::size_t> by_fingerprint;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        const int table = (*records)[i].table;
-        if (table < 0) wanted.assign(wanted.size(), true);
-        else wanted[table] = true;
-        by_fingerprint.emplace((*records)[i].fingerprint, i);
+    for (const CarvedRecord& record : *records) {
+        if (record.table < 0) wanted.assign(wanted.size(), true);
+        else wanted[record.table] = true;
     }
+    const FingerprintIndex by_fingerprint(*records);
     std::vector<bool> live(records->size(), false);
     const std::uint32_t usable = context.usable_size;
 
@@ -148,12 +184,13 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
             std::uint64_t fingerprint = 0;
-            if (FingerprintInPlace(page, cell, usable, &fingerprint) && by_fingerprint.count(fingerprint) == 0) continue;
+            if (FingerprintInPlace(page, cell, usable, &fingerprint) && !by_fingerprint.MayHold(fingerprint)) continue;
             CarvedRecord stored;
             std::size_t end = 0;
-            if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end)) continue;
-            const auto [first, last] = by_fingerprint.equal_range(stored.fingerprint);
-            if (first == last) continue;
+            if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end) ||
+                !by_fingerprint.MayHold(stored.fingerprint)) {
+                continue;
+            }
             CarvedRecord read = stored;
             const int alias = (*context.tables)[table].rowid_alias;
             if (alias >= 0 && alias < static_cast<int>(read.values.size())) {
@@ -162,9 +199,9 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
                 // As stored, the alias column is NULL whatever was matched.
                 stored.values[alias] = Value{};
             }
-            for (auto it = first; it != last; ++it) {
-                if (IsLiveCopy((*records)[it->second], table, stored, read)) live[it->second] = true;
-            }
+            by_fingerprint.ForEach(stored.fingerprint, [&](std::size_t i) {
+                if (IsLiveCopy((*records)[i], table, stored, read)) live[i] = true;
+            });
         }
     };
     auto wanted_page = [&](std::uint32_t number) {
