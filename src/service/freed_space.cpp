@@ -157,7 +157,10 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
     std::size_t at = begin;
     while (at + kMinFreeblock <= end) {
         if (Big32(page, at) == 0) {
-            ++at;  // zeroed space: nothing starts here
+            // Zeroed space: no cell starts where its first four bytes are
+            // zero, so none before the three bytes ahead of the next nonzero one.
+            const std::size_t nonzero = page.substr(0, end).find_first_not_of('\0', at + 4);
+            at = nonzero == Bytes::npos ? end : std::max(at + 1, nonzero - 3);
             continue;
         }
         std::size_t cell_end = 0;

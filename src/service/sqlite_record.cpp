@@ -89,7 +89,11 @@ bool ReadRecordHeader(Bytes bytes, std::size_t at, RecordHeader* header) {
 }
 
 bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* value) {
-    *value = Value{};
+    // Cleared in place: a value decoded over and over keeps its string's room.
+    value->kind = Value::Kind::kNull;
+    value->integer = 0;
+    value->real = 0;
+    value->bytes.clear();
     if (type == 0) return true;
     if (type <= 6) {
         value->kind = Value::Kind::kInteger;
