@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace service::sqlite {
 
@@ -130,7 +131,7 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
         for (std::size_t i = 0; i < readings.size(); ++i) {
             if (!cells.Read(starts[i], end, readings[i], &record, &cell_end, &doubt)) continue;
             record.evidence = doubt == kWholeCell ? 2 : doubt == kFixedByEnd ? 0 : 1;
-            Emit(record, source, records);
+            Emit(std::move(record), source, records);
         }
         return;
     }
@@ -145,7 +146,7 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
         }
         if (!found) return;
         record.evidence = record.rowid ? 2 : 1;
-        Emit(record, source, records);
+        Emit(std::move(record), source, records);
         at = cell_end;
     }
 }
@@ -165,7 +166,7 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
         }
         std::size_t cell_end = 0;
         if (ReadWholeCell(context, page, at, end, true, &record, &cell_end) && cell_end > at) {
-            Emit(record, source, records);
+            Emit(std::move(record), source, records);
             at = cell_end;
             continue;
         }
