@@ -68,7 +68,9 @@ bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, Reco
     for (std::size_t c = 0; c < types.size(); ++c) {
         std::uint64_t length = 0;
         SerialTypeLength(types[c], &length);
-        if (InFingerprint(c, types.size())) *fingerprint = AddToFingerprint(*fingerprint, types[c], record.substr(at, length));
+        if (InFingerprint(c, types.size())) {
+            *fingerprint = AddToFingerprint(*fingerprint, types[c], record.substr(at, length));
+        }
         at += length;
     }
     return true;
@@ -123,7 +125,9 @@ private:
     static constexpr unsigned kWordShift = 14;
     static constexpr std::size_t kFilterWords = std::size_t{1} << kWordShift;
     // The fingerprint's top bits choose the word, its middle ones the bits.
-    static std::size_t Word(std::uint64_t fingerprint) { return static_cast<std::size_t>(fingerprint >> (64 - kWordShift)); }
+    static std::size_t Word(std::uint64_t fingerprint) {
+        return static_cast<std::size_t>(fingerprint >> (64 - kWordShift));
+    }
     static std::uint64_t Bits(std::uint64_t fingerprint) {
         return std::uint64_t{1} << (fingerprint >> 20 & 63) | std::uint64_t{1} << (fingerprint >> 26 & 63) |
                std::uint64_t{1} << (fingerprint >> 32 & 63);
@@ -200,7 +204,8 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
             std::uint64_t fingerprint = 0;
-            if (FingerprintInPlace(page, cell, usable, &header_room, &fingerprint) && !by_fingerprint.Holds(fingerprint)) {
+            if (FingerprintInPlace(page, cell, usable, &header_room, &fingerprint) &&
+                !by_fingerprint.Holds(fingerprint)) {
                 continue;
             }
             CarvedRecord stored;

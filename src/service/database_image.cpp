@@ -38,7 +38,9 @@ std::uint32_t HeaderPageSize(int descriptor) {
 // pages do not fit the database (another page size) is left out, as SQLite
 // would not use it either.
 bool ApplyWal(int descriptor, std::int64_t database_size, std::FILE* wal) {
-    if (std::fflush(wal) != 0) return true;
+    // The log is read by its descriptor: what the stream still holds of
+    // our own writing goes to the file first.
+    std::fflush(wal);
     const std::unique_ptr<ByteSource> log = DescriptorBytes(fileno(wal));
     sqlite::WalHeader header;
     if (!log || !sqlite::ReadWalHeader(*log, &header)) return true;
