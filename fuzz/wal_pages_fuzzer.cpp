@@ -1,17 +1,16 @@
-// The write-ahead log of a stored database, read to rebuild the database.
-#include "service/wal_pages.h"
+// The write-ahead log of a stored database: its header, every frame, valid
+// or not, and the committed pages a replay writes into the database.
+#include "service/byte_source.h"
+#include "service/sqlite_wal.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <vector>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::uint8_t> bytes(data, data + size);
-    if (bytes.empty()) return 0;  // fmemopen wants a buffer
-    std::FILE* wal = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (!wal) return 0;
-    service::ReadWalPages(wal, std::uint64_t{1} << 30);
-    std::fclose(wal);
+    const service::MemoryBytes wal(std::string_view(reinterpret_cast<const char*>(data), size));
+    service::sqlite::WalHeader header;
+    if (!service::sqlite::ReadWalHeader(wal, &header)) return 0;
+    service::sqlite::ReadWalCommits(wal, header, std::uint64_t{1} << 30);
     return 0;
 }

@@ -37,10 +37,8 @@ private:
     std::uint64_t size_;
 };
 
-}  // namespace
-
-std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Takes `fd`, closing it when it is no regular file.
+std::unique_ptr<ByteSource> AdoptRegularFile(int fd) {
     if (fd < 0) return nullptr;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -48,6 +46,16 @@ std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path) {
         return nullptr;
     }
     return std::make_unique<FileBytes>(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path) {
+    return AdoptRegularFile(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+std::unique_ptr<ByteSource> DescriptorBytes(int fd) {
+    return fd < 0 ? nullptr : AdoptRegularFile(fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
 
 bool MemoryBytes::ReadAt(std::uint64_t offset, std::size_t length, std::string* out) const {

@@ -21,6 +21,9 @@ public:
 
 // A file opened read-only; null when it cannot be opened or is no regular file.
 std::unique_ptr<ByteSource> OpenFileBytes(const std::string& path);
+// The regular file an open descriptor reads, through a copy of the descriptor
+// that the source owns; null when `fd` is no open regular file.
+std::unique_ptr<ByteSource> DescriptorBytes(int fd);
 
 // Bytes the caller keeps alive for the source's lifetime.
 class MemoryBytes : public ByteSource {

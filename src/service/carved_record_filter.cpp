@@ -3,6 +3,7 @@
 #include "service/cell_readings.h"
 #include "service/page_stream.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace service::sqlite {
@@ -49,7 +50,9 @@ bool IsLiveCopy(const CarvedRecord& candidate, int table, const CarvedRecord& st
 
 // The fingerprint of a live cell, read in place; false for a cell that
 // overflows or does not parse, which is then read whole.
-bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
+// `header` is room reused from cell to cell.
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, RecordHeader* header,
+                        std::uint64_t* fingerprint) {
     const Bytes bytes = page.substr(0, usable);
     const Varint payload = ReadVarint(bytes, cell);
     if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
@@ -58,15 +61,15 @@ bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std:
     const std::size_t start = cell + payload.length + rowid.length;
     if (payload.value > bytes.size() - start) return false;
     const Bytes record = bytes.substr(start, payload.value);
-    RecordHeader header;
-    if (!ReadRecordHeader(record, 0, &header) || header.body_start + header.body_length != record.size()) return false;
+    if (!ReadRecordHeader(record, 0, header) || header->body_start + header->body_length != record.size()) return false;
+    const std::vector<std::uint64_t>& types = header->serial_types;
     *fingerprint = kEmptyFingerprint;
-    std::size_t at = header.body_start;
-    for (std::size_t c = 0; c < header.serial_types.size(); ++c) {
+    std::size_t at = header->body_start;
+    for (std::size_t c = 0; c < types.size(); ++c) {
         std::uint64_t length = 0;
-        SerialTypeLength(header.serial_types[c], &length);
-        if (InFingerprint(c, header.serial_types.size())) {
-            *fingerprint = AddToFingerprint(*fingerprint, header.serial_types[c], record.substr(at, length));
+        SerialTypeLength(types[c], &length);
+        if (InFingerprint(c, types.size())) {
+            *fingerprint = AddToFingerprint(*fingerprint, types[c], record.substr(at, length));
         }
         at += length;
     }
@@ -83,6 +86,60 @@ std::uint64_t DistinctiveTail(const CarvedRecord& record) {
     }
     return StoredValueHash(static_cast<std::uint64_t>(record.table + 2), tail.bytes) | 1;
 }
+
+// The records by fingerprint, for the live cells of a whole database to be
+// looked up in. Most live cells match none, which a filter of one word per
+// lookup, small enough to stay in cache, says before the sorted list (too
+// large for that) is searched.
+class FingerprintIndex {
+public:
+    explicit FingerprintIndex(const std::vector<CarvedRecord>& records) : filter_(kFilterWords, 0) {
+        entries_.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            entries_.push_back({records[i].fingerprint, i});
+            filter_[Word(records[i].fingerprint)] |= Bits(records[i].fingerprint);
+        }
+        std::sort(entries_.begin(), entries_.end());
+    }
+
+    bool Holds(std::uint64_t fingerprint) const {
+        return MayHold(fingerprint) &&
+               std::binary_search(entries_.begin(), entries_.end(), Entry{fingerprint, 0}, FingerprintLess());
+    }
+
+    // Calls `visit` with the index of every record of that fingerprint.
+    template <typename Visit>
+    void ForEach(std::uint64_t fingerprint, Visit visit) const {
+        if (!MayHold(fingerprint)) return;
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{fingerprint, 0}, FingerprintLess());
+        for (; it != entries_.end() && it->first == fingerprint; ++it) visit(it->second);
+    }
+
+private:
+    using Entry = std::pair<std::uint64_t, std::size_t>;
+    struct FingerprintLess {
+        bool operator()(const Entry& a, const Entry& b) const { return a.first < b.first; }
+    };
+    // 128 KiB of words, three bits set in one word per record: for a hundred
+    // thousand records, two or three live cells in a hundred pass by chance.
+    static constexpr unsigned kWordShift = 14;
+    static constexpr std::size_t kFilterWords = std::size_t{1} << kWordShift;
+    // The fingerprint's top bits choose the word, its middle ones the bits.
+    static std::size_t Word(std::uint64_t fingerprint) {
+        return static_cast<std::size_t>(fingerprint >> (64 - kWordShift));
+    }
+    static std::uint64_t Bits(std::uint64_t fingerprint) {
+        return std::uint64_t{1} << (fingerprint >> 20 & 63) | std::uint64_t{1} << (fingerprint >> 26 & 63) |
+               std::uint64_t{1} << (fingerprint >> 32 & 63);
+    }
+    bool MayHold(std::uint64_t fingerprint) const {
+        const std::uint64_t bits = Bits(fingerprint);
+        return (filter_[Word(fingerprint)] & bits) == bits;
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint64_t> filter_;
+};
 
 }  // namespace
 
@@ -130,15 +187,14 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
     // Only the leaves of tables that records were matched to need reading,
     // unless some record fits no single table.
     std::vector<bool> wanted(context.tables->size(), false);
-    std::unordered_multimap<std::uint64_t, std::size_t> by_fingerprint;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        const int table = (*records)[i].table;
-        if (table < 0) wanted.assign(wanted.size(), true);
-        else wanted[table] = true;
-        by_fingerprint.emplace((*records)[i].fingerprint, i);
+    for (const CarvedRecord& record : *records) {
+        if (record.table < 0) wanted.assign(wanted.size(), true);
+        else wanted[record.table] = true;
     }
+    const FingerprintIndex by_fingerprint(*records);
     std::vector<bool> live(records->size(), false);
     const std::uint32_t usable = context.usable_size;
+    RecordHeader header_room;
 
     auto check_page = [&](std::uint32_t number, std::string_view page) {
         const int table = owners[number] - 1;
@@ -148,12 +204,16 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
             std::uint64_t fingerprint = 0;
-            if (FingerprintInPlace(page, cell, usable, &fingerprint) && by_fingerprint.count(fingerprint) == 0) continue;
+            if (FingerprintInPlace(page, cell, usable, &header_room, &fingerprint) &&
+                !by_fingerprint.Holds(fingerprint)) {
+                continue;
+            }
             CarvedRecord stored;
             std::size_t end = 0;
-            if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end)) continue;
-            const auto [first, last] = by_fingerprint.equal_range(stored.fingerprint);
-            if (first == last) continue;
+            if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end) ||
+                !by_fingerprint.Holds(stored.fingerprint)) {
+                continue;
+            }
             CarvedRecord read = stored;
             const int alias = (*context.tables)[table].rowid_alias;
             if (alias >= 0 && alias < static_cast<int>(read.values.size())) {
@@ -162,9 +222,9 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
                 // As stored, the alias column is NULL whatever was matched.
                 stored.values[alias] = Value{};
             }
-            for (auto it = first; it != last; ++it) {
-                if (IsLiveCopy((*records)[it->second], table, stored, read)) live[it->second] = true;
-            }
+            by_fingerprint.ForEach(stored.fingerprint, [&](std::size_t i) {
+                if (IsLiveCopy((*records)[i], table, stored, read)) live[i] = true;
+            });
         }
     };
     auto wanted_page = [&](std::uint32_t number) {

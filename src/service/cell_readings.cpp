@@ -38,6 +38,29 @@ bool HasControlText(const CarvedRecord& record) {
     return false;
 }
 
+// What NonNullValues and HasControlText will say of a damaged reading once
+// decoded, read from its stored bytes, so that the many readings of freed
+// space that are garbage are dropped before their values are copied out.
+// Text is looked at only in UTF-8, whose control characters are its bytes.
+bool WorthDecoding(const CarveContext& context, Bytes bytes, std::size_t body,
+                   const std::vector<std::uint64_t>& types) {
+    std::size_t non_null = 0;
+    std::size_t at = body;
+    for (const std::uint64_t type : types) {
+        std::uint64_t length = 0;
+        SerialTypeLength(type, &length);
+        if (at > bytes.size() || length > bytes.size() - at) return true;  // the decoding will say
+        non_null += type != 0 ? 1 : 0;
+        if (context.encoding == TextEncoding::kUtf8 && type >= 13 && type % 2 == 1) {
+            for (const unsigned char c : bytes.substr(at, length)) {
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            }
+        }
+        at += length;
+    }
+    return non_null >= kDamagedMinValues;
+}
+
 // The type a schema row's statement implies ("table" for CREATE TABLE ...),
 // empty when the statement is none SQLite writes there.
 std::string SchemaTypeOfStatement(const std::string& sql) {
@@ -203,7 +226,10 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
     if (match.table < 0) return false;
     record->table = match.table;
     record->rowid.reset();
-    if (!DecodeColumns(context_, record_bytes, body, types, 0, columns, record)) return false;
+    if (!WorthDecoding(context_, record_bytes, body, types) ||
+        !DecodeColumns(context_, record_bytes, body, types, 0, columns, record)) {
+        return false;
+    }
     ApplyRealAffinity((*context_.tables)[match.table], record);
     if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
     if (!SchemaRowMakesSense((*context_.tables)[match.table], record)) return false;
@@ -263,7 +289,10 @@ bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::si
     if (table.rowid_alias == 0 && lost_length != 0) return false;
     record->table = match.table;
     record->rowid.reset();
-    if (!DecodeColumns(context_, bytes, next + lost_length, types, 1, columns, record)) return false;
+    if (!WorthDecoding(context_, bytes, next + lost_length, types) ||
+        !DecodeColumns(context_, bytes, next + lost_length, types, 1, columns, record)) {
+        return false;
+    }
     ApplyRealAffinity(table, record);
     if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
     if (table.strict_types) {

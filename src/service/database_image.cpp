@@ -1,12 +1,13 @@
 #include "service/database_image.h"
 
-#include "service/wal_pages.h"
+#include "service/byte_source.h"
+#include "service/sqlite_wal.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <string>
 
 namespace service {
 namespace {
@@ -37,22 +38,26 @@ std::uint32_t HeaderPageSize(int descriptor) {
 // pages do not fit the database (another page size) is left out, as SQLite
 // would not use it either.
 bool ApplyWal(int descriptor, std::int64_t database_size, std::FILE* wal) {
-    const int wal_descriptor = fileno(wal);
-    const std::int64_t wal_size = wal_descriptor >= 0 ? DescriptorSize(wal_descriptor) : -1;
-    if (wal_size < 0) return true;
+    // The log is read by its descriptor: what the stream still holds of
+    // our own writing goes to the file first.
+    std::fflush(wal);
+    const std::unique_ptr<ByteSource> log = DescriptorBytes(fileno(wal));
+    sqlite::WalHeader header;
+    if (!log || !sqlite::ReadWalHeader(*log, &header)) return true;
     // Every page of the result comes from the database or from the log.
-    const std::uint64_t max_size = static_cast<std::uint64_t>(database_size) + static_cast<std::uint64_t>(wal_size);
-    std::optional<WalPages> pages = ReadWalPages(wal, max_size);
-    if (!pages) return true;
-    if (database_size > 0 && HeaderPageSize(descriptor) != pages->page_size) return true;
-    std::vector<unsigned char> page(pages->page_size);
-    for (const auto& [number, offset] : pages->newest_frames) {
-        if (!ReadAt(wal_descriptor, static_cast<std::int64_t>(offset), page.data(), page.size()) ||
-            !WriteAt(descriptor, std::int64_t{number - 1} * pages->page_size, page.data(), page.size())) {
+    const std::uint64_t max_size = static_cast<std::uint64_t>(database_size) + log->size();
+    const sqlite::WalCommits commits = sqlite::ReadWalCommits(*log, header, max_size);
+    if (commits.page_count == 0) return true;
+    if (database_size > 0 && HeaderPageSize(descriptor) != header.page_size) return true;
+    std::string page;
+    for (const auto& [number, offset] : commits.newest_images) {
+        if (!log->ReadAt(offset, header.page_size, &page) ||
+            !WriteAt(descriptor, std::int64_t{number - 1} * header.page_size,
+                     reinterpret_cast<const unsigned char*>(page.data()), page.size())) {
             return false;
         }
     }
-    return ::ftruncate(descriptor, std::int64_t{pages->database_pages} * pages->page_size) == 0;
+    return ::ftruncate(descriptor, std::int64_t{commits.page_count} * header.page_size) == 0;
 }
 
 // A header that says "WAL" would make SQLite look for a log beside the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace service::sqlite {
 
@@ -130,7 +131,7 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
         for (std::size_t i = 0; i < readings.size(); ++i) {
             if (!cells.Read(starts[i], end, readings[i], &record, &cell_end, &doubt)) continue;
             record.evidence = doubt == kWholeCell ? 2 : doubt == kFixedByEnd ? 0 : 1;
-            Emit(record, source, records);
+            Emit(std::move(record), source, records);
         }
         return;
     }
@@ -145,7 +146,7 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
         }
         if (!found) return;
         record.evidence = record.rowid ? 2 : 1;
-        Emit(record, source, records);
+        Emit(std::move(record), source, records);
         at = cell_end;
     }
 }
@@ -157,12 +158,15 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
     std::size_t at = begin;
     while (at + kMinFreeblock <= end) {
         if (Big32(page, at) == 0) {
-            ++at;  // zeroed space: nothing starts here
+            // Zeroed space: no cell starts where its first four bytes are
+            // zero, so none before the three bytes ahead of the next nonzero one.
+            const std::size_t nonzero = page.substr(0, end).find_first_not_of('\0', at + 4);
+            at = nonzero == Bytes::npos ? end : std::max(at + 1, nonzero - 3);
             continue;
         }
         std::size_t cell_end = 0;
         if (ReadWholeCell(context, page, at, end, true, &record, &cell_end) && cell_end > at) {
-            Emit(record, source, records);
+            Emit(std::move(record), source, records);
             at = cell_end;
             continue;
         }

@@ -3,22 +3,32 @@
 #include "service/cell_readings.h"
 #include "service/freed_space.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace service::sqlite {
 
-std::unordered_set<std::uint64_t> ListedCellKeys(Bytes page, std::size_t header_offset, std::uint32_t usable_size) {
-    std::unordered_set<std::uint64_t> keys;
+CellKeys::CellKeys(std::vector<std::uint64_t> keys) : keys_(std::move(keys)) {
+    std::sort(keys_.begin(), keys_.end());
+}
+
+bool CellKeys::Contains(std::uint64_t key) const { return std::binary_search(keys_.begin(), keys_.end(), key); }
+
+CellKeys ListedCellKeys(Bytes page, std::size_t header_offset, std::uint32_t usable_size) {
+    std::vector<std::uint64_t> keys;
     PageHeader header;
-    if (!ReadPageHeader(page, header_offset, usable_size, &header) || header.type != kTableLeaf) return keys;
+    if (!ReadPageHeader(page, header_offset, usable_size, &header) || header.type != kTableLeaf) return CellKeys();
+    keys.reserve(header.cell_count);
     for (std::uint32_t i = 0; i < header.cell_count; ++i) {
         const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
-        if (cell >= header.cell_pointers_end) keys.insert(CellKey(page, cell, usable_size));
+        if (cell >= header.cell_pointers_end) keys.push_back(CellKey(page, cell, usable_size));
     }
-    return keys;
+    return CellKeys(std::move(keys));
 }
 
 void CarvePage(const CarveContext& context, Bytes page, std::size_t header_offset, bool listed_cells,
                const PageSources& sources, std::vector<CarvedRecord>* records,
-               const std::unordered_set<std::uint64_t>* live_cells) {
+               const CellKeys* live_cells) {
     PageHeader header;
     if (!ReadPageHeader(page, header_offset, context.usable_size, &header) || header.type != kTableLeaf) return;
     const std::size_t usable = context.usable_size;
@@ -28,7 +38,7 @@ void CarvePage(const CarveContext& context, Bytes page, std::size_t header_offse
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             std::size_t end = 0;
             if (cell < header.cell_pointers_end || cell >= usable) continue;
-            if (live_cells && live_cells->count(CellKey(page, cell, context.usable_size)) != 0) continue;
+            if (live_cells && live_cells->Contains(CellKey(page, cell, context.usable_size))) continue;
             if (!ReadWholeCell(context, page, cell, usable, false, &record, &end)) continue;
             record.source = sources.cells;
             records->push_back(record);

@@ -7,10 +7,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace service::sqlite {
+
+// The CellKey of every cell of a page image, sorted: a page lists at most a
+// few thousand, which a sorted list finds with no allocation per key.
+class CellKeys {
+public:
+    CellKeys() = default;
+    explicit CellKeys(std::vector<std::uint64_t> keys);
+    bool Contains(std::uint64_t key) const;
+
+private:
+    std::vector<std::uint64_t> keys_;
+};
 
 // The source each part of the image is reported under.
 struct PageSources {
@@ -27,10 +38,10 @@ struct PageSources {
 // image, whose copies in an older image are live and not read at all.
 void CarvePage(const CarveContext& context, Bytes page, std::size_t header_offset, bool listed_cells,
                const PageSources& sources, std::vector<CarvedRecord>* records,
-               const std::unordered_set<std::uint64_t>* live_cells = nullptr);
+               const CellKeys* live_cells = nullptr);
 
 // The CellKey of every cell of a table-leaf page.
-std::unordered_set<std::uint64_t> ListedCellKeys(Bytes page, std::size_t header_offset, std::uint32_t usable_size);
+CellKeys ListedCellKeys(Bytes page, std::size_t header_offset, std::uint32_t usable_size);
 
 }  // namespace service::sqlite
 

@@ -11,7 +11,6 @@
 #include "service/sqlite_wal.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace service::sqlite {
 
@@ -53,7 +52,7 @@ PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables
 }
 
 // The cells of a page's current image, which older images of it share.
-std::unordered_set<std::uint64_t> CurrentCellKeys(const PageStore& store, std::uint32_t number) {
+CellKeys CurrentCellKeys(const PageStore& store, std::uint32_t number) {
     std::string page;
     if (!store.Read(number, &page)) return {};
     return ListedCellKeys(page, BtreeHeaderOffset(number), store.header().usable_size);
@@ -92,18 +91,18 @@ void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveC
 
 void CarveWal(const WalIndex& wal, const PageStore& store, const CarveContext& context, const PageRoles& roles,
               std::vector<CarvedRecord>* records) {
-    std::string page;
-    std::unordered_set<std::uint64_t> keys;
+    CellKeys keys;
     std::uint32_t keys_page = 0;
-    wal.ForEachFrame([&](std::uint32_t number, std::uint64_t offset) {
-        if (number == 0 || !wal.ReadImage(offset, &page)) return;
+    wal.ForEachFrame([&](const WalFrame& frame) {
+        const std::uint32_t number = frame.page_number;
+        if (number == 0) return true;
         // The current image of a live leaf lists live cells; any other image
         // lists cells that may be gone.
         const bool live_leaf = number <= store.page_count() && roles.owners[number] != 0;
-        const bool current_leaf = live_leaf && wal.NewestImage(number) == offset;
+        const bool current_leaf = live_leaf && wal.NewestImage(number) == frame.image_offset;
         if (current_leaf || !live_leaf) {
-            CarvePage(context, page, BtreeHeaderOffset(number), !current_leaf, kWalImage, records);
-            return;
+            CarvePage(context, frame.image, BtreeHeaderOffset(number), !current_leaf, kWalImage, records);
+            return true;
         }
         // Frames of one page come together in commits; its current cells
         // are read once for each run of them.
@@ -111,7 +110,8 @@ void CarveWal(const WalIndex& wal, const PageStore& store, const CarveContext& c
             keys = CurrentCellKeys(store, number);
             keys_page = number;
         }
-        CarvePage(context, page, BtreeHeaderOffset(number), true, kWalImage, records, &keys);
+        CarvePage(context, frame.image, BtreeHeaderOffset(number), true, kWalImage, records, &keys);
+        return true;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "service/sqlite_btree.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace service::sqlite {
@@ -128,12 +129,16 @@ std::uint64_t CellKey(Bytes page, std::size_t at, std::uint32_t usable_size) {
 bool AppendOverflow(std::uint32_t first_page, std::uint64_t payload_size, std::uint32_t usable_size,
                     const PageFetcher& fetch, std::string* payload) {
     // Each overflow page holds its next page's number and usable_size - 4
-    // bytes; the chain is exactly as long as the payload needs, so a loop
-    // runs out of pages to visit before it can repeat forever.
+    // bytes. A damaged chain may loop, and a damaged cell may claim any
+    // length: a page met twice ends the read, so what it gathers is never
+    // more than the database's own pages hold.
     std::uint32_t next = first_page;
     std::string overflow;
+    std::unordered_set<std::uint32_t> visited;
     while (payload->size() < payload_size) {
-        if (next < 2 || !fetch(next, &overflow) || overflow.size() < usable_size) return false;
+        if (next < 2 || !visited.insert(next).second || !fetch(next, &overflow) || overflow.size() < usable_size) {
+            return false;
+        }
         const std::size_t take = std::min<std::uint64_t>(usable_size - 4, payload_size - payload->size());
         payload->append(overflow, 4, take);
         next = Big32(overflow, 0);

@@ -57,8 +57,9 @@ bool ReadTableLeafCell(Bytes page, std::size_t at, std::size_t limit, std::uint3
 std::uint64_t CellKey(Bytes page, std::size_t at, std::uint32_t usable_size);
 
 // Appends the overflow chain that starts at `first_page` to `payload` until
-// it holds `payload_size` bytes; false when the chain ends early or leaves
-// the database.
+// it holds `payload_size` bytes; false when the chain ends early, comes back
+// to a page it passed (so never gathers more than the database holds) or
+// leaves the database.
 bool AppendOverflow(std::uint32_t first_page, std::uint64_t payload_size, std::uint32_t usable_size,
                     const PageFetcher& fetch, std::string* payload);
 

@@ -26,13 +26,26 @@ Varint ReadVarint(Bytes bytes, std::size_t at) {
 
 std::uint64_t HashBytes(Bytes bytes, std::uint64_t seed) {
     constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
+    auto mix = [](std::uint64_t hash, std::uint64_t word) {
+        hash = (hash ^ word) * kMultiplier;
+        return hash ^ hash >> 29;
+    };
+    // Two lanes of eight bytes each: neither waits for the other's multiply.
     std::uint64_t hash = seed ^ (bytes.size() * kMultiplier);
+    std::uint64_t other = hash ^ 0x6a09e667f3bcc909ull;
     std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
+    for (; at + 16 <= bytes.size(); at += 16) {
+        std::uint64_t words[2];
+        std::memcpy(words, bytes.data() + at, 16);
+        hash = mix(hash, words[0]);
+        other = mix(other, words[1]);
+    }
+    hash = mix(hash, other << 32 | other >> 32);
+    if (at + 8 <= bytes.size()) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + at, 8);
-        hash = (hash ^ word) * kMultiplier;
-        hash ^= hash >> 29;
+        hash = mix(hash, word);
+        at += 8;
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes.data() + at, bytes.size() - at);

@@ -89,7 +89,11 @@ bool ReadRecordHeader(Bytes bytes, std::size_t at, RecordHeader* header) {
 }
 
 bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* value) {
-    *value = Value{};
+    // Cleared in place: a value decoded over and over keeps its string's room.
+    value->kind = Value::Kind::kNull;
+    value->integer = 0;
+    value->real = 0;
+    value->bytes.clear();
     if (type == 0) return true;
     if (type <= 6) {
         value->kind = Value::Kind::kInteger;
@@ -126,7 +130,10 @@ bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* va
 }
 
 std::uint64_t StoredValueHash(std::uint64_t type, Bytes raw) {
-    return HashBytes(raw, type);
+    constexpr std::size_t kEnd = 32;  // bytes of a long value's head and of its tail
+    if (raw.size() <= 2 * kEnd) return HashBytes(raw, type);
+    // The length is in a text's or blob's type already.
+    return HashBytes(raw.substr(0, kEnd), type) ^ HashBytes(raw.substr(raw.size() - kEnd), type) * 31;
 }
 
 }  // namespace service::sqlite

@@ -47,7 +47,10 @@ bool ReadRecordHeader(Bytes bytes, std::size_t at, RecordHeader* header);
 bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* value);
 
 // A short fingerprint of a value as stored (serial type and raw bytes), by
-// which copies of the same record are found without decoding them.
+// which copies of the same record are found without decoding them. It is a
+// filter, always followed by a comparison of the values: a long value is
+// known by its length, its head and its tail, so that fingerprinting every
+// live cell of a large database costs little.
 std::uint64_t StoredValueHash(std::uint64_t type, Bytes raw);
 
 // A record's fingerprint: the stored values of its columns from the second

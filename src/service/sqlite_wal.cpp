@@ -2,11 +2,20 @@
 
 #include "service/sqlite_bytes.h"
 
+#include <algorithm>
+#include <map>
+
 namespace service::sqlite {
 
 namespace {
 
-// The WAL's running checksum over 32-bit words in the byte order its magic names.
+constexpr std::uint32_t kMagic = 0x377f0682;  // the low bit says big-endian checksums
+constexpr std::uint32_t kFormatVersion = 3007000;
+// Enough whole frames per read that reads cost little per byte.
+constexpr std::uint64_t kChunkBytes = 1 << 20;
+
+// The log's running checksum over pairs of 32-bit words, in the byte order
+// its magic names.
 struct Checksum {
     bool big_endian = true;
     std::uint32_t first = 0, second = 0;
@@ -23,73 +32,99 @@ struct Checksum {
     }
 };
 
+bool AllowedPageSize(std::uint32_t size) { return size >= 512 && size <= 65536 && (size & (size - 1)) == 0; }
+
 }  // namespace
 
-bool WalIndex::Read(const ByteSource& wal, std::uint32_t page_size) {
-    wal_ = &wal;
-    page_size_ = page_size;
-    newest_.clear();
-    committed_page_count_ = 0;
-    std::string header;
-    if (!wal.ReadAt(0, kWalHeaderSize, &header)) return false;
-    const std::uint32_t magic = Big32(header, 0);
-    if ((magic & 0xfffffffe) != 0x377f0682) return false;
-    std::uint32_t wal_page_size = Big32(header, 8);
-    if (wal_page_size == 1) wal_page_size = 65536;  // as SQLite writes a 64 KiB page size
-    if (wal_page_size != page_size) return false;
+bool ReadWalHeader(const ByteSource& wal, WalHeader* header) {
+    std::string bytes;
+    if (!wal.ReadAt(0, kWalHeaderSize, &bytes)) return false;
+    const std::uint32_t magic = Big32(bytes, 0);
+    if ((magic & ~1u) != kMagic || !AllowedPageSize(Big32(bytes, 8))) return false;
+    *header = WalHeader{};
+    header->page_size = Big32(bytes, 8);
+    header->big_endian_checksums = (magic & 1) != 0;
+    header->salt1 = Big32(bytes, 16);
+    header->salt2 = Big32(bytes, 20);
     Checksum checksum;
-    checksum.big_endian = (magic & 1) != 0;
-    checksum.Add(std::string_view(header).substr(0, 24));
-    const bool header_valid = checksum.first == Big32(header, 24) && checksum.second == Big32(header, 28);
-    const std::uint32_t salt1 = Big32(header, 16), salt2 = Big32(header, 20);
-
-    // Frames count only up to the first that breaks the chain, and only as
-    // far as the last commit before it.
-    std::unordered_map<std::uint32_t, std::uint64_t> pending;
-    std::string frame;
-    bool chain = header_valid;
-    ForEachFrame([&](std::uint32_t page_number, std::uint64_t image_offset) {
-        if (!chain) return;
-        if (!wal.ReadAt(image_offset - kWalFrameHeaderSize, kWalFrameHeaderSize + page_size, &frame)) {
-            chain = false;
-            return;
-        }
-        std::string_view bytes(frame);
-        checksum.Add(bytes.substr(0, 8));
-        checksum.Add(bytes.substr(kWalFrameHeaderSize));
-        if (page_number == 0 || Big32(bytes, 8) != salt1 || Big32(bytes, 12) != salt2 ||
-            Big32(bytes, 16) != checksum.first || Big32(bytes, 20) != checksum.second) {
-            chain = false;
-            return;
-        }
-        pending[page_number] = image_offset;
-        if (const std::uint32_t size_after_commit = Big32(bytes, 4); size_after_commit != 0) {
-            for (const auto& [page, offset] : pending) newest_[page] = offset;
-            pending.clear();
-            committed_page_count_ = size_after_commit;
-        }
-    });
+    checksum.big_endian = header->big_endian_checksums;
+    checksum.Add(std::string_view(bytes).substr(0, 24));
+    header->checksum1 = checksum.first;
+    header->checksum2 = checksum.second;
+    header->valid = Big32(bytes, 4) == kFormatVersion && checksum.first == Big32(bytes, 24) &&
+                    checksum.second == Big32(bytes, 28);
     return true;
 }
 
-std::uint64_t WalIndex::NewestImage(std::uint32_t page_number) const {
-    const auto found = newest_.find(page_number);
-    return found == newest_.end() ? 0 : found->second;
+void ForEachWalFrame(const ByteSource& wal, const WalHeader& header,
+                     const std::function<bool(const WalFrame& frame)>& visit) {
+    const std::uint64_t frame_size = kWalFrameHeaderSize + header.page_size;
+    const std::uint64_t frames = wal.size() > kWalHeaderSize ? (wal.size() - kWalHeaderSize) / frame_size : 0;
+    const std::uint64_t per_chunk = std::max<std::uint64_t>(1, kChunkBytes / frame_size);
+    Checksum checksum{header.big_endian_checksums, header.checksum1, header.checksum2};
+    bool chain = header.valid;
+    std::string chunk;
+    for (std::uint64_t first = 0; first < frames; first += per_chunk) {
+        const std::uint64_t count = std::min(per_chunk, frames - first);
+        const std::uint64_t chunk_offset = kWalHeaderSize + first * frame_size;
+        if (!wal.ReadAt(chunk_offset, static_cast<std::size_t>(count * frame_size), &chunk)) return;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::string_view bytes = std::string_view(chunk).substr(i * frame_size, frame_size);
+            WalFrame frame;
+            frame.page_number = Big32(bytes, 0);
+            frame.commit_page_count = Big32(bytes, 4);
+            frame.image_offset = chunk_offset + i * frame_size + kWalFrameHeaderSize;
+            frame.image = bytes.substr(kWalFrameHeaderSize);
+            // Frames of an earlier generation of the log carry other salts;
+            // once one breaks the chain, no later frame continues it.
+            if (chain) {
+                checksum.Add(bytes.substr(0, 8));
+                checksum.Add(frame.image);
+                chain = frame.page_number != 0 && Big32(bytes, 8) == header.salt1 && Big32(bytes, 12) == header.salt2 &&
+                        Big32(bytes, 16) == checksum.first && Big32(bytes, 20) == checksum.second;
+            }
+            frame.in_chain = chain;
+            if (!visit(frame)) return;
+        }
+    }
+}
+
+std::uint64_t WalCommits::NewestImage(std::uint32_t page_number) const {
+    const auto found = std::lower_bound(newest_images.begin(), newest_images.end(),
+                                        std::make_pair(page_number, std::uint64_t{0}));
+    return found != newest_images.end() && found->first == page_number ? found->second : 0;
+}
+
+WalCommits ReadWalCommits(const ByteSource& wal, const WalHeader& header, std::uint64_t max_database_bytes) {
+    WalCommits commits;
+    // Frames since the last commit: they count only once a commit follows.
+    std::map<std::uint32_t, std::uint64_t> pending, newest;
+    ForEachWalFrame(wal, header, [&](const WalFrame& frame) {
+        if (!frame.in_chain) return false;
+        pending[frame.page_number] = frame.image_offset;
+        if (frame.commit_page_count == 0) return true;
+        if (std::uint64_t{frame.commit_page_count} * header.page_size > max_database_bytes) return false;
+        for (const auto& [page, offset] : pending) newest[page] = offset;
+        pending.clear();
+        commits.page_count = frame.commit_page_count;
+        return true;
+    });
+    newest.erase(newest.upper_bound(commits.page_count), newest.end());
+    commits.newest_images.assign(newest.begin(), newest.end());
+    return commits;
+}
+
+bool WalIndex::Read(const ByteSource& wal, std::uint32_t page_size) {
+    wal_ = &wal;
+    commits_ = WalCommits{};
+    if (!ReadWalHeader(wal, &header_) || header_.page_size != page_size) return false;
+    commits_ = ReadWalCommits(wal, header_);
+    return true;
 }
 
 std::uint64_t WalIndex::frame_count() const {
     const std::uint64_t size = wal_ ? wal_->size() : 0;
-    return size > kWalHeaderSize ? (size - kWalHeaderSize) / (kWalFrameHeaderSize + page_size_) : 0;
-}
-
-void WalIndex::ForEachFrame(
-    const std::function<void(std::uint32_t page_number, std::uint64_t image_offset)>& visit) const {
-    const std::uint64_t frame_size = kWalFrameHeaderSize + page_size_;
-    std::string frame_header;
-    for (std::uint64_t at = kWalHeaderSize; at + frame_size <= wal_->size(); at += frame_size) {
-        if (!wal_->ReadAt(at, kWalFrameHeaderSize, &frame_header)) return;
-        visit(Big32(frame_header, 0), at + kWalFrameHeaderSize);
-    }
+    return size > kWalHeaderSize ? (size - kWalHeaderSize) / (kWalFrameHeaderSize + header_.page_size) : 0;
 }
 
 }  // namespace service::sqlite

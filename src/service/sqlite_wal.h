@@ -1,7 +1,8 @@
-// The write-ahead log beside a database: its frames, each a page image, and
-// which of them are the committed current images of their pages. Frames of
-// earlier checkpoints (other salts) and of unfinished transactions stay
-// readable as old images; only the committed ones form the current database.
+// The write-ahead log beside a database, read from its own bytes: its frames,
+// each a page image, and which of them SQLite would replay. The replay of a
+// log into a database image and the record carver both read it here; the
+// carver also reads the frames SQLite would not (earlier checkpoints' salts,
+// unfinished transactions), as old images of their pages.
 #ifndef QUILLORY_SERVICE_SQLITE_WAL_H
 #define QUILLORY_SERVICE_SQLITE_WAL_H
 
@@ -9,44 +10,94 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace service::sqlite {
 
+constexpr std::uint64_t kWalHeaderSize = 32;
+constexpr std::uint64_t kWalFrameHeaderSize = 24;
+
+struct WalHeader {
+    std::uint32_t page_size = 0;
+    bool big_endian_checksums = false;
+    std::uint32_t salt1 = 0;
+    std::uint32_t salt2 = 0;
+    // The header's format version is SQLite's and its checksum holds: only
+    // then are any of its frames replayed.
+    bool valid = false;
+    std::uint32_t checksum1 = 0;  // the running checksum after the header
+    std::uint32_t checksum2 = 0;
+};
+
+// False when `wal` does not start with a log's header for a page size SQLite
+// allows.
+bool ReadWalHeader(const ByteSource& wal, WalHeader* header);
+
+struct WalFrame {
+    std::uint32_t page_number = 0;
+    // The database's size in pages after the transaction a commit frame ends;
+    // 0 for any other frame.
+    std::uint32_t commit_page_count = 0;
+    std::uint64_t image_offset = 0;  // where its page image begins in the log
+    std::string_view image;          // valid during the visit only
+    // This frame and every one before it carry the header's salts and keep
+    // the running checksum: the frames SQLite replays, up to the last commit
+    // among them.
+    bool in_chain = false;
+};
+
+// Every frame that fits in the log, in order, valid or not, read many frames
+// at a time. `visit` returns false to stop.
+void ForEachWalFrame(const ByteSource& wal, const WalHeader& header,
+                     const std::function<bool(const WalFrame& frame)>& visit);
+
+// What a replay of the log makes of the database: its size in pages after the
+// last commit in the chain (0 without one) and, by page number, where each
+// page's newest image up to that commit begins. A commit that would make the
+// database larger than `max_database_bytes` ends the chain; pages past the
+// last commit's end were cut off by it and are left out.
+struct WalCommits {
+    std::uint32_t page_count = 0;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> newest_images;  // sorted by page number
+
+    std::uint64_t NewestImage(std::uint32_t page_number) const;  // 0 for none
+};
+
+WalCommits ReadWalCommits(const ByteSource& wal, const WalHeader& header,
+                          std::uint64_t max_database_bytes = std::numeric_limits<std::uint64_t>::max());
+
+// The log of a database whose pages are `page_size` bytes, for the carver.
 class WalIndex {
 public:
-    // Reads the WAL's header and every frame header, checking the salts and
-    // the running checksum. False when it is no WAL for pages of `page_size`.
+    // False when it is no log for pages of `page_size`.
     bool Read(const ByteSource& wal, std::uint32_t page_size);
 
-    // Where the committed current image of a page begins in the WAL; 0 when
-    // the WAL holds none.
-    std::uint64_t NewestImage(std::uint32_t page_number) const;
+    // Where the committed current image of a page begins in the log; 0 when
+    // the log holds none.
+    std::uint64_t NewestImage(std::uint32_t page_number) const { return commits_.NewestImage(page_number); }
     // The database's size in pages after the last commit; 0 without one.
-    std::uint32_t committed_page_count() const { return committed_page_count_; }
+    std::uint32_t committed_page_count() const { return commits_.page_count; }
     // The frames that fit in the file, valid or not.
     std::uint64_t frame_count() const;
 
     // The page image that begins at `image_offset`.
     bool ReadImage(std::uint64_t image_offset, std::string* page) const {
-        return wal_->ReadAt(image_offset, page_size_, page);
+        return wal_->ReadAt(image_offset, header_.page_size, page);
     }
 
-    // Every frame that fits in the file, in order: its page number and where
-    // its image begins.
-    void ForEachFrame(const std::function<void(std::uint32_t page_number, std::uint64_t image_offset)>& visit) const;
+    void ForEachFrame(const std::function<bool(const WalFrame& frame)>& visit) const {
+        ForEachWalFrame(*wal_, header_, visit);
+    }
 
 private:
     const ByteSource* wal_ = nullptr;
-    std::uint32_t page_size_ = 0;
-    std::uint32_t committed_page_count_ = 0;
-    std::unordered_map<std::uint32_t, std::uint64_t> newest_;
+    WalHeader header_;
+    WalCommits commits_;
 };
-
-constexpr std::uint64_t kWalHeaderSize = 32;
-constexpr std::uint64_t kWalFrameHeaderSize = 24;
 
 }  // namespace service::sqlite
 

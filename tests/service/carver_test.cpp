@@ -4,6 +4,7 @@
 // Then the parts it is built from, hostile bytes, and quillory-cli carve.
 #include "carve_cases.h"
 #include "service/record_carver.h"
+#include "service/sqlite_btree.h"
 #include "service/sqlite_bytes.h"
 #include "service/sqlite_schema.h"
 #include "service_test_support.h"
@@ -223,6 +224,30 @@ TEST(CarverParts, HostileHeadersAndChainsEndTheCarve) {
         for (const CarvedRecord& record : report.records) {
             EXPECT_EQ(record.values.size(), record.known.size()) << damage.what;
         }
+    }
+}
+
+// A cell that claims a huge payload over an overflow chain that loops back
+// (to itself, or further on to an earlier page) must not gather the loop's
+// pages over and over until memory runs out.
+TEST(CarverParts, OverflowChainThatLoopsEndsTheRead) {
+    const std::uint32_t usable = 512;
+    for (const std::uint32_t loop_to : {2u, 3u}) {
+        // Pages 2 to 4 chain on to the next, and page 4 back to `loop_to`.
+        const service::sqlite::PageFetcher fetch = [&](std::uint32_t number, std::string* page) {
+            if (number < 2 || number > 4) return false;
+            page->assign(usable, 'x');
+            const std::uint32_t next = number == 4 ? loop_to : number + 1;
+            for (int i = 0; i < 4; ++i) (*page)[i] = static_cast<char>(next >> (24 - 8 * i));
+            return true;
+        };
+        std::string payload = "head";
+        EXPECT_FALSE(service::sqlite::AppendOverflow(2, std::uint64_t{1} << 40, usable, fetch, &payload)) << loop_to;
+        EXPECT_LE(payload.size(), 4 + 3 * (usable - 4)) << loop_to;
+        // A payload the chain's pages hold is read whole.
+        payload = "head";
+        EXPECT_TRUE(service::sqlite::AppendOverflow(2, 4 + 2 * (usable - 4) + 10, usable, fetch, &payload)) << loop_to;
+        EXPECT_EQ(payload.size(), 4 + 2 * (usable - 4) + 10) << loop_to;
     }
 }
 

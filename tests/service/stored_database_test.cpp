@@ -2,6 +2,7 @@
 // laid over the database in an unnamed file, as SQLite would replay them,
 // and nothing is written anywhere with a name.
 #include "sample_sqlite.h"
+#include "service/sqlite_wal.h"
 #include "service/stored_database.h"
 #include "service/unnamed_file.h"
 #include "service_test_support.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,46 @@ TEST(StoredDatabaseTest, OnlyCommittedFramesOfTheLogAreApplied) {
             EXPECT_EQ(SnapshotTree(dir.path()), before) << c.name;
         }
         EXPECT_EQ(SnapshotTree(dir.path()), before) << c.name;
+    }
+}
+
+// The same reader serves the carver, which reads every frame: the ones past
+// a break in the chain are still visited, as old page images, but are not
+// the log's, and a commit after the break counts for nothing.
+TEST(StoredDatabaseTest, EveryFrameOfTheLogIsReadAndOnlyTheChainCounts) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string& wal)> damage;
+        std::vector<bool> in_chain;  // per frame visited
+        std::uint32_t committed_pages;
+    } cases[] = {
+        {"whole log", [](std::string&) {}, {true, true, true}, 2},
+        {"last frame cut short", [](std::string& wal) { wal.pop_back(); }, {true, true}, 2},
+        {"second frame's page damaged", [](std::string& wal) { wal[kWalHeader + kFrame + 24 + 100] ^= 1; },
+         {true, false, false}, 2},
+        {"first frame from an older log", [](std::string& wal) { wal[kWalHeader + 8] ^= 1; }, {false, false, false}, 0},
+        {"header damaged", [](std::string& wal) { wal[12] ^= 1; }, {false, false, false}, 0},
+    };
+    TempDir dir;
+    const std::string main = dir / "t.db";
+    MakeDatabaseWithLog(main);
+    const std::string log = ReadFile(main + "-wal");
+    for (const Case& c : cases) {
+        std::string damaged = log;
+        c.damage(damaged);
+        const service::MemoryBytes wal(damaged);
+        service::sqlite::WalHeader header;
+        ASSERT_TRUE(service::sqlite::ReadWalHeader(wal, &header)) << c.name;
+        std::vector<bool> in_chain;
+        service::sqlite::ForEachWalFrame(wal, header, [&](const service::sqlite::WalFrame& frame) {
+            EXPECT_EQ(frame.image.size(), 4096u) << c.name;
+            in_chain.push_back(frame.in_chain);
+            return true;
+        });
+        EXPECT_EQ(in_chain, c.in_chain) << c.name;
+        const service::sqlite::WalCommits commits = service::sqlite::ReadWalCommits(wal, header);
+        EXPECT_EQ(commits.page_count, c.committed_pages) << c.name;
+        EXPECT_EQ(commits.NewestImage(2) != 0, c.committed_pages != 0) << c.name;
     }
 }
 

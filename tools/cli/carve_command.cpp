@@ -2,7 +2,7 @@
 
 #include "service/record_carver.h"
 
-#include <rapidjson/stringbuffer.h>
+#include <rapidjson/filewritestream.h>
 #include <rapidjson/writer.h>
 
 #include <cmath>
@@ -13,9 +13,13 @@ namespace {
 using service::sqlite::CarvedRecord;
 using service::sqlite::Value;
 
+// The records go to standard output as they are written, not gathered first:
+// a large database's deleted rows make tens of megabytes of JSON.
+using JsonWriter = rapidjson::Writer<rapidjson::FileWriteStream>;
+
 constexpr char kHex[] = "0123456789abcdef";
 
-void WriteValue(const Value& value, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+void WriteValue(const Value& value, JsonWriter* writer) {
     switch (value.kind) {
         case Value::Kind::kNull: writer->Null(); break;
         case Value::Kind::kInteger: writer->Int64(value.integer); break;
@@ -43,7 +47,7 @@ void WriteValue(const Value& value, rapidjson::Writer<rapidjson::StringBuffer>* 
     }
 }
 
-void WriteRecord(const std::string& table, const CarvedRecord& record, rapidjson::Writer<rapidjson::StringBuffer>* writer) {
+void WriteRecord(const std::string& table, const CarvedRecord& record, JsonWriter* writer) {
     writer->StartObject();
     writer->Key("table");
     writer->String(table.data(), static_cast<rapidjson::SizeType>(table.size()));
@@ -75,8 +79,9 @@ int CarveCommand(const std::vector<std::string>& words) {
         std::fprintf(stderr, "quillory-cli: %s\n", error.c_str());
         return 1;
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    char chunk[1 << 16];
+    rapidjson::FileWriteStream out(stdout, chunk, sizeof chunk);
+    JsonWriter writer(out);
     writer.StartArray();
     for (const CarvedRecord& record : report.records) {
         const std::string table = record.table >= 0 ? report.tables[record.table].name : std::string();
@@ -84,7 +89,7 @@ int CarveCommand(const std::vector<std::string>& words) {
         WriteRecord(table, record, &writer);
     }
     writer.EndArray();
-    std::fwrite(buffer.GetString(), 1, buffer.GetSize(), stdout);
+    out.Flush();
     std::fputc('\n', stdout);
     return 0;
 }
