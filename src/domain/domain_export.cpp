@@ -61,15 +61,16 @@ bool FindMediaFile(int kind, const NkBase* record, MediaFile& file) {
 // every language (the worker looks no translation up).
 wxString ItemName(const ExportJob& job, int index, int id) {
     MediaFile file;
-    if (FindMediaFile(job.kind, SelectedRecord(job, index), file) && !file.name.empty()) return file.name;
+    if (FindMediaFile(job.kind, SelectedRecord(job, index), file) && !file.name.empty())
+        return file.name;
     return wxString::Format("#%d", id);
 }
 
 // When nothing can be written at all (the folder is refused, the export
 // stopped on an exception), every item fails for the same reason: each
 // file of a media kind, the one page of a record kind.
-ExportReport EverythingFailed(const ExportJob& job, const wxString& page_name, ExportProblem problem,
-                              int error = 0) {
+ExportReport EverythingFailed(const ExportJob& job, const wxString& page_name,
+                              ExportProblem problem, int error = 0) {
     ExportReport report;
     if (job.selected.empty()) return report;
     if (!IsMediaKind(job.kind)) {
@@ -100,7 +101,8 @@ void DomainExport::ExportRecords(void* user_data) {
     }
     // The folder goes with the report, so the page can say where items are.
     const int failures = report.failure_count();
-    PostNotificationCarrying(job->target, kNotifyExportDone, std::move(report), job->folder, failures);
+    PostNotificationCarrying(job->target, kNotifyExportDone, std::move(report), job->folder,
+                             failures);
     NK_DELETE(job);
 }
 
@@ -111,8 +113,10 @@ ExportReport DomainExport::Run(const ExportJob& job) {
     // guard against writing into a backup.
     if (job.folder.empty() || ExportDestination::IsInBackup(job.folder))
         return EverythingFailed(job, PageNameOf(job), ExportProblem::kInsideBackup);
-    if (ExportLayout::Of(job.kind)) ExportPage(job, report);
-    else if (IsMediaKind(job.kind)) ExportMedia(job, report);
+    if (ExportLayout::Of(job.kind))
+        ExportPage(job, report);
+    else if (IsMediaKind(job.kind))
+        ExportMedia(job, report);
     return report;
 }
 
@@ -120,7 +124,9 @@ int DomainExport::Export(const ExportJob& job) { return Run(job).failure_count()
 
 wxString DomainExport::GetTemplatePath() { return AppUtil::GetInstallDir() + "/template.html"; }
 
-void DomainExport::AddRow(ExportTable& table, ExportRow cells) { table.push_back(std::move(cells)); }
+void DomainExport::AddRow(ExportTable& table, ExportRow cells) {
+    table.push_back(std::move(cells));
+}
 
 std::string DomainExport::TableToJson(const ExportTable& table) { return ExportTableToJson(table); }
 

@@ -151,7 +151,8 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
                                 const std::string& json, const wxString& title,
                                 ExportFailure* failure) {
     std::string page;
-    const size_t data_at = ReadAll(template_path, page) ? page.find(kDataMarker) : std::string::npos;
+    const size_t data_at =
+        ReadAll(template_path, page) ? page.find(kDataMarker) : std::string::npos;
     const size_t title_at = page.find(kTitleMarker);
     // Without its markers the template would give a page without data.
     if (data_at == std::string::npos || title_at == std::string::npos) {
@@ -221,8 +222,8 @@ bool DomainExport::CopyStream(FILE* in, const wxString& destination, ExportFailu
     const KernelCopy kernel = CopyInKernel(in, out.stream());
     if (kernel == KernelCopy::kFailed) {
         const int error = errno;
-        Fail(failure, IsWriteError(error) ? ExportProblem::kCannotWrite : ExportProblem::kCannotRead,
-             error);
+        Fail(failure,
+             IsWriteError(error) ? ExportProblem::kCannotWrite : ExportProblem::kCannotRead, error);
         return false;
     }
     if (kernel == KernelCopy::kNotAvailable && !CopyThroughBuffer(in, out, failure)) return false;
