@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -21,6 +22,10 @@ ItemColumn FillingColumn(const RecordField& shown, int others_width) {
 
 wxString Others(const NkBase&) { return "..."; }
 
+// The narrowest a thumbnail column gets: the caption "IMG_0004.HEIC" with
+// its check box in the grid's font.
+constexpr int kNarrowestPhotoColumn = 136;
+
 // Column widths as the grids show them, indexed by kind code.
 const KindView* Views() {
     static const KindView views[] = {
@@ -33,8 +38,9 @@ const KindView* Views() {
           Column(field::kContactDepartment, 130), Column(field::kContactNote, 140),
           Column(field::kContactBirthday, 100), Column(field::kContactJobTitle, 100),
           Column(field::kContactNickName, 100), Column(field::kContactCreationDate, 140),
-          // The properties are too many for a cell; the export writes them.
-          Column({wxTRANSLATE("Others"), &Others}, 100)}},
+          // The properties are too many for a cell: its tooltip and the
+          // record's details show them, the export writes them.
+          {wxTRANSLATE("Others"), 100, false, &Others, &PropertiesText}}},
         {wxTRANSLATE("Messages"),
          {Column(field::kConversationName, 140), Column(field::kConversationPhone, 140)}},
         {wxTRANSLATE("Notes"),
@@ -68,3 +74,29 @@ const KindView* Views() {
 }  // namespace
 
 const KindView& KindViewOf(int code) { return Views()[IsKindCode(code) ? code : 0]; }
+
+std::vector<int> ColumnWidths(const std::vector<ItemColumn>& columns, int available) {
+    std::vector<int> widths;
+    int used = 0;
+    for (const ItemColumn& column : columns) {
+        widths.push_back(column.WidthIn(available));
+        used += widths.back();
+    }
+    if (!widths.empty() && used < available) widths.back() += available - used;
+    return widths;
+}
+
+wxString PropertiesText(const NkBase& record) {
+    const auto* contact = dynamic_cast<const Contact*>(&record);
+    if (!contact) return wxString();
+    wxString text;
+    for (const auto& [label, value] : contact->properties) {
+        if (!text.empty()) text += "\n";
+        text += label.empty() ? value : label + ": " + value;
+    }
+    return text;
+}
+
+int PhotoColumnWidth(int available) {
+    return std::max(kNarrowestPhotoColumn, available / kPhotosPerRow);
+}
