@@ -31,8 +31,10 @@ const KindView* Views() {
     static const KindView views[] = {
         {wxTRANSLATE("Call History"),
          {Column(field::kCallName, 140), Column(field::kCallAddress, 150),
-          Column(field::kCallDate, 130), Column(field::kCallType, 100),
-          Column(field::kCallDuration, 102)}},
+          // Wide enough for "Outgoing FaceTime"; the duration, last, takes
+          // the room left.
+          Column(field::kCallDate, 130), Column(field::kCallType, 130),
+          Column(field::kCallDuration, 72)}},
         {wxTRANSLATE("Contacts"),
          {Column(field::kContactName, 140), Column(field::kContactOrganization, 100),
           Column(field::kContactDepartment, 130), Column(field::kContactNote, 140),

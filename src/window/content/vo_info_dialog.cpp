@@ -7,6 +7,7 @@
 #include "window/base/theme_images.h"
 #include "window/base/vo_word_button.h"
 
+#include <wx/dcclient.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -49,6 +50,14 @@ bool VoInfoDialog::Create(wxWindow* parent, const wxString& title, const wxStrin
         return false;
     SetBackgroundColour(*wxWHITE);
     heading_text_ = heading;
+    // A frame of the theme's colour: without a window manager's border the
+    // white dialog would melt into the white grid under it.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        dc.SetPen(wxPen(theme_colour::kButtonText));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
+    });
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     heading_ = WrappedText(this, heading, kLabelWidth + kTextWidth, wxFONTWEIGHT_BOLD);
