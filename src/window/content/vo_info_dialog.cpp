@@ -14,6 +14,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMargin = 16;
 constexpr int kTextWidth = 440;   // a long text wraps at this width
