@@ -28,8 +28,8 @@ TEST(KindColumnsTest, TheLastColumnTakesTheRoomLeft) {
         int room;
         std::vector<int> widths;
     } cases[] = {
-        {kKindCallHistory, 736, {140, 150, 130, 130, 186}},
-        {kKindCallHistory, 500, {140, 150, 130, 130, 72}},
+        {kKindCallHistory, 736, {140, 150, 130, 160, 156}},
+        {kKindCallHistory, 500, {140, 150, 130, 160, 72}},
         {kKindNotes, 736, {144, 200, 392}},  // the body already fills
         {kKindMessages, 280, {140, 140}},
         {kKindSafari, 736, {260, 80, 396}},  // 4 pixels more than its own rule

@@ -31,9 +31,9 @@ const KindView* Views() {
     static const KindView views[] = {
         {wxTRANSLATE("Call History"),
          {Column(field::kCallName, 140), Column(field::kCallAddress, 150),
-          // Wide enough for "Outgoing FaceTime"; the duration, last, takes
+          // Wide enough for "Outgoing FaceTime Audio"; the duration, last, takes
           // the room left.
-          Column(field::kCallDate, 130), Column(field::kCallType, 130),
+          Column(field::kCallDate, 130), Column(field::kCallType, 160),
           Column(field::kCallDuration, 72)}},
         {wxTRANSLATE("Contacts"),
          {Column(field::kContactName, 140), Column(field::kContactOrganization, 100),
