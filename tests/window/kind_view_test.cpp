@@ -46,7 +46,7 @@ TEST(KindColumnsTest, TheLastColumnTakesTheRoomLeft) {
 }
 
 // What the detail window lists: the columns' fields, "Others" replaced by
-// the properties, a conversation's messages under their date and direction.
+// the properties, a conversation's messages under their dates and directions.
 TEST(RecordDetailsTest, EveryFieldThenWhatNoColumnHolds) {
     Contact contact;
     contact.name = "Ann";
@@ -70,10 +70,11 @@ TEST(RecordDetailsTest, EveryFieldThenWhatNoColumnHolds) {
         conversation.messages.push_back(std::move(message));
     }
     const std::vector<RecordDetail> messages = RecordDetails(kKindMessages, conversation);
-    ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[2].label, "2023-06-15 10:00:00\nReceived");
-    EXPECT_EQ(messages[3].label, "2023-06-15 10:00:00\nSent");
-    EXPECT_EQ(messages[3].text, "line one\nline two");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, "Bob");
+    EXPECT_EQ(messages[2].label, "Messages");
+    EXPECT_EQ(messages[2].text,
+              "2023-06-15 10:00:00, Received\nhi\n\n2023-06-15 10:00:00, Sent\nline one\nline two");
     EXPECT_TRUE(RecordDetails(kKindCameraRoll, contact).empty());
 }
 

@@ -10,13 +10,18 @@ void AddProperties(const Contact& contact, std::vector<RecordDetail>& details) {
     for (const auto& [label, value] : contact.properties) details.push_back({label, value});
 }
 
-// Each message under its date and direction, in the conversation's order.
+// The messages as one text, each under its date and direction in the
+// conversation's order: a conversation may hold thousands, which as lines of
+// their own would cost a window as many controls.
 void AddMessages(const Sms& conversation, std::vector<RecordDetail>& details) {
+    wxString text;
     for (const auto& message : conversation.messages) {
         if (!message) continue;
-        const wxString direction = message->type != 0 ? _("Sent") : _("Received");
-        details.push_back({message->date + "\n" + direction, message->text});
+        if (!text.empty()) text += "\n\n";
+        text += message->date + ", " + (message->type != 0 ? _("Sent") : _("Received")) + "\n";
+        text += message->text;
     }
+    if (!text.empty()) details.push_back({_("Messages"), text});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every field of one record in full, labelled in the current language, for
 // the window that shows a record whole: the fields of the kind's columns, then
-// what no column holds (a contact's properties, a conversation's messages).
+// what no column holds (a contact's properties, a conversation's messages as
+// one text).
 #ifndef QUILLORY_WINDOW_CONTENT_RECORD_DETAILS_H
 #define QUILLORY_WINDOW_CONTENT_RECORD_DETAILS_H
 
