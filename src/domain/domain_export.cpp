@@ -10,6 +10,7 @@
 #include "domain/task_group.h"
 #include "domain/tracked_delete.h"
 
+#include <cerrno>
 #include <exception>
 #include <utility>
 
@@ -56,11 +57,35 @@ bool FindMediaFile(int kind, const NkBase* record, MediaFile& file) {
     return true;
 }
 
-// When the export stops on an exception (memory), nothing it was asked for is
-// known to be written.
-int EverythingFailed(const ExportJob& job) {
-    if (job.selected.empty()) return 0;
-    return IsMediaKind(job.kind) ? static_cast<int>(job.selected.size()) : 1;
+// How an item is named in the report: by its file name when it has one,
+// else by its place among the exported items ("#3"), which reads the same in
+// every language (the worker looks no translation up).
+wxString ItemName(const ExportJob& job, int index, int id) {
+    MediaFile file;
+    if (FindMediaFile(job.kind, SelectedRecord(job, index), file) && !file.name.empty())
+        return file.name;
+    return wxString::Format("#%d", id);
+}
+
+// When nothing can be written at all (the folder is refused, the export
+// stopped on an exception), every item fails for the same reason: each
+// file of a media kind, the one page of a record kind.
+ExportReport EverythingFailed(const ExportJob& job, const wxString& page_name,
+                              ExportProblem problem, int error = 0) {
+    ExportReport report;
+    if (job.selected.empty()) return report;
+    if (!IsMediaKind(job.kind)) {
+        report.Fail(page_name, problem, error);
+        return report;
+    }
+    int id = 0;
+    for (int index : job.selected) report.Fail(ItemName(job, index, ++id), problem, error);
+    return report;
+}
+
+wxString PageNameOf(const ExportJob& job) {
+    const ExportLayout* layout = ExportLayout::Of(job.kind);
+    return layout ? PageFileName(job, *layout) : wxString();
 }
 
 }  // namespace
@@ -68,60 +93,78 @@ int EverythingFailed(const ExportJob& job) {
 void DomainExport::ExportRecords(void* user_data) {
     auto* job = static_cast<ExportJob*>(user_data);
     if (!job) return;
-    int failures = 0;
+    ExportReport report;
     try {
-        failures = Export(*job);
+        report = Run(*job);
     } catch (const std::exception&) {
         // The task's thread would end the program; the page must hear of it.
-        failures = EverythingFailed(*job);
+        report = EverythingFailed(*job, PageNameOf(*job), ExportProblem::kCannotWrite, ENOMEM);
     }
-    // The folder goes with the count, so the page can say where items are missing.
-    PostNotification(job->target, kNotifyExportDone, job->folder, failures);
+    // The folder goes with the report, so the page can say where items are.
+    const int failures = report.failure_count();
+    PostNotificationCarrying(job->target, kNotifyExportDone, std::move(report), job->folder,
+                             failures);
     NK_DELETE(job);
 }
 
-int DomainExport::Export(const ExportJob& job) {
-    if (job.selected.empty()) return 0;
+ExportReport DomainExport::Run(const ExportJob& job) {
+    ExportReport report;
+    if (job.selected.empty()) return report;
     // Callers refuse such a folder with their own message; this is the last
     // guard against writing into a backup.
-    if (job.folder.empty() || ExportDestination::IsInBackup(job.folder)) return EverythingFailed(job);
-    if (ExportLayout::Of(job.kind)) return ExportPage(job);
-    if (IsMediaKind(job.kind)) return ExportMedia(job);
-    return 0;
+    if (job.folder.empty() || ExportDestination::IsInBackup(job.folder))
+        return EverythingFailed(job, PageNameOf(job), ExportProblem::kInsideBackup);
+    if (ExportLayout::Of(job.kind))
+        ExportPage(job, report);
+    else if (IsMediaKind(job.kind))
+        ExportMedia(job, report);
+    return report;
 }
+
+int DomainExport::Export(const ExportJob& job) { return Run(job).failure_count(); }
 
 wxString DomainExport::GetTemplatePath() { return AppUtil::GetInstallDir() + "/template.html"; }
 
-void DomainExport::AddRow(ExportTable& table, ExportRow cells) { table.push_back(std::move(cells)); }
+void DomainExport::AddRow(ExportTable& table, ExportRow cells) {
+    table.push_back(std::move(cells));
+}
 
 std::string DomainExport::TableToJson(const ExportTable& table) { return ExportTableToJson(table); }
 
-int DomainExport::ExportPage(const ExportJob& job) {
+void DomainExport::ExportPage(const ExportJob& job, ExportReport& report) {
     const ExportLayout& layout = *ExportLayout::Of(job.kind);
-    int failures = 0;
     ExportTable table;
     AddRow(table, layout.TitleRow(job.texts));
     int id = 0;  // numbers the exported items, not the records
+    int rows_written = 0;
     for (int index : job.selected) {
         ++id;
         const NkBase* record = SelectedRecord(job, index);
-        if (!record || !layout.AddRows(*record, id, job.texts, table)) ++failures;
+        if (record && layout.AddRows(*record, id, job.texts, table)) {
+            ++rows_written;
+        } else {
+            report.Fail(ItemName(job, index, id), ExportProblem::kNoRecord);
+        }
     }
-    const wxString output = InFolder(job.folder, PageFileName(job, layout));
-    if (!FillTemplate(job.template_path, output, TableToJson(table), layout.page_title())) {
-        ++failures;
+    const wxString page_name = PageFileName(job, layout);
+    ExportFailure page_failure{page_name};
+    if (FillTemplate(job.template_path, InFolder(job.folder, page_name), TableToJson(table),
+                     layout.page_title(), &page_failure)) {
+        report.written = rows_written;
+    } else {
+        report.failures.push_back(page_failure);
     }
-    return failures;
 }
 
-int DomainExport::ExportMedia(const ExportJob& job) {
+void DomainExport::ExportMedia(const ExportJob& job, ExportReport& report) {
     ExportFileNames names;
-    int failures = 0;
+    int id = 0;
     for (int index : job.selected) {
+        ++id;
         if (TaskGroup::StopRequested()) break;  // the window is closing: no new file
         MediaFile file;
         if (!FindMediaFile(job.kind, SelectedRecord(job, index), file)) {
-            ++failures;
+            report.Fail(ItemName(job, index, id), ExportProblem::kNoRecord);
             continue;
         }
         // A file left by an earlier export is overwritten; one written by this
@@ -130,11 +173,13 @@ int DomainExport::ExportMedia(const ExportJob& job) {
         // Through the backup: its media may be stored encrypted.
         UniqueFile source = DomainIB::OpenBackupFile(job.entry, file.path);
         // The copy keeps the item's own date, as a file manager's copy would.
-        if (!DomainExport::CopyStream(source.get(), InFolder(job.folder, name), file.unix_time)) {
-            ++failures;
+        ExportFailure failure{file.name};
+        if (!DomainExport::CopyStream(source.get(), InFolder(job.folder, name), file.unix_time,
+                                      &failure)) {
+            report.failures.push_back(failure);
             continue;
         }
         names.Claim(name);
+        ++report.written;
     }
-    return failures;
 }

@@ -1,10 +1,11 @@
 // Writes the records the user checked into the folder the user chose: record
 // kinds as one HTML page per kind made from the page template, media kinds as
 // copies of their files. Runs as a task on a worker thread and reports its
-// end with kNotifyExportDone.
+// end with kNotifyExportDone, carrying an ExportReport of what it did.
 #ifndef QUILLORY_DOMAIN_DOMAIN_EXPORT_H
 #define QUILLORY_DOMAIN_DOMAIN_EXPORT_H
 
+#include "domain/export_report.h"
 #include "domain/export_table.h"
 #include "domain/export_texts.h"
 #include "domain/kind_obj.h"
@@ -25,12 +26,15 @@ public:
 
     // The body of the export task (a TaskFunction taking an ExportJob*). Writes
     // the job's kind, queues kNotifyExportDone to the job's target in every case,
-    // its int holding how many items (or the page) could not be written and
-    // its string the job's folder, and deletes the job.
+    // its payload the ExportReport, its int holding how many items (or the
+    // page) could not be written and its string the job's folder, and deletes
+    // the job.
     static void ExportRecords(void* job);
-    // The same work without the notification: the number of items (or the page)
-    // that could not be written. Nothing is written into a folder inside a
-    // backup (see ExportDestination): then every item counts.
+    // The same work without the notification: what was written and, for each
+    // item (or the page) that could not be, why. Nothing is written into a
+    // folder inside a backup (see ExportDestination): then every item fails.
+    static ExportReport Run(const ExportJob& job);
+    // Run's number of failures.
     static int Export(const ExportJob& job);
 
     // "<installation folder>/template.html".
@@ -46,21 +50,27 @@ public:
     // template cannot be read or lacks a marker; false also when the page
     // cannot be written completely, and then no partial page is left. The
     // page is written as an OutputFile: whatever had its name is replaced,
-    // never written through.
+    // never written through. On failure `failure`, when given, gets the
+    // problem and the error; its item is left to the caller.
     static bool FillTemplate(const wxString& template_path, const wxString& output_path,
-                             const std::string& json, const wxString& title);
+                             const std::string& json, const wxString& title,
+                             ExportFailure* failure = nullptr);
     // Copies one file byte for byte into a new OutputFile named `destination`.
     // Returns false when the source cannot be opened or read or the
     // destination cannot be written; then what had the destination's name
     // stays as it was.
     static bool CopyFile(const wxString& source, const wxString& destination);
-    // The same from an open stream, read to its end. A `modification_time`
-    // (seconds since 1970; 0: the time of writing) becomes the copy's.
-    static bool CopyStream(FILE* source, const wxString& destination, std::uint64_t modification_time = 0);
+    // The same from an open stream, read to its end; a null stream is a file
+    // missing from the backup. A `modification_time` (seconds since 1970; 0:
+    // the time of writing) becomes the copy's. On failure `failure`, when
+    // given, says why.
+    static bool CopyStream(FILE* source, const wxString& destination,
+                           std::uint64_t modification_time = 0,
+                           ExportFailure* failure = nullptr);
 
 private:
-    static int ExportPage(const ExportJob& job);
-    static int ExportMedia(const ExportJob& job);
+    static void ExportPage(const ExportJob& job, ExportReport& report);
+    static void ExportMedia(const ExportJob& job, ExportReport& report);
 };
 
 // The context of one export task: made by the page on the GUI thread, owned

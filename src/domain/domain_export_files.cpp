@@ -69,6 +69,7 @@ enum class KernelCopy { kDone, kFailed, kNotAvailable };
 // passing every byte through this process. When it cannot (another file
 // system, an old kernel, a file such as those of /proc that reports no
 // size), nothing has been written yet and the caller copies through a buffer.
+// A failure leaves its reason in errno.
 KernelCopy CopyInKernel([[maybe_unused]] FILE* in, [[maybe_unused]] FILE* out) {
 #ifdef __linux__
     const int from = fileno(in);
@@ -91,23 +92,53 @@ KernelCopy CopyInKernel([[maybe_unused]] FILE* in, [[maybe_unused]] FILE* out) {
 #endif
 }
 
-bool CopyThroughBuffer(FILE* in, FILE* out) {
+// The kernel's copy does not say which side failed; these errors can only
+// come from the side being written, the rest are taken as the backup's.
+bool IsWriteError(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS ||
+           error == EACCES || error == EPERM;
+}
+
+void Fail(ExportFailure* failure, ExportProblem problem, int error = 0) {
+    if (!failure) return;
+    failure->problem = problem;
+    failure->error = error;
+}
+
+// Copies through a buffer; on failure says which side failed.
+bool CopyThroughBuffer(FILE* in, OutputFile& out, ExportFailure* failure) {
     std::vector<char> buffer(kCopyBufferSize);
     for (;;) {
         const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, out) != got) return false;
-        if (got < buffer.size()) return !std::ferror(in);
+        if (got > 0 && std::fwrite(buffer.data(), 1, got, out.stream()) != got) {
+            Fail(failure, ExportProblem::kCannotWrite, errno);
+            return false;
+        }
+        if (got < buffer.size()) {
+            if (!std::ferror(in)) return true;
+            Fail(failure, ExportProblem::kCannotRead);
+            return false;
+        }
     }
+}
+
+bool IsFolder(FILE* stream) {
+    struct stat status {};
+    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 class PageWriter {
 public:
     explicit PageWriter(const std::string& path) : file_(path), ok_(file_.stream() != nullptr) {}
     void Write(const char* data, size_t size) {
-        if (ok_ && size > 0 && std::fwrite(data, 1, size, file_.stream()) != size) ok_ = false;
+        if (ok_ && size > 0 && std::fwrite(data, 1, size, file_.stream()) != size) {
+            file_.Failed(errno);
+            ok_ = false;
+        }
     }
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     bool Commit() { return ok_ && file_.Commit(); }
+    int error() const { return file_.error(); }
 
 private:
     OutputFile file_;
@@ -117,13 +148,17 @@ private:
 }  // namespace
 
 bool DomainExport::FillTemplate(const wxString& template_path, const wxString& output_path,
-                                const std::string& json, const wxString& title) {
+                                const std::string& json, const wxString& title,
+                                ExportFailure* failure) {
     std::string page;
-    if (!ReadAll(template_path, page)) return false;
-    const size_t data_at = page.find(kDataMarker);
+    const size_t data_at =
+        ReadAll(template_path, page) ? page.find(kDataMarker) : std::string::npos;
     const size_t title_at = page.find(kTitleMarker);
     // Without its markers the template would give a page without data.
-    if (data_at == std::string::npos || title_at == std::string::npos) return false;
+    if (data_at == std::string::npos || title_at == std::string::npos) {
+        Fail(failure, ExportProblem::kNoTemplate);
+        return false;
+    }
 
     struct Replacement {
         size_t at;
@@ -148,7 +183,9 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
         done = replacement->at + replacement->length;
     }
     writer.Write(page.data() + done, page.size() - done);
-    return writer.Commit();
+    if (writer.Commit()) return true;
+    Fail(failure, ExportProblem::kCannotWrite, writer.error());
+    return false;
 }
 
 bool DomainExport::CopyFile(const wxString& source, const wxString& destination) {
@@ -161,16 +198,38 @@ bool DomainExport::CopyFile(const wxString& source, const wxString& destination)
     return CopyStream(in.get(), destination);
 }
 
-bool DomainExport::CopyStream(FILE* in, const wxString& destination, std::uint64_t modification_time) {
-    if (!in) return false;
+bool DomainExport::CopyStream(FILE* in, const wxString& destination,
+                              std::uint64_t modification_time, ExportFailure* failure) {
+    if (!in) {
+        Fail(failure, ExportProblem::kNotInBackup);
+        return false;
+    }
     const std::string to = destination.utf8_string();
-    if (StreamReadsFile(in, to)) return false;
+    // A folder opens like a file on Linux and fails only when read.
+    if (IsFolder(in)) {
+        Fail(failure, ExportProblem::kCannotRead);
+        return false;
+    }
+    if (StreamReadsFile(in, to)) {
+        Fail(failure, ExportProblem::kCannotWrite, EBUSY);
+        return false;
+    }
     OutputFile out(to);
-    if (!out.stream()) return false;
+    if (!out.stream()) {
+        Fail(failure, ExportProblem::kCannotWrite, out.error());
+        return false;
+    }
     out.SetModificationTime(modification_time);
 
     const KernelCopy kernel = CopyInKernel(in, out.stream());
-    const bool copied = kernel == KernelCopy::kDone ||
-                        (kernel == KernelCopy::kNotAvailable && CopyThroughBuffer(in, out.stream()));
-    return copied && out.Commit();
+    if (kernel == KernelCopy::kFailed) {
+        const int error = errno;
+        Fail(failure,
+             IsWriteError(error) ? ExportProblem::kCannotWrite : ExportProblem::kCannotRead, error);
+        return false;
+    }
+    if (kernel == KernelCopy::kNotAvailable && !CopyThroughBuffer(in, out, failure)) return false;
+    if (out.Commit()) return true;
+    Fail(failure, ExportProblem::kCannotWrite, out.error());
+    return false;
 }

@@ -6,6 +6,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <utility>
+
 // Identifiers 0 to 9 are kind codes: the records of that kind are ready.
 enum NotificationId : int {
     kNotifyThumbnailBatch = 11,  // a batch of thumbnails; payload ThumbnailBatch
@@ -39,6 +41,19 @@ void PostNotificationWith(wxEvtHandler* target, int id, Payload* payload,
     }
     auto* event = new wxThreadEvent(wxEVT_THREAD, id);
     event->SetPayload<Payload*>(payload);
+    event->SetString(text);
+    event->SetInt(number);
+    target->QueueEvent(event);
+}
+
+// The same with a payload held by value (GetPayload<Payload>()): it goes
+// with the event, so a receiver that never reads it loses nothing.
+template <class Payload>
+void PostNotificationCarrying(wxEvtHandler* target, int id, Payload payload,
+                              const wxString& text = wxString(), int number = 0) {
+    if (!target) return;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+    event->SetPayload(std::move(payload));
     event->SetString(text);
     event->SetInt(number);
     target->QueueEvent(event);

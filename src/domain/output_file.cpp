@@ -60,8 +60,12 @@ OutputFile::OutputFile(std::string final_path) : final_path_(std::move(final_pat
             temp_path_ = std::move(candidate);
             return;
         }
-        if (errno != EEXIST) return;
+        if (errno != EEXIST) {
+            error_ = errno;
+            return;
+        }
     }
+    error_ = EEXIST;
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -92,10 +96,12 @@ bool OutputFile::Commit() {
     if (!file_) return false;
     ApplyModificationTime();
     const bool written = std::fclose(file_.release()) == 0;
+    if (!written) Failed(errno);
     if (written && std::rename(temp_path_.c_str(), final_path_.c_str()) == 0) {
         temp_path_.clear();
         return true;
     }
+    if (written) Failed(errno);
     Discard();
     return false;
 }

@@ -31,6 +31,12 @@ public:
     // that name (the entry itself, never what a link points to). False, with
     // nothing left behind, when a write, the close or the rename failed.
     bool Commit();
+    // The system's error number of what failed: the creation, a write the
+    // caller reports with Failed, the close or the rename; 0 before a failure.
+    int error() const { return error_; }
+    void Failed(int error) {
+        if (error_ == 0) error_ = error;
+    }
 
     // Whether a file name is one this class gives its temporary files, as an
     // interrupted export may leave them: ".quillory-partial-" and six
@@ -45,6 +51,7 @@ private:
     std::string temp_path_;
     UniqueFile file_;
     std::uint64_t modification_time_ = 0;
+    int error_ = 0;
 };
 
 #endif

@@ -231,7 +231,8 @@ TEST_F(EncryptedPagesTest, ClosingDuringWorkEndsPromptlyAndLeavesNothing) {
         }
         if (moment == Moment::kExport) {
             ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
-            kind_->SetFolderQuestion([&](wxWindow*) { return wxString(output_.path().string()); });
+            kind_->SetFolderQuestion(
+                [&](wxWindow*, const wxString&) { return wxString(output_.path().string()); });
             wxCommandEvent check_all(wxEVT_CHECKBOX, VoRecoveryKindWindow::kCheckAllId);
             check_all.SetInt(1);
             kind_->GetEventHandler()->ProcessEvent(check_all);

@@ -1,7 +1,11 @@
 #include "window/content/kind_columns.h"
+#include "window/content/record_details.h"
 #include "window/content/task_progress.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 TEST(KindColumnsTest, ColumnsOfEveryKind) {
     const int counts[kKindCount] = {5, 9, 2, 3, 3, 8, 6, 5, 0, 0};
@@ -13,7 +17,65 @@ TEST(KindColumnsTest, ColumnsOfEveryKind) {
     // Columns that fill the rest of the grid.
     EXPECT_EQ(KindViewOf(kKindNotes).columns[2].WidthIn(700), 356);
     EXPECT_EQ(KindViewOf(kKindVoiceMemos).columns[0].WidthIn(700), 320);
-    EXPECT_EQ(KindViewOf(kKindCallHistory).columns[4].WidthIn(700), 102);
+    EXPECT_EQ(KindViewOf(kKindCallHistory).columns[4].WidthIn(700), 72);
+}
+
+// The last column takes what the others leave; columns wider than the grid
+// together keep their widths and the grid scrolls.
+TEST(KindColumnsTest, TheLastColumnTakesTheRoomLeft) {
+    const struct {
+        int code;
+        int room;
+        std::vector<int> widths;
+    } cases[] = {
+        {kKindCallHistory, 736, {140, 150, 130, 160, 156}},
+        {kKindCallHistory, 500, {140, 150, 130, 160, 72}},
+        {kKindNotes, 736, {144, 200, 392}},  // the body already fills
+        {kKindMessages, 280, {140, 140}},
+        {kKindSafari, 736, {260, 80, 396}},  // 4 pixels more than its own rule
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColumnWidths(KindViewOf(c.code).columns, c.room), c.widths)
+            << c.code << " in " << c.room;
+    }
+    EXPECT_TRUE(ColumnWidths({}, 700).empty());
+    // Five photos share the room, but never get narrower than a camera name.
+    EXPECT_EQ(PhotoColumnWidth(710), 142);
+    EXPECT_EQ(PhotoColumnWidth(0), PhotoColumnWidth(400));
+    EXPECT_GT(PhotoColumnWidth(0), 112);
+}
+
+// What the detail window lists: the columns' fields, "Others" replaced by
+// the properties, a conversation's messages under their dates and directions.
+TEST(RecordDetailsTest, EveryFieldThenWhatNoColumnHolds) {
+    Contact contact;
+    contact.name = "Ann";
+    contact.properties = {{"Mobile", "+1 555"}, {"", "ann@example.com"}};
+    const std::vector<RecordDetail> details = RecordDetails(kKindContacts, contact);
+    ASSERT_EQ(details.size(), 10u);
+    EXPECT_EQ(details[0].label, "Name");
+    EXPECT_EQ(details[0].text, "Ann");
+    EXPECT_EQ(details[7].label, "Create Date");
+    EXPECT_EQ(details[8].label, "Mobile");
+    EXPECT_EQ(details[9].text, "ann@example.com");
+    EXPECT_EQ(PropertiesText(contact), "Mobile: +1 555\nann@example.com");
+
+    Sms conversation;
+    conversation.another = "Bob";
+    for (std::uint64_t type : {0, 1}) {
+        auto message = std::make_unique<Message>();
+        message->date = "2023-06-15 10:00:00";
+        message->type = type;
+        message->text = type ? "line one\nline two" : "hi";
+        conversation.messages.push_back(std::move(message));
+    }
+    const std::vector<RecordDetail> messages = RecordDetails(kKindMessages, conversation);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].text, "Bob");
+    EXPECT_EQ(messages[2].label, "Messages");
+    EXPECT_EQ(messages[2].text,
+              "2023-06-15 10:00:00, Received\nhi\n\n2023-06-15 10:00:00, Sent\nline one\nline two");
+    EXPECT_TRUE(RecordDetails(kKindCameraRoll, contact).empty());
 }
 
 TEST(KindColumnsTest, ValuesComeFromTheRecordFields) {

@@ -1,160 +1,19 @@
 // The whole recovery as a user does it, on a generated backup: the backup
 // list, the scan, every kind's view, checking items, Recover into a folder.
 #include "domain/domain_ib.h"
-#include "domain/domain_option.h"
-#include "domain/language_code.h"
-#include "domain/program_events.h"
-#include "window/base/ri_grid.h"
 #include "window/base/vo_photo_check_cell_render.h"
-#include "window/base/vo_tree_ctrl.h"
-#include "window/base/vo_word_button.h"
 #include "window/content/kind_columns.h"
 #include "window/content/vo_kind_message_window.h"
-#include "window/content/vo_recovery_kind_window.h"
-#include "window/content/vo_recovery_list_window.h"
-#include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "dialog_script.h"
-#include "gui_test_helpers.h"
-#include "../support/temp_dir.h"
-#include "sample_backup.h"
+#include "recovery_pages_fixture.h"
 
-#include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/gauge.h>
-#include <wx/uiaction.h>
-
-#include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The data array an exported page holds.
-rapidjson::Document PageData(const std::string& page) {
-    const std::string html = ReadAll(page);
-    rapidjson::Document data;
-    const size_t start = html.find("var data = ");
-    const size_t end = html.find(";\n", start);
-    if (start == std::string::npos || end == std::string::npos) return data;
-    const std::string json = html.substr(start + 11, end - start - 11);
-    data.Parse(json.c_str());
-    return data;
-}
-
-class RecoveryPagesTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        backups_ = new TempDir;
-        sample::SampleOptions options;
-        options.ios = 17;
-        std::string error;
-        ASSERT_TRUE(sample::WriteSampleBackup(*backups_ / "00008030-000A1B2C3D4E5F60", options,
-                                              &summary_, &error))
-            << error;
-    }
-    static void TearDownTestSuite() { delete backups_; }
-
-    void SetUp() override {
-        setenv("QUILLORY_BACKUP_PATH", backups_->path().c_str(), 1);
-        DomainOption::WriteLanguage(kLanguageEnglish);
-        frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, "ignored"));
-        wxTheApp->SetTopWindow(frame_);
-        ShowAndWait(frame_);
-        list_ = frame_->list_page();
-        kind_ = frame_->kind_page();
-        ASSERT_TRUE(WaitFor([&] { return list_->grid()->GetNumberRows() == 1; }));
-    }
-    void TearDown() override {
-        WaitFor([&] { return !kind_->busy(); });
-        wxTheApp->SetTopWindow(nullptr);
-        frame_->Destroy();
-        YieldFor(50);
-        unsetenv("QUILLORY_BACKUP_PATH");
-    }
-
-    template <class Condition>
-    bool WaitFor(Condition done, int seconds = 60) {
-        for (int i = 0; i < seconds * 100; ++i) {
-            if (done()) return true;
-            wxTheApp->ProcessIdle();
-            YieldFor(10);
-        }
-        return done();
-    }
-
-    void Click(wxWindow* window, const wxPoint& where) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(window->ClientToScreen(where));
-        YieldFor();
-        sim.MouseClick();
-        YieldFor(300);  // two quick clicks would be a double click
-    }
-    void ClickCell(RiGrid* grid, int row, int col) {
-        grid->MakeCellVisible(row, col);
-        YieldFor();
-        const wxRect cell = grid->CellToRect(row, col);
-        const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2);
-        Click(grid->GetGridWindow(), at);
-    }
-    void ClickButton(wxWindow* button) { Click(button, wxPoint(button->GetSize().x / 2, 10)); }
-
-    // As the settings menu changes the language.
-    void ChangeLanguage(int code) {
-        auto* event = new wxCommandEvent(EVT_LANGUAGE_CHANGED, frame_->GetId());
-        event->SetInt(code);
-        frame_->GetEventHandler()->QueueEvent(event);
-        YieldFor(100);
-    }
-
-    // The folder Recover writes into, as the user would pick it.
-    void AnswerFolder(const std::string& folder) {
-        kind_->SetFolderQuestion([this, folder](wxWindow*) {
-            ++folder_questions_;
-            return wxString(folder);
-        });
-    }
-
-    void StartScan() {
-        ClickCell(list_->grid(), 0, 1);
-        ClickButton(list_->scan_button());
-        ASSERT_TRUE(WaitFor([&] { return kind_->IsShown() && !kind_->busy(); }));
-    }
-    void SelectKind(int code) {
-        kind_->kind_tree()->SelectItem(kind_->kind_item(code));
-        YieldFor(50);
-    }
-    Device* device() const { return list_->devices().front().get(); }
-    int Count(int code) const {
-        const wxString text = kind_->kind_tree()->GetItemText(kind_->kind_item(code));
-        long count = -1;
-        text.AfterLast('(').BeforeLast(')').ToLong(&count);
-        return static_cast<int>(count);
-    }
-
-    static TempDir* backups_;
-    static sample::SampleSummary summary_;
-    MainFrameZArizirOrazid* frame_ = nullptr;
-    VoRecoveryListWindow* list_ = nullptr;
-    VoRecoveryKindWindow* kind_ = nullptr;
-    int folder_questions_ = 0;
-};
-
-TempDir* RecoveryPagesTest::backups_ = nullptr;
-sample::SampleSummary RecoveryPagesTest::summary_;
-
-}  // namespace
 
 TEST_F(RecoveryPagesTest, ScanCountsEveryKindAndGoingBackKeepsTheResults) {
     EXPECT_EQ(list_->grid()->GetCellValue(0, 2), list_->devices()[0]->serial);
@@ -229,7 +88,7 @@ TEST_F(RecoveryPagesTest, CheckedCallsAreRecoveredIntoTheChosenFolder) {
     ClickButton(kind_->recover_button());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].message, "No item selected!");
-    EXPECT_EQ(folder_questions_, 0);
+    EXPECT_TRUE(folder_starts_.empty());
 
     // A click in the name column toggles the check; elsewhere it does not.
     RiGrid* grid = kind_->item_grid();
@@ -242,7 +101,7 @@ TEST_F(RecoveryPagesTest, CheckedCallsAreRecoveredIntoTheChosenFolder) {
 
     ClickButton(kind_->recover_button());
     ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
-    EXPECT_EQ(folder_questions_, 1);
+    EXPECT_EQ(folder_starts_.size(), 1u);
     const rapidjson::Document data = PageData(out / "Call History.html");
     ASSERT_TRUE(data.IsArray());
     ASSERT_EQ(data.Size(), 3u);
@@ -253,7 +112,11 @@ TEST_F(RecoveryPagesTest, CheckedCallsAreRecoveredIntoTheChosenFolder) {
         EXPECT_EQ(wxString::FromUTF8(row[0].GetString()), call.name);
         EXPECT_EQ(wxString::FromUTF8(row[1].GetString()), call.address);
     }
-    EXPECT_EQ(dialogs.messages.size(), 1u);  // a full success says nothing
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    // The report says where the two went, and nothing failed.
+    ASSERT_EQ(dialogs.reports.size(), 1u);
+    EXPECT_EQ(dialogs.reports[0].summary, "2 items were written to " + wxString(out.path().string()) + ".");
+    EXPECT_TRUE(dialogs.reports[0].failures.empty());
     EXPECT_TRUE(kind_->back_button()->IsEnabled());
     EXPECT_EQ(kind_->gauge()->GetValue(), 100);
 }
@@ -364,6 +227,7 @@ TEST_F(RecoveryPagesTest, StatesAreShownAndRecoveredInTheUsersLanguage) {
     }
     ASSERT_GE(incoming, 0);
     ClickCell(grid, incoming, 0);
+    DialogScript dialogs;  // the report after Recover
     TempDir out;
     AnswerFolder(out.path().string());
     ClickButton(kind_->recover_button());

@@ -75,11 +75,13 @@ int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std
     if (!ParseItems(items, sink.records->size(), &job.selected)) return 2;
     ExportDestination::MakeFolders(destination);  // a failure is counted by the export
 
-    const int failures = DomainExport::Export(job);
-    if (failures > 0) {
-        std::fprintf(stderr, "quillory-cli: %d item(s) could not be written to %s\n", failures,
-                     folder.c_str());
-        return 1;
+    const ExportReport report = DomainExport::Run(job);
+    if (report.failures.empty()) return 0;
+    std::fprintf(stderr, "quillory-cli: %d item(s) could not be written to %s\n",
+                 report.failure_count(), folder.c_str());
+    for (const ExportFailure& failure : report.failures) {
+        std::fprintf(stderr, "quillory-cli: %s: %s\n", failure.item.utf8_string().c_str(),
+                     failure.Reason().utf8_string().c_str());
     }
-    return 0;
+    return 1;
 }

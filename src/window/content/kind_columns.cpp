@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -21,20 +22,27 @@ ItemColumn FillingColumn(const RecordField& shown, int others_width) {
 
 wxString Others(const NkBase&) { return "..."; }
 
+// The narrowest a thumbnail column gets: the caption "IMG_0004.HEIC" with
+// its check box in the grid's font.
+constexpr int kNarrowestPhotoColumn = 136;
+
 // Column widths as the grids show them, indexed by kind code.
 const KindView* Views() {
     static const KindView views[] = {
         {wxTRANSLATE("Call History"),
          {Column(field::kCallName, 140), Column(field::kCallAddress, 150),
-          Column(field::kCallDate, 130), Column(field::kCallType, 100),
-          Column(field::kCallDuration, 102)}},
+          // Wide enough for "Outgoing FaceTime Audio"; the duration, last, takes
+          // the room left.
+          Column(field::kCallDate, 130), Column(field::kCallType, 160),
+          Column(field::kCallDuration, 72)}},
         {wxTRANSLATE("Contacts"),
          {Column(field::kContactName, 140), Column(field::kContactOrganization, 100),
           Column(field::kContactDepartment, 130), Column(field::kContactNote, 140),
           Column(field::kContactBirthday, 100), Column(field::kContactJobTitle, 100),
           Column(field::kContactNickName, 100), Column(field::kContactCreationDate, 140),
-          // The properties are too many for a cell; the export writes them.
-          Column({wxTRANSLATE("Others"), &Others}, 100)}},
+          // The properties are too many for a cell: its tooltip and the
+          // record's details show them, the export writes them.
+          {wxTRANSLATE("Others"), 100, false, &Others, false, &PropertiesText}}},
         {wxTRANSLATE("Messages"),
          {Column(field::kConversationName, 140), Column(field::kConversationPhone, 140)}},
         {wxTRANSLATE("Notes"),
@@ -72,4 +80,30 @@ const KindView& KindViewOf(int code) { return Views()[IsKindCode(code) ? code : 
 wxString ItemColumn::ShownValue(const NkBase& record) const {
     if (!holds_value_word) return value(record);
     return TranslatedRecordValue(value(record), [](const char* english) { return wxGetTranslation(english); });
+}
+
+std::vector<int> ColumnWidths(const std::vector<ItemColumn>& columns, int available) {
+    std::vector<int> widths;
+    int used = 0;
+    for (const ItemColumn& column : columns) {
+        widths.push_back(column.WidthIn(available));
+        used += widths.back();
+    }
+    if (!widths.empty() && used < available) widths.back() += available - used;
+    return widths;
+}
+
+wxString PropertiesText(const NkBase& record) {
+    const auto* contact = dynamic_cast<const Contact*>(&record);
+    if (!contact) return wxString();
+    wxString text;
+    for (const auto& [label, value] : contact->properties) {
+        if (!text.empty()) text += "\n";
+        text += label.empty() ? value : label + ": " + value;
+    }
+    return text;
+}
+
+int PhotoColumnWidth(int available) {
+    return std::max(kNarrowestPhotoColumn, available / kPhotosPerRow);
 }

@@ -79,12 +79,18 @@ bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, 
     shown_conversation_ = -1;
     item_grid_->Bind(wxEVT_GRID_SELECT_CELL, &VoRecoveryKindWindow::OnItemSelectCell, this);
     item_grid_->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &VoRecoveryKindWindow::OnItemCellClick, this);
+    item_grid_->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &VoRecoveryKindWindow::OnItemCellDoubleClick, this);
+    // Before the grid's own handling, which moves the cursor down on Enter.
+    item_grid_->Bind(wxEVT_KEY_DOWN, &VoRecoveryKindWindow::OnItemGridKey, this);
+    item_grid_->GetGridWindow()->Bind(wxEVT_MOTION, &VoRecoveryKindWindow::OnItemGridMotion, this);
+    item_grid_->GetGridWindow()->Bind(wxEVT_SIZE, &VoRecoveryKindWindow::OnGridWindowSize, this);
 
     for (RiGrid** grid : {&camera_roll_grid_, &photos_grid_}) {
         *grid = new RiGrid;
         (*grid)->Create(this, wxID_ANY, grid_position, grid_size, wxWANTS_CHARS);
         SetupThumbnailGrid(*grid);
         (*grid)->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &VoRecoveryKindWindow::OnThumbnailCellClick, this);
+        (*grid)->GetGridWindow()->Bind(wxEVT_SIZE, &VoRecoveryKindWindow::OnGridWindowSize, this);
         (*grid)->Hide();
     }
 

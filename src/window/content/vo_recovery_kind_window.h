@@ -19,11 +19,13 @@
 #include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/treebase.h>
+#include <wx/weakref.h>
 
 #include <array>
 #include <functional>
 #include <vector>
 
+class RecordDetailWindow;
 class RiGrid;
 class VoKindMessageWindow;
 class VoPhotoCheckCellRender;
@@ -64,12 +66,13 @@ public:
     // any kind was shown.
     void CollectChecked(std::vector<int>* indices);
 
-    // Asks the user for the output folder of an export; empty when cancelled.
-    // The folder dialog by default; tests answer it themselves, as a native
-    // dialog that was never shown has no folder to give.
-    using FolderQuestion = std::function<wxString(wxWindow* parent)>;
+    // Asks the user for the output folder of an export, starting in `start`
+    // (the folder of the last export, else the documents folder); empty when
+    // cancelled. The folder dialog by default; tests answer it themselves, as
+    // a native dialog that was never shown has no folder to give.
+    using FolderQuestion = std::function<wxString(wxWindow* parent, const wxString& start)>;
     void SetFolderQuestion(FolderQuestion question) { ask_folder_ = std::move(question); }
-    static wxString AskFolderWithDialog(wxWindow* parent);
+    static wxString AskFolderWithDialog(wxWindow* parent, const wxString& start);
 
     // For tests and the benchmark: the page's parts.
     VoTreeCtrl* kind_tree() const { return kind_tree_; }
@@ -83,6 +86,11 @@ public:
     VoKindMessageWindow* message_view() const { return message_view_; }
     wxTreeItemId kind_item(int code) const { return kind_items_[static_cast<size_t>(code)]; }
     int current_kind() const { return current_kind_; }
+    // The window showing a record whole; null when none is open.
+    RecordDetailWindow* detail_window() const { return detail_window_.get(); }
+    // What the item grid's cell says in its tooltip: its whole text when it
+    // shows less, the fields a summing cell stands for; empty otherwise.
+    wxString CellToolTip(int row, int col) const;
     bool busy() const { return !progress_.Idle(); }
     // Back was confirmed during a scan: the page goes once its tasks ended.
     bool leaving() const { return leaving_; }
@@ -114,7 +122,9 @@ private:
     // Item and thumbnail grids (vo_recovery_kind_window_grids.cpp).
     void SetupItemGrid(RiGrid* grid);
     void SetupThumbnailGrid(RiGrid* grid);
-    void SetColumns(int code);
+    // Labels and widths of the kind's columns in `room` pixels, by default
+    // the item grid's.
+    void SetColumns(int code, int room = -1);
     void FillKind(int code);
     // Writes the value words of the kind on screen again, in the language
     // now in use.
@@ -128,6 +138,14 @@ private:
     void OnThumbnailCellClick(wxGridEvent& event);
     void OnItemSelectCell(wxGridEvent& event);
     void OnCheckAll(wxCommandEvent& event);
+    void OnGridWindowSize(wxSizeEvent& event);
+    static int ColumnRoom(const RiGrid* grid);
+    // The record of an item grid row; null outside the shown record kind.
+    const NkBase* ItemRecord(int row) const;
+    void ShowItemDetails(int row);
+    void OnItemCellDoubleClick(wxGridEvent& event);
+    void OnItemGridKey(wxKeyEvent& event);
+    void OnItemGridMotion(wxMouseEvent& event);
 
     // Thumbnails (vo_recovery_kind_window_thumbnails.cpp).
     void RequestThumbnails(RecordList* records);
@@ -167,6 +185,7 @@ private:
     RiGrid* current_grid_ = nullptr;
     wxBitmap placeholder_;  // stands in for photos that cannot be read
     FolderQuestion ask_folder_ = &VoRecoveryKindWindow::AskFolderWithDialog;
+    wxWeakRef<RecordDetailWindow> detail_window_;
     // Last: stopped and waited for before anything its tasks use goes.
     TaskGroup tasks_;
 

@@ -1,5 +1,6 @@
 // The item grid of the record kinds and the conversation list, the two
-// thumbnail grids, and the check marks kept in their cells.
+// thumbnail grids, the check marks kept in their cells, and the ways to read
+// a record whole: the tooltip of a cut cell, the record's detail window.
 #include "window/content/vo_recovery_kind_window.h"
 
 #include "window/base/face_file.h"
@@ -9,16 +10,28 @@
 #include "window/base/vo_tree_ctrl.h"
 #include "window/content/kind_columns.h"
 #include "window/content/page_controls.h"
+#include "window/content/record_detail_window.h"
 #include "window/content/vo_kind_message_window.h"
 
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 
 #include <algorithm>
 
 namespace {
 constexpr int kItemColumns = 10;  // enough for the kind with the most columns
-constexpr int kPhotoColumnWidth = 112;
 constexpr int kPhotoRowHeight = 140;
+// The blanks a text cell keeps on each side of its text.
+constexpr int kCellPadding = 2;
+// Between a check box and its caption.
+constexpr int kCaptionGap = 5;
+// A tooltip shows the start of a longer text: the detail window has it all.
+constexpr size_t kLongestToolTip = 1000;
+
+wxString ToolTipOf(const wxString& text) {
+    return text.length() <= kLongestToolTip ? text
+                                            : text.Left(kLongestToolTip) + wxString::FromUTF8("…");
+}
 
 // A grid row has room for one line: line breaks show as blanks there (the
 // record and its export keep them).
@@ -56,7 +69,7 @@ void VoRecoveryKindWindow::SetupThumbnailGrid(RiGrid* grid) {
     grid->AppendCols(kPhotosPerRow);
     for (int col = 0; col < kPhotosPerRow; ++col) {
         grid->ShowCol(col);
-        grid->SetColumn(col, ".", kPhotoColumnWidth);
+        grid->SetColumn(col, ".", PhotoColumnWidth(0));
         auto* photo = new wxGridCellAttr;
         photo->SetReadOnly(true);
         grid->SetColAttr(col, photo);
@@ -64,11 +77,38 @@ void VoRecoveryKindWindow::SetupThumbnailGrid(RiGrid* grid) {
     grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
 }
 
-void VoRecoveryKindWindow::SetColumns(int code) {
+void VoRecoveryKindWindow::SetColumns(int code, int room) {
     const std::vector<ItemColumn>& columns = KindViewOf(code).columns;
+    const std::vector<int> widths = ColumnWidths(columns, room < 0 ? ColumnRoom(item_grid_) : room);
     for (size_t col = 0; col < columns.size(); ++col) {
         item_grid_->SetColumn(static_cast<int>(col), wxGetTranslation(columns[col].label),
-                              columns[col].WidthIn(grid_width_));
+                              widths[col]);
+    }
+}
+
+int VoRecoveryKindWindow::ColumnRoom(const RiGrid* grid) {
+    // The grid window is what the columns share: the grid less its row labels
+    // and a vertical scroll bar that takes room.
+    return grid->GetGridWindow()->GetClientSize().x;
+}
+
+void VoRecoveryKindWindow::OnGridWindowSize(wxSizeEvent& event) {
+    event.Skip();
+    // The room changes when the toolkit lays a grid out again: a scroll bar
+    // that comes or goes, the conversation list's narrower grid. The event's
+    // size is the new one; the window may not tell it yet.
+    const wxWindow* window = static_cast<wxWindow*>(event.GetEventObject());
+    const int room = event.GetSize().x;
+    if (window == item_grid_->GetGridWindow()) {
+        if (current_grid_ == item_grid_ && HasItemColumns(current_kind_))
+            SetColumns(current_kind_, room);
+        return;
+    }
+    for (RiGrid* grid : {camera_roll_grid_, photos_grid_}) {
+        if (window != grid->GetGridWindow()) continue;
+        const int width = PhotoColumnWidth(room);
+        for (int col = 0; col < kPhotosPerRow; ++col)
+            if (grid->GetColSize(col) != width) grid->SetColSize(col, width);
     }
 }
 
@@ -79,9 +119,7 @@ void VoRecoveryKindWindow::FillKind(int code) {
     item_grid_->BeginBatch();
     item_grid_->DeleteAllRows();
     item_grid_->HideColumnsFrom(static_cast<int>(columns.size()));
-    SetColumns(code);
-    if (code == kKindMessages)
-        item_grid_->SetSize(kConversationListWidth, grid_height_);
+    if (code == kKindMessages) item_grid_->SetSize(kConversationListWidth, grid_height_);
     wxArrayString values;
     for (const std::unique_ptr<NkBase>& record : *current_records_) {
         values.clear();
@@ -89,6 +127,8 @@ void VoRecoveryKindWindow::FillKind(int code) {
         AddItemRow(values);
     }
     item_grid_->EndBatch();
+    // With the rows in: whether a scroll bar takes room is known now.
+    SetColumns(code);
 }
 
 void VoRecoveryKindWindow::AddItemRow(const wxArrayString& values) {
@@ -186,5 +226,67 @@ void VoRecoveryKindWindow::ForEachShownCheck(
             VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col);
             if (check) visit(index, *check);
         }
+    }
+}
+
+const NkBase* VoRecoveryKindWindow::ItemRecord(int row) const {
+    if (current_grid_ != item_grid_ || !HasItemColumns(current_kind_) || !current_records_)
+        return nullptr;
+    if (row < 0 || row >= static_cast<int>(current_records_->size())) return nullptr;
+    return (*current_records_)[static_cast<size_t>(row)].get();
+}
+
+void VoRecoveryKindWindow::ShowItemDetails(int row) {
+    const NkBase* record = ItemRecord(row);
+    if (!record) return;
+    // One record at a time: the window shows the one asked for last.
+    if (detail_window_) detail_window_->Destroy();
+    detail_window_ = RecordDetailWindow::Open(this, current_kind_, *record);
+}
+
+void VoRecoveryKindWindow::OnItemCellDoubleClick(wxGridEvent& event) {
+    event.Skip();
+    ShowItemDetails(event.GetRow());
+}
+
+void VoRecoveryKindWindow::OnItemGridKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    const wxArrayInt rows = item_grid_->GetSelectedRowList();
+    ShowItemDetails(rows.empty() ? item_grid_->GetGridCursorRow() : rows[0]);
+}
+
+wxString VoRecoveryKindWindow::CellToolTip(int row, int col) const {
+    const NkBase* record = ItemRecord(row);
+    const std::vector<ItemColumn>& columns = KindViewOf(current_kind_).columns;
+    if (!record || col < 0 || col >= static_cast<int>(columns.size())) return wxString();
+    const ItemColumn& column = columns[static_cast<size_t>(col)];
+    const wxString full = column.FullText(*record);
+    // The cell sums fields up: the tooltip lists them.
+    if (column.full_text || full.length() > kLongestToolTip) return ToolTipOf(full);
+    if (full.find_first_of("\r\n") != wxString::npos) return full;
+    wxClientDC dc(item_grid_->GetGridWindow());
+    dc.SetFont(item_grid_->GetDefaultCellFont());
+    int left = kCellPadding;
+    if (col == 0)
+        left += VoPhotoCheckCellRender::CheckBoxSize(item_grid_->GetGridWindow()).x + kCaptionGap;
+    const bool cut = left + dc.GetTextExtent(full).x + kCellPadding > item_grid_->GetColSize(col);
+    return cut ? full : wxString();
+}
+
+void VoRecoveryKindWindow::OnItemGridMotion(wxMouseEvent& event) {
+    event.Skip();
+    const wxPoint at = item_grid_->CalcUnscrolledPosition(event.GetPosition());
+    const wxString tip = CellToolTip(item_grid_->YToRow(at.y), item_grid_->XToCol(at.x));
+    wxWindow* window = item_grid_->GetGridWindow();
+    // Set only on a change: setting it again restarts the tooltip's delay.
+    if (tip == window->GetToolTipText()) return;
+    if (tip.empty()) {
+        window->UnsetToolTip();
+    } else {
+        window->SetToolTip(tip);
     }
 }
