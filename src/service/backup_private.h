@@ -3,11 +3,15 @@
 #ifndef QUILLORY_SERVICE_BACKUP_PRIVATE_H
 #define QUILLORY_SERVICE_BACKUP_PRIVATE_H
 
+#include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "service/backup_source.h"
 #include "service/cancel_switch.h"
+#include "service/kind_status.h"
 
+#include <array>
 #include <mutex>
+#include <optional>
 #include <string>
 
 struct BackupPrivate {
@@ -21,6 +25,10 @@ struct BackupPrivate {
     std::string name;
     std::string backup_date;
     std::string serial;
+    // GetKindStatus's answers, index kind + 1 (0: the backup's file list),
+    // kept once known: the backup does not change while it is read, and the
+    // database names handed out must stay valid. Under `reading`.
+    std::array<std::optional<service::KindStatus>, kKindCount + 1> statuses;
     BackupEntry entry{};  // points at the texts above and at this object
 };
 

@@ -129,6 +129,10 @@ public:
         return files;
     }
 
+    bool Lists(const std::string& domain, const std::string& relative_path) const override {
+        return entries_.count(ManifestKey(domain, relative_path)) > 0;
+    }
+
     size_t file_count() const override { return entries_.size(); }
 
 private:
