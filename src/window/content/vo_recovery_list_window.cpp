@@ -35,6 +35,12 @@ const Column kColumns[] = {
     {wxTRANSLATE("Serial Number"), 138},
 };
 
+// The device's name, and for a backup whose file list cannot be read, that
+// it is damaged: such a backup scans to nothing.
+wxString NameCellText(const Device& device, bool damaged) {
+    return damaged ? wxString::Format(_("%s (damaged)"), device.name) : device.name;
+}
+
 wxFont DescriptionFont(const FaceRect* font, bool allow_bold) {
     const int points = font && font->height > 0 ? font->height : 10;
     const bool bold = allow_bold && font && font->x != 0;
@@ -88,6 +94,12 @@ void VoRecoveryListWindow::SetTexts() {
     scan_button_->SetTextTop(10);
     scan_button_->SetLabelAndFont(_("Start Scan"), PageButtonFont());
     if (empty_hint_) ShowEmptyHint();
+    for (size_t row = 0; row < devices_.size(); ++row) {
+        auto* name = static_cast<VoPdfItemGridCellRenderer*>(grid_->GetCellRenderer(static_cast<int>(row), 0));
+        const bool damaged = name->GetIconKind() == VoPdfItemGridCellRenderer::kWarningIcon;
+        name->SetText(NameCellText(*devices_[row], damaged));
+        name->DecRef();
+    }
 }
 
 void VoRecoveryListWindow::ShowEmptyHint() {
@@ -126,10 +138,13 @@ void VoRecoveryListWindow::OnFirstIdle(wxIdleEvent& event) {
         const int row = grid_->GetNumberRows();
         grid_->AppendRows(1);
         auto* name = new VoPdfItemGridCellRenderer;
-        // The lock tells encrypted backups apart, so only they show it.
-        name->SetIconKind(DomainIB::IsEncrypted(*device) ? VoPdfItemGridCellRenderer::kLockIcon
-                                                         : VoPdfItemGridCellRenderer::kNoIcon);
-        name->SetText(device->name);
+        // The lock tells encrypted backups apart, so only they show it; a
+        // damaged backup shows the warning instead.
+        const bool damaged = DomainIB::GetBackupStatus(*device) == kKindDamaged;
+        name->SetIconKind(damaged ? VoPdfItemGridCellRenderer::kWarningIcon
+                          : DomainIB::IsEncrypted(*device) ? VoPdfItemGridCellRenderer::kLockIcon
+                                                           : VoPdfItemGridCellRenderer::kNoIcon);
+        name->SetText(NameCellText(*device, damaged));
         grid_->SetCellRenderer(row, 0, name);
         grid_->SetCellValue(row, 1, device->backup_date);
         grid_->SetCellValue(row, 2, device->serial);
