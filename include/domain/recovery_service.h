@@ -42,7 +42,7 @@ enum KindReadStatus {
 };
 
 // GetKindStatus's kind for the backup itself: kKindDamaged when its own
-// file list (Manifest.db or Manifest.mbdb) cannot be read.
+// file list (Manifest.db or Manifest.mbdb) cannot be read, or only in part.
 constexpr int kStatusOfBackup = -1;
 
 // The entry points, in table order. New entries are only ever appended.
@@ -71,8 +71,9 @@ struct RecoveryService {
     // is kKindDamaged or kKindNotUnderstood and `database` is not null, it
     // receives the file name of the database at fault ("sms.db"), owned by
     // the service until FreezArizirOrazidService. A backup whose file list
-    // cannot be read answers kKindDamaged for every kind, naming the list;
-    // so does an entry that is not of this service's list.
+    // cannot be read answers kKindDamaged for every kind, naming the list
+    // (one read in part, for every kind it lists nothing of); so does an
+    // entry that is not of this service's list.
     // Opens the kind's databases on the first call: call it off the GUI
     // thread, as GetKindData.
     int (*GetKindStatus)(BackupEntry* entry, int kind, const char** database);

@@ -25,6 +25,7 @@ public:
         return manifest_->Lists(domain, relative_path);
     }
     size_t file_count() const override { return manifest_->file_count(); }
+    bool complete() const override { return manifest_->complete(); }
 
 private:
     std::unique_ptr<Manifest> manifest_;

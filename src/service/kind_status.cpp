@@ -97,18 +97,25 @@ int ProbeDatabase(BackupSource& backup, const KindDatabase& database) {
     return known ? kKindRead : kKindNotUnderstood;
 }
 
+// Why nothing of the backup can be looked at, if so.
+std::optional<KindStatus> NothingReadable(BackupSource& backup) {
+    if (backup.locked()) return KindStatus{kKindLocked, std::string()};
+    if (!backup.info().readable) return KindStatus{kKindDamaged, "Info.plist"};
+    if (!backup.manifest()) return KindStatus{kKindDamaged, ManifestNameOf(backup)};
+    return std::nullopt;
+}
+
 }  // namespace
 
 KindStatus ProbeBackupStatus(BackupSource& backup) {
-    if (backup.locked()) return {kKindLocked, std::string()};
-    if (!backup.info().readable) return {kKindDamaged, "Info.plist"};
-    if (!backup.manifest()) return {kKindDamaged, ManifestNameOf(backup)};
+    if (std::optional<KindStatus> none = NothingReadable(backup)) return *none;
+    if (!backup.manifest()->complete()) return {kKindDamaged, ManifestNameOf(backup)};
     return {kKindRead, std::string()};
 }
 
 KindStatus ProbeKindStatus(BackupSource& backup, int kind) {
-    KindStatus whole = ProbeBackupStatus(backup);
-    if (whole.status != kKindRead || !IsKindCode(kind)) return whole;
+    if (std::optional<KindStatus> none = NothingReadable(backup)) return *none;
+    if (!IsKindCode(kind)) return {kKindAbsent, std::string()};
     Manifest& manifest = *backup.manifest();
     const KindSources& sources = SourcesOf(kind);
     bool read = false;
@@ -134,6 +141,8 @@ KindStatus ProbeKindStatus(BackupSource& backup, int kind) {
     }
     if (read) return {kKindRead, std::string()};
     if (not_understood) return *not_understood;
+    // A file list read only in part may have lost the kind's files.
+    if (!manifest.complete()) return {kKindDamaged, ManifestNameOf(backup)};
     return {kKindAbsent, std::string()};
 }
 

@@ -19,7 +19,7 @@ struct KindStatus {
 // the tables its reader knows.
 KindStatus ProbeKindStatus(BackupSource& backup, int kind);
 
-// Whether the backup's own file list can be read.
+// Whether the backup's own file list can be read, and in whole.
 KindStatus ProbeBackupStatus(BackupSource& backup);
 
 }  // namespace service

@@ -86,7 +86,10 @@ public:
                 cursor.String();
                 cursor.String();
             }
-            if (!cursor.ok()) break;
+            if (!cursor.ok()) {
+                complete_ = false;  // cut inside a record
+                break;
+            }
             if ((mode & kTypeMask) != kRegularFile) continue;
             entries_[ManifestKey(domain, path)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX),
                                                  std::move(encryption_key), modified, birth};
@@ -134,10 +137,12 @@ public:
     }
 
     size_t file_count() const override { return entries_.size(); }
+    bool complete() const override { return complete_; }
 
 private:
     std::string folder_;
     std::unordered_map<std::string, MbdbEntry> entries_;
+    bool complete_ = true;
 };
 
 }  // namespace

@@ -56,6 +56,15 @@ const StatusRow kStatusRows[] = {
     {"manifest-db-garbage", kEveryKind, kKindDamaged, "Manifest.db"},
     {"manifest-db-cut-half", kEveryKind, kKindDamaged, "Manifest.db"},
     {"mbdb-garbage-header", kEveryKind, kKindDamaged, "Manifest.mbdb"},
+    // A file list read in part: what it lists reads, what it does not may
+    // have been lost with the rest.
+    {"mbdb-cut-mid-record",
+     {kKindMessages, kKindNotes, kKindSafari, kKindCalendar, kKindReminders, kKindVoiceMemos, kKindCameraRoll,
+      kKindPhotos},
+     kKindDamaged,
+     "Manifest.mbdb"},
+    {"manifest-db-null-columns", {kKindContacts, kKindMessages, kKindVoiceMemos, kKindPhotos}, kKindDamaged,
+     "Manifest.db"},
 };
 
 // The variants the tests read, written once for the suite.
@@ -121,9 +130,9 @@ TEST_F(KindStatusTest, EachDamageGivesItsKindsTheirStatus) {
                 << "kind " << kind;
         }
         // The backup itself is damaged only when its file list is.
-        const bool whole = row.kinds == kEveryKind;
+        const bool file_list = named.rfind("Manifest.", 0) == 0;
         EXPECT_EQ(StatusOf(service, entries[0], kStatusOfBackup),
-                  whole ? std::make_pair(row.status, named) : std::make_pair(int(kKindRead), std::string()));
+                  file_list ? std::make_pair(row.status, named) : std::make_pair(int(kKindRead), std::string()));
     }
 }
 
