@@ -56,6 +56,10 @@ public:
     // The records delivered for each kind code; null until the kind arrived, so
     // a non-null slot means "delivered", not "has records".
     std::array<std::unique_ptr<RecordList>, kKindCount> results;
+    // How each delivered kind read (a KindReadStatus, 0 read) and, when its
+    // database could not be read, that database's file name.
+    std::array<int, kKindCount> read_status{};
+    std::array<wxString, kKindCount> unread_database;
 };
 
 class CallHistory : public NkBase {

@@ -31,6 +31,20 @@ enum BackupUnlockResult {
     kBackupUnlockCancelled = 5,  // CancelUnlock stopped it; still locked
 };
 
+// What GetKindStatus answers: how the last word on a kind came about, so
+// that an empty kind is never taken for a damaged one.
+enum KindReadStatus {
+    kKindRead = 0,           // read; what GetKindData gives is what the backup holds
+    kKindAbsent = 1,         // the backup holds no file of the kind
+    kKindDamaged = 2,        // its database is listed in the backup but cannot be opened or read
+    kKindNotUnderstood = 3,  // its database opens but has none of the tables the reader knows
+    kKindLocked = 4,         // encrypted and not unlocked yet: nothing could be looked at
+};
+
+// GetKindStatus's kind for the backup itself: kKindDamaged when its own
+// file list (Manifest.db or Manifest.mbdb) cannot be read, or only in part.
+constexpr int kStatusOfBackup = -1;
+
 // The entry points, in table order. New entries are only ever appended.
 struct RecoveryService {
     BackupEntry* (*ListBackups)();
@@ -63,6 +77,16 @@ struct RecoveryService {
     // "size_on_disk" (bytes, counted once per run) and "encrypted" (bool);
     // null for an entry of no list of this service. The caller frees it.
     plist_t (*GetBackupDetails)(BackupEntry* entry);
+    // A KindReadStatus for a kind code (or kStatusOfBackup). When the answer
+    // is kKindDamaged or kKindNotUnderstood and `database` is not null, it
+    // receives the file name of the database at fault ("sms.db"), owned by
+    // the service until FreezArizirOrazidService. A backup whose file list
+    // cannot be read answers kKindDamaged for every kind, naming the list
+    // (one read in part, for every kind it lists nothing of); so does an
+    // entry that is not of this service's list.
+    // Opens the kind's databases on the first call: call it off the GUI
+    // thread, as GetKindData.
+    int (*GetKindStatus)(BackupEntry* entry, int kind, const char** database);
 };
 
 RecoveryService* CreateDataRecoveryService();

@@ -146,7 +146,13 @@ void DeliverKind(Device* device, wxEvtHandler* target, int code,
             if (plist_get_node_type(item) == PLIST_DICT) records->push_back(make_record(item));
         }
     }
-    PostNotificationWith<RecordList>(target, code, records.release());
+    // Why the kind holds what it holds travels with it: an empty kind may be
+    // one whose database could not be read.
+    int status = kKindRead;
+    const char* database = nullptr;
+    if (g_service && g_service->GetKindStatus) status = g_service->GetKindStatus(device->entry, code, &database);
+    PostNotificationWith<RecordList>(target, code, records.release(), wxString::FromUTF8(database ? database : ""),
+                                     status);
 }
 
 std::unique_ptr<Device> MakeDevice(BackupEntry* entry) {
@@ -188,6 +194,11 @@ BackupEntry* DomainIB::OpenBackupFolder(const wxString& folder,
         if (!known) devices->push_back(MakeDevice(entry));
     }
     return first;
+}
+
+int DomainIB::GetBackupStatus(const Device& device) {
+    if (!g_service || !g_service->GetKindStatus) return kKindRead;
+    return g_service->GetKindStatus(device.entry, kStatusOfBackup, nullptr);
 }
 
 void DomainIB::ScanBackup(void* user_data) {

@@ -75,8 +75,13 @@ public:
     // on the disk (the first call for a backup walks its folder).
     static BackupDetails GetBackupDetails(const Device& device);
 
+    // Whether the backup's own file list reads: a KindReadStatus, kKindDamaged
+    // when it does not. Reads the list on the first call.
+    static int GetBackupStatus(const Device& device);
+
     // Task bodies (TaskThread functions); each takes a TaskParam it deletes.
-    // The scan queues one notification per kind, in a fixed order; the
+    // The scan queues one notification per kind, in a fixed order, whose int
+    // is the kind's KindReadStatus and whose text the database at fault; the
     // thumbnail loader queues a batch notification per 20 photos, then
     // kNotifyThumbnailsDone.
     static void ScanBackup(void* param);

@@ -21,7 +21,11 @@ public:
         for (const ManifestListing& listing : files) owner_.Remember(listing.file);
         return files;
     }
+    bool Lists(const std::string& domain, const std::string& relative_path) const override {
+        return manifest_->Lists(domain, relative_path);
+    }
     size_t file_count() const override { return manifest_->file_count(); }
+    bool complete() const override { return manifest_->complete(); }
 
 private:
     std::unique_ptr<Manifest> manifest_;

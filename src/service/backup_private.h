@@ -3,12 +3,16 @@
 #ifndef QUILLORY_SERVICE_BACKUP_PRIVATE_H
 #define QUILLORY_SERVICE_BACKUP_PRIVATE_H
 
+#include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "service/backup_source.h"
 #include "service/cancel_switch.h"
+#include "service/kind_status.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 struct BackupPrivate {
@@ -25,6 +29,10 @@ struct BackupPrivate {
     // Walking a large backup takes a while: counted once, when first asked.
     std::once_flag size_counted;
     std::uint64_t size_on_disk = 0;
+    // GetKindStatus's answers, index kind + 1 (0: the backup's file list),
+    // kept once known: the backup does not change while it is read, and the
+    // database names handed out must stay valid. Under `reading`.
+    std::array<std::optional<service::KindStatus>, kKindCount + 1> statuses;
     BackupEntry entry{};  // points at the texts above and at this object
 };
 

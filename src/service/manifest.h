@@ -53,7 +53,15 @@ public:
     // Every regular file at any depth under `folder` of `domain` whose
     // stored copy is a regular file in the backup, ordered by path.
     virtual std::vector<ManifestListing> ListFolder(const std::string& domain, const std::string& folder) = 0;
+    // Whether the manifest lists domain + relativePath as a regular file,
+    // whether or not its stored copy is in the backup: a listed file that
+    // cannot be found was lost, not absent from the device.
+    virtual bool Lists(const std::string& domain, const std::string& relative_path) const = 0;
     virtual size_t file_count() const = 0;
+    // False when the manifest was read only in part (cut short, rows that
+    // do not read or lack their path): a file it does not list may have
+    // been lost with the rest.
+    virtual bool complete() const = 0;
 };
 
 // Opens whichever manifest the backup folder holds; null when there is none

@@ -36,12 +36,14 @@ public:
             db.Prepare(has_flags ? "SELECT fileID, domain, relativePath, flags FROM Files"
                                  : "SELECT fileID, domain, relativePath FROM Files");
         while (rows.Step()) {
+            if (rows.IsNull(1) || rows.IsNull(2)) complete_ = false;
             // Directories and links have no stored file.
             if (has_flags && !rows.IsNull(3) && rows.Int(3) != kRegularFileFlag) continue;
             std::string id(rows.Bytes(0));
             if (!IsHexName(id)) continue;
             ids_.emplace(ManifestKey(rows.Bytes(1), rows.Bytes(2)), std::move(id));
         }
+        if (rows.failed()) complete_ = false;
         if (db.HasColumn("Files", "file")) size_query_ = db.Prepare("SELECT file FROM Files WHERE fileID = ?");
         return true;
     }
@@ -87,7 +89,12 @@ public:
         return files;
     }
 
+    bool Lists(const std::string& domain, const std::string& relative_path) const override {
+        return ids_.count(ManifestKey(domain, relative_path)) > 0;
+    }
+
     size_t file_count() const override { return ids_.size(); }
+    bool complete() const override { return complete_; }
 
 private:
     // Decoded only for the files asked for: a whole manifest holds hundreds
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<StoredDatabase> database_;
     std::unordered_map<std::string, std::string> ids_;  // domain \0 path -> fileID
     SqliteStatement size_query_;
+    bool complete_ = true;
 };
 
 }  // namespace

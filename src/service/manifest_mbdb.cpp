@@ -86,7 +86,10 @@ public:
                 cursor.String();
                 cursor.String();
             }
-            if (!cursor.ok()) break;
+            if (!cursor.ok()) {
+                complete_ = false;  // cut inside a record
+                break;
+            }
             if ((mode & kTypeMask) != kRegularFile) continue;
             entries_[ManifestKey(domain, path)] = MbdbEntry{static_cast<std::int64_t>(size & INT64_MAX),
                                                  std::move(encryption_key), modified, birth};
@@ -129,11 +132,17 @@ public:
         return files;
     }
 
+    bool Lists(const std::string& domain, const std::string& relative_path) const override {
+        return entries_.count(ManifestKey(domain, relative_path)) > 0;
+    }
+
     size_t file_count() const override { return entries_.size(); }
+    bool complete() const override { return complete_; }
 
 private:
     std::string folder_;
     std::unordered_map<std::string, MbdbEntry> entries_;
+    bool complete_ = true;
 };
 
 }  // namespace

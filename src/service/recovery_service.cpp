@@ -11,6 +11,7 @@
 #include "service/core_dumps.h"
 #include "service/known_backups.h"
 #include "service/kind_readers.h"
+#include "service/kind_status.h"
 #include "service/private_temp_folder.h"
 #include "service/time_text.h"
 #include "service/utf8_text.h"
@@ -160,6 +161,28 @@ plist_t GetBackupDetails(BackupEntry* entry) {
     }
 }
 
+int GetKindStatus(BackupEntry* entry, int kind, const char** database) {
+    if (database) *database = nullptr;
+    if (kind != kStatusOfBackup && !IsKindCode(kind)) return kKindAbsent;
+    BackupPrivate* backup = FindBackup(entry);
+    if (!backup) return kKindDamaged;
+    try {
+        std::lock_guard<std::mutex> hold(backup->reading);
+        std::optional<service::KindStatus>& known = backup->statuses[static_cast<size_t>(kind + 1)];
+        if (!known) {
+            service::KindStatus found = kind == kStatusOfBackup ? service::ProbeBackupStatus(backup->source)
+                                                                : service::ProbeKindStatus(backup->source, kind);
+            // Unlocking changes the answer: only what it cannot change is kept.
+            if (found.status == kKindLocked) return kKindLocked;
+            known = std::move(found);
+        }
+        if (database && !known->database.empty()) *database = known->database.c_str();
+        return known->status;
+    } catch (...) {
+        return kKindDamaged;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> service::KnownBackupFolders() {
@@ -186,6 +209,7 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         g_service->table.CancelUnlock = &CancelUnlock;
         g_service->table.OpenBackupFolder = &OpenBackupFolder;
         g_service->table.GetBackupDetails = &GetBackupDetails;
+        g_service->table.GetKindStatus = &GetKindStatus;
     }
     return &g_service->table;
 }

@@ -80,6 +80,7 @@ const Row kRows[] = {
     // One stored database damaged, missing, or of another iOS generation:
     // only its own kind is affected.
     {"sms-db-missing", Reading::kOpens, {kKindMessages}},
+    {"sms-db-unlisted", Reading::kOpens, {kKindMessages}},
     {"sms-db-one-page", Reading::kOpens, {kKindMessages}},
     {"sms-db-garbage", Reading::kOpens, {kKindMessages}},
     // The freelist loops: the carver must not follow it forever.
@@ -141,13 +142,15 @@ protected:
 };
 
 // A run of the program ended by itself with one of its own statuses: 0 with
-// JSON, or 1 with a message.
+// JSON, 1 with a message, or 3 with JSON and a message (a kind whose
+// database could not be read).
 void ExpectEndedByItself(int status, const std::string& errors, const std::string& what) {
     EXPECT_NE(status, 124) << what << " hung: stopped after " << kTimeLimitSeconds << " s";
-    EXPECT_TRUE(status == 0 || status == 1) << what << " ended with status " << status << ":\n" << errors;
+    EXPECT_TRUE(status == 0 || status == 1 || status == 3) << what << " ended with status " << status << ":\n"
+                                                           << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << what << ":\n" << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << what << ":\n" << errors;
-    if (status == 1) {
+    if (status == 1 || status == 3) {
         EXPECT_EQ(errors.rfind("quillory-cli: ", 0), 0u) << what << ":\n" << errors;
     }
 }
@@ -222,7 +225,9 @@ TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
             EXPECT_EQ(status, 1) << what;
             continue;
         }
-        EXPECT_EQ(status, 0) << what << ":\n" << ReadFile(err);
+        // 3: the kind's database could not be read, which the kind status
+        // tests check case by case; the JSON is written all the same.
+        EXPECT_TRUE(status == 0 || status == 3) << what << ":\n" << ReadFile(err);
         const int count = RecordCount(ReadFile(out));
         EXPECT_GE(count, 0) << what << " gave no JSON array";
         if (row.damaged.count(kind) == 0) {

@@ -16,12 +16,12 @@ TEST(TreeCtrlTest, IconsAtTheSizeAskedAndSortingByText) {
     ASSERT_TRUE(tree->Create(frame, 2, wxDefaultPosition, wxSize(200, 300),
                              wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS));
     ASSERT_NE(tree->GetImageList(), nullptr);
-    EXPECT_EQ(tree->GetImageList()->GetImageCount(), 10);
+    EXPECT_EQ(tree->GetImageList()->GetImageCount(), VoTreeCtrl::kWarningImage + 1);
     EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(16, 16));
 
     tree->BuildImageList(24);
     EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(24, 24));
-    EXPECT_EQ(tree->GetImageList()->GetImageCount(), 10);
+    EXPECT_EQ(tree->GetImageList()->GetImageCount(), VoTreeCtrl::kWarningImage + 1);
     tree->BuildImageList(16);
     EXPECT_EQ(tree->GetImageList()->GetSize(), wxSize(16, 16));
 

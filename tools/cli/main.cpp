@@ -8,8 +8,11 @@
 //                                         the deleted records an SQLite file holds, as JSON
 // KIND is a kind code (0 to 9) or its name ("calls", "contacts", ...). The
 // password of an encrypted backup comes from FILE, else from standard input.
+// Exit status: 0 done, 1 failed, 2 usage, 3 dump wrote what it could but the
+// kind's database could not be read (damaged, or of a layout not known).
 #include "carve_command.h"
 #include "domain/kind_code.h"
+#include "domain/kind_status_text.h"
 #include "domain/recovery_service.h"
 #include "export_command.h"
 #include "password_input.h"
@@ -26,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+// dump's status when the kind's database could not be read.
+constexpr int kUnreadKindStatus = 3;
 
 // The command-line name of each kind, indexed by kind code.
 const char* const kKindNames[] = {"call-history", "contacts", "messages",  "notes",
@@ -45,7 +51,9 @@ int Usage() {
                  "An encrypted backup's password is read from FILE (its first line), else from\n"
                  "standard input; it is never taken from the command line.\n"
                  "Backups are looked for in QUILLORY_BACKUP_PATH (folders separated by ':'),\n"
-                 "else where iTunes and Finder keep them.\n");
+                 "else where iTunes and Finder keep them.\n"
+                 "Exit status: 0 done, 1 failed, 2 usage, 3 the kind's database could not be read\n"
+                 "(damaged, or of an unknown layout; dump still writes what it could read).\n");
     return 2;
 }
 
@@ -67,6 +75,15 @@ struct Service {
     ~Service() { FreezArizirOrazidService(table); }
     RecoveryService* table;
 };
+
+// "readable", "locked" or "damaged", and the file at fault.
+void AddBackupState(RecoveryService* table, BackupEntry* entry, plist_t item) {
+    const char* database = nullptr;
+    const int status = table->GetKindStatus(entry, kStatusOfBackup, &database);
+    const char* state = status == kKindLocked ? "locked" : status == kKindRead ? "readable" : "damaged";
+    plist_dict_set_item(item, "state", plist_new_string(state));
+    if (database) plist_dict_set_item(item, "damaged_file", plist_new_string(database));
+}
 
 // The backups found, then those of `folder` (a backup or a folder of
 // backups in no usual place) when it is given.
@@ -93,6 +110,7 @@ int List(const char* folder) {
         const int state = service.table->UnlockBackup(entry, nullptr);
         const bool encrypted = state == kBackupLocked || state == kBackupUnlocked;
         plist_dict_set_item(item, "encrypted", plist_new_bool(encrypted));
+        AddBackupState(service.table, entry, item);
         plist_array_append_item(list, item);
     }
     WritePlistAsJson(list, stdout);
@@ -180,7 +198,13 @@ int Dump(const std::string& which, const std::string& kind_text, const std::stri
     }
     WritePlistAsJson(records, stdout);
     plist_free(records);
-    return 0;
+    // An empty array must not pass for a kind the device never had.
+    const char* database = nullptr;
+    const int kind_status = service.table->GetKindStatus(found, kind, &database);
+    if (!IsUnreadStatus(kind_status)) return 0;
+    std::fprintf(stderr, "quillory-cli: %s\n",
+                 KindStatusSentence(kind_status, wxString::FromUTF8(database ? database : "")).utf8_str().data());
+    return kUnreadKindStatus;
 }
 
 int Export(const std::vector<std::string>& words, const std::string& password_file) {

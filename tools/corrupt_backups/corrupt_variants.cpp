@@ -260,6 +260,9 @@ const std::vector<Variant>& Variants() {
         {"mbdb-garbage-header", Base::kIos9, ScrambleMbdbHeader()},
 
         {"sms-db-missing", Base::kIos17, RemoveStored(kSms)},
+        // Not damage: a device without the file, as the manifest tells it.
+        {"sms-db-unlisted", Base::kIos17,
+         ChangeManifestDb("DELETE FROM Files WHERE domain = 'HomeDomain' AND relativePath = 'Library/SMS/sms.db'")},
         {"sms-db-one-page", Base::kIos17, CutStoredToPage(kSms)},
         {"sms-db-garbage", Base::kIos17, ScrambleStored(kSms)},
         {"sms-db-freelist-loop", Base::kIos17, LoopStoredFreelist(kSms)},

@@ -24,6 +24,8 @@ inline constexpr char kSmallPressed[] = "image/base/small-pressed.png";
 // Grid cell icons.
 inline constexpr char kLock[] = "image/base/lock.png";
 inline constexpr char kDelete[] = "image/base/delete.png";
+// A backup or a kind that could not be read: the list row and the kind tree.
+inline constexpr char kWarning[] = "image/base/warning.png";
 
 // Toolbar buttons.
 inline constexpr char kHomeNormal[] = "image/toolbar/home-normal.png";
@@ -98,6 +100,7 @@ static_assert(std::size(kKindIcons) == kKindCount, "one icon per kind code");
 inline constexpr const char* kAll[] = {
     kBackground,     kKindBackground,   kBigNormal,        kBigCurrent,      kBigPressed,
     kSmallNormal,    kSmallCurrent,     kSmallPressed,     kLock,            kDelete,
+    kWarning,
     kHomeNormal,     kHomeCurrent,      kHomePressed,      kHelpNormal,      kHelpCurrent,
     kHelpPressed,    kCloseNormal,      kCloseHover,       kClosePressed,    kMinimizeNormal,
     kMinimizeHover,  kMinimizePressed,  kSettingNormal,    kSettingCurrent,  kSettingPressed,

@@ -6,7 +6,8 @@
 #include <wx/dc.h>
 
 VoPdfItemGridCellRenderer::VoPdfItemGridCellRenderer()
-    : lock_icon_(ImageUtil::LoadThemeBitmap(theme_image::kLock)) {}
+    : lock_icon_(ImageUtil::LoadThemeBitmap(theme_image::kLock)),
+      warning_icon_(ImageUtil::LoadThemeBitmap(theme_image::kWarning)) {}
 
 void VoPdfItemGridCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
                                      const wxRect& rect, int row, int col, bool is_selected) {
@@ -16,8 +17,10 @@ void VoPdfItemGridCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& d
     // the names of a column line up.
     const wxSize icon = lock_icon_ ? lock_icon_->GetSize() : wxSize(0, 0);
     const int offset = (rect.height - icon.y) / 2;
-    if (icon_kind_ == kLockIcon && lock_icon_ && lock_icon_->IsOk())
-        dc.DrawBitmap(*lock_icon_, rect.x + 4, rect.y + offset, true);
+    const wxBitmap* shown = icon_kind_ == kLockIcon      ? lock_icon_.get()
+                            : icon_kind_ == kWarningIcon ? warning_icon_.get()
+                                                         : nullptr;
+    if (shown && shown->IsOk()) dc.DrawBitmap(*shown, rect.x + 4, rect.y + offset, true);
 
     if (!text_.empty()) {
         const wxSize extent = dc.GetTextExtent(text_);

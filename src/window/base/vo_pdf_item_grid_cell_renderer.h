@@ -1,5 +1,6 @@
-// A grid cell showing a text after room for a small lock icon, drawn for
-// encrypted backups: the device-name column of the backup list.
+// A grid cell showing a text after room for a small icon, a lock drawn for
+// encrypted backups and a warning mark for damaged ones: the device-name
+// column of the backup list.
 #ifndef QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
 #define QUILLORY_WINDOW_BASE_VO_PDF_ITEM_GRID_CELL_RENDERER_H
 
@@ -10,7 +11,7 @@
 
 class VoPdfItemGridCellRenderer : public wxGridCellStringRenderer {
 public:
-    enum IconKind { kNoIcon = 0, kLockIcon = 1 };
+    enum IconKind { kNoIcon = 0, kLockIcon = 1, kWarningIcon = 2 };
 
     VoPdfItemGridCellRenderer();
 
@@ -25,6 +26,7 @@ public:
 
 private:
     std::unique_ptr<wxBitmap> lock_icon_;
+    std::unique_ptr<wxBitmap> warning_icon_;
     int icon_kind_ = kNoIcon;
     wxString text_;
 };

@@ -6,6 +6,9 @@
 #include <wx/imaglist.h>
 #include <wx/utils.h>
 
+#include <iterator>
+#include <vector>
+
 wxIMPLEMENT_DYNAMIC_CLASS(VoTreeCtrl, wxTreeCtrl);
 
 bool VoTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& position,
@@ -20,7 +23,9 @@ bool VoTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& position
 void VoTreeCtrl::BuildImageList(int size) {
     wxBusyCursor busy;
     auto* images = new wxImageList(size, size, false, 1);
-    for (const char* name : theme_image::kKindIcons) {
+    std::vector<const char*> names(std::begin(theme_image::kKindIcons), std::end(theme_image::kKindIcons));
+    names.push_back(theme_image::kWarning);
+    for (const char* name : names) {
         const wxBitmap icon = ImageUtil::GetThemeBitmap(name);
         if (!icon.IsOk()) {
             images->Add(wxBitmap(size, size));  // keeps the indexes in step

@@ -2,6 +2,7 @@
 
 #include "app/product_info.h"
 #include "domain/domain_ib.h"
+#include "domain/kind_status_text.h"
 #include "domain/notification.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
@@ -144,6 +145,27 @@ void VoRecoveryKindWindow::SetKindText(int code, int count) {
                                              count));
 }
 
+void VoRecoveryKindWindow::SetKindMark(int code, int read_status) {
+    const wxTreeItemId item = kind_items_[static_cast<size_t>(code)];
+    const int image = IsUnreadStatus(read_status) ? VoTreeCtrl::kWarningImage : code;
+    // Selected too: the kind on screen is the one whose mark matters.
+    kind_tree_->SetItemImage(item, image, wxTreeItemIcon_Normal);
+    kind_tree_->SetItemImage(item, image, wxTreeItemIcon_Selected);
+}
+
+void VoRecoveryKindWindow::ShowKindStatus(int code) {
+    if (!device_ || !IsKindCode(code)) {
+        unread_hint_.Hide();
+        return;
+    }
+    const size_t index = static_cast<size_t>(code);
+    // Messages: the conversation view beside the narrowed list has the room.
+    wxWindow* area = code == kKindMessages ? static_cast<wxWindow*>(message_view_)
+                     : current_grid_       ? current_grid_->GetGridWindow()
+                                           : nullptr;
+    unread_hint_.Show(area, KindStatusSentence(device_->read_status[index], device_->unread_database[index]));
+}
+
 int VoRecoveryKindWindow::KindOfItem(const wxTreeItemId& item) const {
     for (int code = 0; code < kKindCount; ++code)
         if (kind_items_[static_cast<size_t>(code)] == item) return code;
@@ -167,6 +189,7 @@ void VoRecoveryKindWindow::SetTexts(bool initial) {
         SetColumns(shown);
         if (!initial) ShowValueWords(shown);
     }
+    if (current_kind_ >= 0) ShowKindStatus(current_kind_);
 }
 
 void VoRecoveryKindWindow::RefreshTexts() {
@@ -203,6 +226,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
         for (int code = 0; code < kKindCount; ++code) {
             const auto& records = device_->results[static_cast<size_t>(code)];
             SetKindText(code, records ? static_cast<int>(records->size()) : 0);
+            SetKindMark(code, device_->read_status[static_cast<size_t>(code)]);
         }
         kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
         return;
@@ -229,6 +253,9 @@ void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
     std::unique_ptr<RecordList> records(event.GetPayload<RecordList*>());
     if (device_ && IsKindCode(code)) {
         SetKindText(code, records ? static_cast<int>(records->size()) : 0);
+        device_->read_status[static_cast<size_t>(code)] = event.GetInt();
+        device_->unread_database[static_cast<size_t>(code)] = event.GetString();
+        SetKindMark(code, event.GetInt());
         device_->results[static_cast<size_t>(code)] =
             records ? std::move(records) : std::make_unique<RecordList>();
         // Calls are on screen as soon as they arrive.
@@ -266,6 +293,7 @@ void VoRecoveryKindWindow::KeepShownChecks() {
 void VoRecoveryKindWindow::OnKindSelected(wxTreeEvent& event) {
     event.Skip();
     KeepShownChecks();
+    unread_hint_.Hide();
     current_item_ = event.GetItem();
     shown_conversation_ = -1;
     if (item_grid_->GetSize().x != grid_width_) item_grid_->SetSize(grid_width_, grid_height_);
@@ -278,6 +306,7 @@ void VoRecoveryKindWindow::OnKindSelected(wxTreeEvent& event) {
     } else {
         ShowRecordKind(code);
     }
+    ShowKindStatus(code);
 }
 
 void VoRecoveryKindWindow::ShowRecordKind(int code) {
@@ -368,7 +397,11 @@ void VoRecoveryKindWindow::GoBack() {
     photos_grid_->Hide();
     item_grid_->Show();
     for (RiGrid* grid : {item_grid_, camera_roll_grid_, photos_grid_}) grid->DeleteAllRows();
-    for (int code = 0; code < kKindCount; ++code) SetKindText(code, 0);
+    for (int code = 0; code < kKindCount; ++code) {
+        SetKindText(code, 0);
+        SetKindMark(code, kKindRead);
+    }
+    unread_hint_.Hide();
     kind_tree_->Unselect();
     message_view_->Clear();
     message_view_->Hide();

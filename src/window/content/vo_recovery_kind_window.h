@@ -12,6 +12,7 @@
 #include "domain/kind_obj.h"
 #include "domain/mub_subject.h"
 #include "domain/task_group.h"
+#include "window/content/area_hint.h"
 #include "window/content/kept_checks.h"
 #include "window/content/task_progress.h"
 
@@ -91,6 +92,8 @@ public:
     // What the item grid's cell says in its tooltip: its whole text when it
     // shows less, the fields a summing cell stands for; empty otherwise.
     wxString CellToolTip(int row, int col) const;
+    // Says why the kind on screen shows less than the backup held.
+    const AreaHint& unread_hint() const { return unread_hint_; }
     bool busy() const { return !progress_.Idle(); }
     // Back was confirmed during a scan: the page goes once its tasks ended.
     bool leaving() const { return leaving_; }
@@ -99,6 +102,9 @@ private:
     // Page (vo_recovery_kind_window.cpp).
     void SetTexts(bool initial);
     void SetKindText(int code, int count);
+    // The kind's icon, or the warning mark when its database could not be read.
+    void SetKindMark(int code, int read_status);
+    void ShowKindStatus(int code);
     int KindOfItem(const wxTreeItemId& item) const;
     void OnPaint(wxPaintEvent& event);
     void OnBack(wxCommandEvent& event);
@@ -176,6 +182,7 @@ private:
     int current_kind_ = -1;  // none shown yet
     RecordList* current_records_ = nullptr;
     KeptChecks kept_checks_;
+    AreaHint unread_hint_;
     std::array<wxTreeItemId, kKindCount> kind_items_;
     VoKindMessageWindow* message_view_ = nullptr;
     RiGrid* camera_roll_grid_ = nullptr;

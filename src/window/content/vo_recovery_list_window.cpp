@@ -42,6 +42,12 @@ const Column kColumns[] = {
 // The line about the selected backup takes the bottom of the grid's area.
 constexpr int kDetailsHeight = 24;
 
+// The device's name, and for a backup whose file list cannot be read, that
+// it is damaged: such a backup scans to nothing.
+wxString NameCellText(const Device& device, bool damaged) {
+    return damaged ? wxString::Format(_("%s (damaged)"), device.name) : device.name;
+}
+
 wxFont DescriptionFont(const FaceRect* font, bool allow_bold) {
     const int points = font && font->height > 0 ? font->height : 10;
     const bool bold = allow_bold && font && font->x != 0;
@@ -112,6 +118,12 @@ void VoRecoveryListWindow::SetTexts() {
     open_folder_button_->SetLabelAndFont(_("Open Folder..."), PageButtonFont());
     if (empty_hint_) ShowEmptyHint();
     ShowDetails();
+    for (size_t row = 0; row < devices_.size(); ++row) {
+        auto* name = static_cast<VoPdfItemGridCellRenderer*>(grid_->GetCellRenderer(static_cast<int>(row), 0));
+        const bool damaged = name->GetIconKind() == VoPdfItemGridCellRenderer::kWarningIcon;
+        name->SetText(NameCellText(*devices_[row], damaged));
+        name->DecRef();
+    }
 }
 
 void VoRecoveryListWindow::ShowEmptyHint() {
@@ -161,10 +173,13 @@ void VoRecoveryListWindow::AppendRows(size_t first) {
         const int row = grid_->GetNumberRows();
         grid_->AppendRows(1);
         auto* name = new VoPdfItemGridCellRenderer;
-        // The lock tells encrypted backups apart, so only they show it.
-        name->SetIconKind(DomainIB::IsEncrypted(device) ? VoPdfItemGridCellRenderer::kLockIcon
-                                                        : VoPdfItemGridCellRenderer::kNoIcon);
-        name->SetText(device.name);
+        // The lock tells encrypted backups apart, so only they show it; a
+        // damaged backup shows the warning instead.
+        const bool damaged = DomainIB::GetBackupStatus(device) == kKindDamaged;
+        name->SetIconKind(damaged ? VoPdfItemGridCellRenderer::kWarningIcon
+                          : DomainIB::IsEncrypted(device) ? VoPdfItemGridCellRenderer::kLockIcon
+                                                           : VoPdfItemGridCellRenderer::kNoIcon);
+        name->SetText(NameCellText(device, damaged));
         grid_->SetCellRenderer(row, 0, name);
         grid_->SetCellValue(row, 1, device.backup_date);
         grid_->SetCellValue(row, 2, device.serial);
