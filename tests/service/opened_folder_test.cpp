@@ -59,7 +59,9 @@ TEST_F(OpenedFolderTest, AFolderOpenedAddsItsBackupsAfterTheListedOnes) {
     EXPECT_EQ(service->OpenBackupFolder((root() + "/usual").c_str()), listed);
     EXPECT_EQ(session.Entries().size(), 4u);
     // Entries of opened folders are read like any other.
-    EXPECT_NE(service->GetKindData(newest, kKindCallHistory), nullptr);
+    plist_t calls = service->GetKindData(newest, kKindCallHistory);
+    EXPECT_NE(calls, nullptr);
+    plist_free(calls);
 
     for (const std::string& none : {root() + "/nothing", root() + "/missing", std::string()}) {
         EXPECT_EQ(service->OpenBackupFolder(none.c_str()), nullptr) << none;

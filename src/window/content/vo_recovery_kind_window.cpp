@@ -376,6 +376,9 @@ void VoRecoveryKindWindow::LeaveAfterTasks() {
 }
 
 void VoRecoveryKindWindow::GoBack() {
+    // The grids go; the checks stay for a return to this backup. Kept before
+    // a stopped scan's records are dropped: the shown grid reads them.
+    KeepShownChecks();
     if (leaving_) {
         // A stopped scan left some kinds out: the next visit scans again.
         if (scan_kinds_left_ > 0 && device_)
@@ -386,8 +389,6 @@ void VoRecoveryKindWindow::GoBack() {
         gauge_->SetValue(0);
         UpdateBackButton();
     }
-    // The grids go; the checks stay for a return to this backup.
-    KeepShownChecks();
     current_kind_ = -1;
     current_grid_ = nullptr;
     current_records_ = nullptr;
