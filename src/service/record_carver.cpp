@@ -139,6 +139,9 @@ void CarveMainFileAndWal(const CarveInput& input, const PageStore& store, const 
             CarveWalFrames(*wal, store, context, roles, range.first, range.end, &found[part]);
         }
     });
+    std::size_t total = records->size();
+    for (const std::vector<CarvedRecord>& part : found) total += part.size();
+    records->reserve(total);
     for (std::vector<CarvedRecord>& part : found) {
         records->insert(records->end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
         std::vector<CarvedRecord>().swap(part);
