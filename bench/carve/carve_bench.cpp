@@ -1,4 +1,4 @@
-// carve-bench [MB...] (default: 100 1024)
+// carve-bench [--keep] [MB...] (default: 100 1024)
 // For each size, generates in a scratch folder a database of about MB
 // megabytes with 100,000 deleted rows: a third deleted one by one all over
 // the table (freeblocks), a third as one range (free pages), a third in
@@ -6,7 +6,9 @@
 // beside `cat FILE FILE-wal > /dev/null` of the same files (target: carve
 // within 3x cat), best of three runs each, and gives the carve's peak memory
 // (target: the same for every size, as the carver streams pages). The
-// generated files are removed at the end. Figures, not pass/fail.
+// generated files are removed at the end, unless --keep leaves them (as
+// bench-MB.db in the scratch folder, which it names) for carving outputs to be
+// compared. Figures, not pass/fail.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <spawn.h>
@@ -126,13 +128,17 @@ Run Spawn(const std::vector<std::string>& words) {
 
 int main(int argc, char** argv) {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--keep") keep = true;
+        else sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty()) sizes = {100, 1024};
     const fs::path cli = fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "quillory-cli";
     const fs::path folder = fs::temp_directory_path() / ("carve-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     for (int megabytes : sizes) {
-        const std::string path = (folder / "bench.db").string();
+        const std::string path = (folder / ("bench-" + std::to_string(megabytes) + ".db")).string();
         const Clock::time_point start = Clock::now();
         const std::int64_t rows = Generate(path, megabytes);
         const double generated = std::chrono::duration<double>(Clock::now() - start).count();
@@ -156,10 +162,12 @@ int main(int argc, char** argv) {
                     cat.seconds, cat.cpu_seconds, ratio, kTargetRatio, ratio <= kTargetRatio ? "" : "  MISSED",
                     carve.peak_kb / 1024.0);
         std::fflush(stdout);
+        if (keep) continue;
         fs::remove(path);
         fs::remove(path + "-wal");
         fs::remove(path + "-shm");
     }
-    fs::remove_all(folder);
+    if (keep) std::printf("the databases are kept in %s\n", folder.string().c_str());
+    else fs::remove_all(folder);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "service/cell_readings.h"
 #include "service/page_stream.h"
+#include "service/parallel_parts.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -192,11 +193,12 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
         else wanted[record.table] = true;
     }
     const FingerprintIndex by_fingerprint(*records);
-    std::vector<bool> live(records->size(), false);
     const std::uint32_t usable = context.usable_size;
-    RecordHeader header_room;
 
-    auto check_page = [&](std::uint32_t number, std::string_view page) {
+    // Adds to `live` the index of every record that is a copy of a cell of
+    // the page. `header_room` is reused from cell to cell.
+    auto check_page = [&](std::uint32_t number, std::string_view page, RecordHeader* header_room,
+                          std::vector<std::size_t>* live) {
         const int table = owners[number] - 1;
         PageHeader header;
         if (!ReadPageHeader(page, BtreeHeaderOffset(number), usable, &header) || header.type != kTableLeaf) return;
@@ -204,7 +206,7 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
             std::uint64_t fingerprint = 0;
-            if (FingerprintInPlace(page, cell, usable, &header_room, &fingerprint) &&
+            if (FingerprintInPlace(page, cell, usable, header_room, &fingerprint) &&
                 !by_fingerprint.Holds(fingerprint)) {
                 continue;
             }
@@ -223,24 +225,42 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
                 stored.values[alias] = Value{};
             }
             by_fingerprint.ForEach(stored.fingerprint, [&](std::size_t i) {
-                if (IsLiveCopy((*records)[i], table, stored, read)) live[i] = true;
+                if (IsLiveCopy((*records)[i], table, stored, read)) live->push_back(i);
             });
         }
     };
     auto wanted_page = [&](std::uint32_t number) {
         return number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
     };
-    // Pages whose current image is in the main file are read in order; the
-    // few whose current image is in the WAL, one by one.
-    StreamPages(database, store.header().page_size, 1, std::min(store.page_count(), store.file_page_count()),
-                [&](std::uint32_t number) { return wanted_page(number) && !store.NewestInWal(number); }, check_page);
+    // Pages whose current image is in the main file are read in order, in
+    // parts side by side; the few whose current image is in the WAL, one by
+    // one.
+    const std::uint32_t page_size = store.header().page_size;
+    const std::uint32_t pages = std::min(store.page_count(), store.file_page_count());
+    std::vector<std::vector<std::size_t>> live_in_part(PagePartCount(page_size, pages));
+    RunParts(live_in_part.size(), [&](std::size_t part) {
+        RecordHeader header_room;
+        StreamPagePart(
+            database, page_size, pages, part,
+            [&](std::uint32_t number) { return wanted_page(number) && !store.NewestInWal(number); },
+            [&](std::uint32_t number, std::string_view page) {
+                check_page(number, page, &header_room, &live_in_part[part]);
+            });
+    });
+    std::vector<bool> live(records->size(), false);
+    for (const std::vector<std::size_t>& found : live_in_part) {
+        for (std::size_t i : found) live[i] = true;
+    }
     std::string page;
+    RecordHeader header_room;
+    std::vector<std::size_t> found;
     for (std::uint32_t number = 1; number < owners.size(); ++number) {
         if (wanted_page(number) && (store.NewestInWal(number) || number > store.file_page_count()) &&
             store.Read(number, &page)) {
-            check_page(number, page);
+            check_page(number, page, &header_room, &found);
         }
     }
+    for (std::size_t i : found) live[i] = true;
 
     std::vector<CarvedRecord> deleted;
     for (std::size_t i = 0; i < records->size(); ++i) {

@@ -38,6 +38,12 @@ bool HasControlText(const CarvedRecord& record) {
     return false;
 }
 
+// In UTF-8 WorthDecoding has looked at the text as stored, which is the text
+// decoded; in UTF-16 the decoded text is looked at.
+bool ControlTextAfterDecoding(const CarveContext& context, const CarvedRecord& record) {
+    return context.encoding != TextEncoding::kUtf8 && HasControlText(record);
+}
+
 // What NonNullValues and HasControlText will say of a damaged reading once
 // decoded, read from its stored bytes, so that the many readings of freed
 // space that are garbage are dropped before their values are copied out.
@@ -231,7 +237,7 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
         return false;
     }
     ApplyRealAffinity((*context_.tables)[match.table], record);
-    if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
+    if (NonNullValues(*record) < kDamagedMinValues || ControlTextAfterDecoding(context_, *record)) return false;
     if (!SchemaRowMakesSense((*context_.tables)[match.table], record)) return false;
     // The rowid, and so the column that stands for it, went with the head.
     const int alias = (*context_.tables)[match.table].rowid_alias;
@@ -294,7 +300,7 @@ bool DamagedCellReader::ReadFirstLost(std::size_t at, std::size_t limit, std::si
         return false;
     }
     ApplyRealAffinity(table, record);
-    if (NonNullValues(*record) < kDamagedMinValues || HasControlText(*record)) return false;
+    if (NonNullValues(*record) < kDamagedMinValues || ControlTextAfterDecoding(context_, *record)) return false;
     if (table.strict_types) {
         // A schema row's lost type is the one its statement implies, and
         // that fixes the reading as surely as a surviving byte.

@@ -1,5 +1,7 @@
 #include "service/page_stream.h"
 
+#include "service/parallel_parts.h"
+
 #include <algorithm>
 #include <string>
 
@@ -38,6 +40,19 @@ void StreamPages(const ByteSource& file, std::uint32_t page_size, std::uint32_t 
         }
         page = until + 1;
     }
+}
+
+std::size_t PagePartCount(std::uint32_t page_size, std::uint32_t last) {
+    return PartCount(last, ItemsPerPart(last, kPartBytes / page_size));
+}
+
+void StreamPagePart(const ByteSource& file, std::uint32_t page_size, std::uint32_t last, std::size_t part,
+                    const std::function<bool(std::uint32_t page_number)>& want,
+                    const std::function<void(std::uint32_t page_number, std::string_view page)>& visit) {
+    const PartRange range = PartOf(last, ItemsPerPart(last, kPartBytes / page_size), part);
+    if (range.first == range.end) return;
+    StreamPages(file, page_size, static_cast<std::uint32_t>(range.first + 1), static_cast<std::uint32_t>(range.end),
+                want, visit);
 }
 
 }  // namespace service::sqlite

@@ -4,6 +4,7 @@
 #include "service/freed_space.h"
 #include "service/page_carver.h"
 #include "service/page_stream.h"
+#include "service/parallel_parts.h"
 #include "service/sqlite_btree.h"
 #include "service/sqlite_freelist.h"
 #include "service/sqlite_journal.h"
@@ -11,6 +12,7 @@
 #include "service/sqlite_wal.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace service::sqlite {
 
@@ -66,34 +68,37 @@ void CarveTrunk(const CarveContext& context, std::string_view page, std::vector<
     CarveUnallocated(context, page, 8 + 4 * leaves, context.usable_size, CarveSource::kFreelist, records);
 }
 
-void CarveMainFile(const CarveInput& input, const PageStore& store, const CarveContext& context,
-                   const PageRoles& roles, std::vector<CarvedRecord>* records) {
+// One part of the main file's pages.
+void CarveMainFilePart(const CarveInput& input, const PageStore& store, const CarveContext& context,
+                       const PageRoles& roles, std::size_t part, std::vector<CarvedRecord>* records) {
     const std::uint32_t current = store.page_count();
     auto wanted = [&](std::uint32_t page) {
         // Pages past the current end were cut off by a commit in the WAL.
         return page > current || roles.free[page] != kNotFree || roles.owners[page] != 0;
     };
-    StreamPages(*input.database, store.header().page_size, 1, store.file_page_count(), wanted,
-                [&](std::uint32_t number, std::string_view page) {
-                    const std::size_t offset = BtreeHeaderOffset(number);
-                    if (number <= current && roles.free[number] == kFreeTrunk) {
-                        CarveTrunk(context, page, records);
-                    } else if (number > current || roles.free[number] == kFreeLeaf) {
-                        CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records);
-                    } else if (store.NewestInWal(number)) {
-                        const auto live = CurrentCellKeys(store, number);
-                        CarvePage(context, page, offset, true, kReplacedPage, records, &live);
-                    } else {
-                        CarvePage(context, page, offset, false, kLivePage, records);
-                    }
-                });
+    StreamPagePart(*input.database, store.header().page_size, store.file_page_count(), part, wanted,
+                   [&](std::uint32_t number, std::string_view page) {
+                       const std::size_t offset = BtreeHeaderOffset(number);
+                       if (number <= current && roles.free[number] == kFreeTrunk) {
+                           CarveTrunk(context, page, records);
+                       } else if (number > current || roles.free[number] == kFreeLeaf) {
+                           CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records);
+                       } else if (store.NewestInWal(number)) {
+                           const auto live = CurrentCellKeys(store, number);
+                           CarvePage(context, page, offset, true, kReplacedPage, records, &live);
+                       } else {
+                           CarvePage(context, page, offset, false, kLivePage, records);
+                       }
+                   });
 }
 
-void CarveWal(const WalIndex& wal, const PageStore& store, const CarveContext& context, const PageRoles& roles,
-              std::vector<CarvedRecord>* records) {
+// One part of the WAL: frames [first, end).
+void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveContext& context,
+                    const PageRoles& roles, std::uint64_t first, std::uint64_t end,
+                    std::vector<CarvedRecord>* records) {
     CellKeys keys;
     std::uint32_t keys_page = 0;
-    wal.ForEachFrame([&](const WalFrame& frame) {
+    wal.ForEachFrameIn(first, end, [&](const WalFrame& frame) {
         const std::uint32_t number = frame.page_number;
         if (number == 0) return true;
         // The current image of a live leaf lists live cells; any other image
@@ -113,6 +118,34 @@ void CarveWal(const WalIndex& wal, const PageStore& store, const CarveContext& c
         CarvePage(context, frame.image, BtreeHeaderOffset(number), true, kWalImage, records, &keys);
         return true;
     });
+}
+
+// The main file's pages, then the WAL's frames, in parts carved side by side
+// and joined in file order: the records come out as one pass in order finds
+// them, each part holding no more than its own read at a time.
+void CarveMainFileAndWal(const CarveInput& input, const PageStore& store, const WalIndex* wal,
+                         const CarveContext& context, const PageRoles& roles, std::vector<CarvedRecord>* records) {
+    const std::uint32_t page_size = store.header().page_size;
+    const std::uint64_t frames = wal ? wal->frame_count() : 0;
+    const std::uint64_t frames_per_part = ItemsPerPart(frames, kPartBytes / (page_size + kWalFrameHeaderSize) + 1);
+    const std::size_t page_parts = PagePartCount(page_size, store.file_page_count());
+    const std::size_t parts = page_parts + PartCount(frames, frames_per_part);
+    std::vector<std::vector<CarvedRecord>> found(parts);
+    RunParts(parts, [&](std::size_t part) {
+        if (part < page_parts) {
+            CarveMainFilePart(input, store, context, roles, part, &found[part]);
+        } else {
+            const PartRange range = PartOf(frames, frames_per_part, part - page_parts);
+            CarveWalFrames(*wal, store, context, roles, range.first, range.end, &found[part]);
+        }
+    });
+    std::size_t total = records->size();
+    for (const std::vector<CarvedRecord>& part : found) total += part.size();
+    records->reserve(total);
+    for (std::vector<CarvedRecord>& part : found) {
+        records->insert(records->end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        std::vector<CarvedRecord>().swap(part);
+    }
 }
 
 // The deleted rows of `sqlite_master` describe dropped tables, whose rows
@@ -151,8 +184,7 @@ CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report) {
 
     const PageRoles roles = FindPageRoles(store, report->tables);
     std::vector<CarvedRecord>& records = report->records;
-    CarveMainFile(input, store, context, roles, &records);
-    if (has_wal) CarveWal(wal, store, context, roles, &records);
+    CarveMainFileAndWal(input, store, has_wal ? &wal : nullptr, context, roles, &records);
     if (input.journal) {
         const std::uint32_t pages = std::max(store.page_count(), store.file_page_count());
         ForEachJournalPage(*input.journal, header.page_size, pages, [&](std::uint32_t number, const std::string& page) {

@@ -3,6 +3,7 @@
 #include "service/sqlite_bytes.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace service::sqlite {
@@ -56,16 +57,15 @@ bool ReadWalHeader(const ByteSource& wal, WalHeader* header) {
     return true;
 }
 
-void ForEachWalFrame(const ByteSource& wal, const WalHeader& header,
-                     const std::function<bool(const WalFrame& frame)>& visit) {
+void ForEachWalFrameIn(const ByteSource& wal, const WalHeader& header, std::uint64_t first_frame,
+                       std::uint64_t end_frame, const std::function<bool(const WalFrame& frame)>& visit) {
     const std::uint64_t frame_size = kWalFrameHeaderSize + header.page_size;
     const std::uint64_t frames = wal.size() > kWalHeaderSize ? (wal.size() - kWalHeaderSize) / frame_size : 0;
+    end_frame = std::min(end_frame, frames);
     const std::uint64_t per_chunk = std::max<std::uint64_t>(1, kChunkBytes / frame_size);
-    Checksum checksum{header.big_endian_checksums, header.checksum1, header.checksum2};
-    bool chain = header.valid;
     std::string chunk;
-    for (std::uint64_t first = 0; first < frames; first += per_chunk) {
-        const std::uint64_t count = std::min(per_chunk, frames - first);
+    for (std::uint64_t first = first_frame; first < end_frame; first += per_chunk) {
+        const std::uint64_t count = std::min(per_chunk, end_frame - first);
         const std::uint64_t chunk_offset = kWalHeaderSize + first * frame_size;
         if (!wal.ReadAt(chunk_offset, static_cast<std::size_t>(count * frame_size), &chunk)) return;
         for (std::uint64_t i = 0; i < count; ++i) {
@@ -75,18 +75,30 @@ void ForEachWalFrame(const ByteSource& wal, const WalHeader& header,
             frame.commit_page_count = Big32(bytes, 4);
             frame.image_offset = chunk_offset + i * frame_size + kWalFrameHeaderSize;
             frame.image = bytes.substr(kWalFrameHeaderSize);
-            // Frames of an earlier generation of the log carry other salts;
-            // once one breaks the chain, no later frame continues it.
-            if (chain) {
-                checksum.Add(bytes.substr(0, 8));
-                checksum.Add(frame.image);
-                chain = frame.page_number != 0 && Big32(bytes, 8) == header.salt1 && Big32(bytes, 12) == header.salt2 &&
-                        Big32(bytes, 16) == checksum.first && Big32(bytes, 20) == checksum.second;
-            }
-            frame.in_chain = chain;
+            frame.header = bytes.substr(0, kWalFrameHeaderSize);
             if (!visit(frame)) return;
         }
     }
+}
+
+void ForEachWalFrame(const ByteSource& wal, const WalHeader& header,
+                     const std::function<bool(const WalFrame& frame)>& visit) {
+    Checksum checksum{header.big_endian_checksums, header.checksum1, header.checksum2};
+    bool chain = header.valid;
+    ForEachWalFrameIn(wal, header, 0, std::numeric_limits<std::uint64_t>::max(), [&](const WalFrame& read) {
+        WalFrame frame = read;
+        // Frames of an earlier generation of the log carry other salts;
+        // once one breaks the chain, no later frame continues it.
+        if (chain) {
+            checksum.Add(frame.header.substr(0, 8));
+            checksum.Add(frame.image);
+            chain = frame.page_number != 0 && Big32(frame.header, 8) == header.salt1 &&
+                    Big32(frame.header, 12) == header.salt2 && Big32(frame.header, 16) == checksum.first &&
+                    Big32(frame.header, 20) == checksum.second;
+        }
+        frame.in_chain = chain;
+        return visit(frame);
+    });
 }
 
 std::uint64_t WalCommits::NewestImage(std::uint32_t page_number) const {

@@ -44,6 +44,7 @@ struct WalFrame {
     std::uint32_t commit_page_count = 0;
     std::uint64_t image_offset = 0;  // where its page image begins in the log
     std::string_view image;          // valid during the visit only
+    std::string_view header;         // the frame's own header, likewise
     // This frame and every one before it carry the header's salts and keep
     // the running checksum: the frames SQLite replays, up to the last commit
     // among them.
@@ -54,6 +55,12 @@ struct WalFrame {
 // at a time. `visit` returns false to stop.
 void ForEachWalFrame(const ByteSource& wal, const WalHeader& header,
                      const std::function<bool(const WalFrame& frame)>& visit);
+
+// The frames from `first_frame` up to `end_frame` (or the log's end), read
+// the same way; their `in_chain` is false, as the chain is known only to a
+// pass from the first frame.
+void ForEachWalFrameIn(const ByteSource& wal, const WalHeader& header, std::uint64_t first_frame,
+                       std::uint64_t end_frame, const std::function<bool(const WalFrame& frame)>& visit);
 
 // What a replay of the log makes of the database: its size in pages after the
 // last commit in the chain (0 without one) and, by page number, where each
@@ -91,6 +98,12 @@ public:
 
     void ForEachFrame(const std::function<bool(const WalFrame& frame)>& visit) const {
         ForEachWalFrame(*wal_, header_, visit);
+    }
+    // The frames [first_frame, end_frame), without `in_chain`: parts of the
+    // log that can be read on threads of their own.
+    void ForEachFrameIn(std::uint64_t first_frame, std::uint64_t end_frame,
+                        const std::function<bool(const WalFrame& frame)>& visit) const {
+        ForEachWalFrameIn(*wal_, header_, first_frame, end_frame, visit);
     }
 
 private:
