@@ -132,7 +132,8 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
     for (std::size_t i = 0; i < types.size(); ++i) {
         std::uint64_t length = 0;
         SerialTypeLength(types[i], &length);
-        if (length > bytes.size() - at) return false;
+        // A damaged header may put the body past the bytes read.
+        if (at > bytes.size() || length > bytes.size() - at) return false;
         const Bytes raw = bytes.substr(at, length);
         if (!DecodeValue(types[i], raw, context.encoding, &record->values[first_column + i])) return false;
         record->known[first_column + i] = true;

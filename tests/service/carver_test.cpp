@@ -3,6 +3,7 @@
 // 1.0) and it finds at least 95% of the deleted rows whose bytes survive.
 // Then the parts it is built from, hostile bytes, and quillory-cli carve.
 #include "carve_cases.h"
+#include "service/cell_readings.h"
 #include "service/record_carver.h"
 #include "service/sqlite_btree.h"
 #include "service/sqlite_bytes.h"
@@ -249,6 +250,20 @@ TEST(CarverParts, OverflowChainThatLoopsEndsTheRead) {
         EXPECT_TRUE(service::sqlite::AppendOverflow(2, 4 + 2 * (usable - 4) + 10, usable, fetch, &payload)) << loop_to;
         EXPECT_EQ(payload.size(), 4 + 2 * (usable - 4) + 10) << loop_to;
     }
+}
+
+// A damaged record header can put the body's start past the bytes that were
+// read: the reading fails, it does not run off their end.
+TEST(CarverParts, ABodyThatStartsPastTheBytesIsNoReading) {
+    const std::string bytes(72, '\x01');
+    const std::vector<std::uint64_t> types = {1, 1};
+    service::sqlite::CarveContext context;
+    service::sqlite::CarvedRecord record;
+    for (const std::size_t body : {std::size_t{71}, std::size_t{72}, std::size_t{73}, std::size_t{1000}}) {
+        EXPECT_FALSE(service::sqlite::DecodeColumns(context, bytes, body, types, 0, types.size(), &record))
+            << body;
+    }
+    EXPECT_TRUE(service::sqlite::DecodeColumns(context, bytes, 70, types, 0, types.size(), &record));
 }
 
 class CarveCommandTest : public ::testing::Test {};
