@@ -5,17 +5,11 @@
 #include "app/file_util.h"
 #include "app/product_info.h"
 #include "domain/domain_ib.h"
-#include "domain/domain_option.h"
-#include "domain/language_code.h"
 #include "domain/opened_folders.h"
-#include "window/base/ri_grid.h"
 #include "window/base/vo_word_button.h"
-#include "window/content/vo_recovery_kind_window.h"
-#include "window/content/vo_recovery_list_window.h"
-#include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "dialog_script.h"
-#include "gui_test_helpers.h"
+#include "main_frame_fixture.h"
 #include "../support/temp_dir.h"
 #include "sample_backup.h"
 
@@ -23,7 +17,6 @@
 #include <wx/dnd.h>
 #include <wx/uiaction.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -39,7 +32,7 @@ std::uint64_t FilesSize(const std::string& folder) {
     return total;
 }
 
-class BackupListPageTest : public testing::Test {
+class BackupListPageTest : public MainFrameFixture {
 protected:
     // usual/: the one backup QUILLORY_BACKUP_PATH names (iOS 17, a phone).
     // single/: one iOS 5 backup. idevice/: two encrypted backups (iOS 12
@@ -73,15 +66,10 @@ protected:
     }
     static void TearDownTestSuite() { delete backups_; }
 
-    void SetUp() override {
-        setenv("QUILLORY_BACKUP_PATH", Folder("usual").c_str(), 1);
-        DomainOption::WriteLanguage(kLanguageEnglish);
-        ForgetKeptFolders();
-    }
+    void SetUp() override { ForgetKeptFolders(); }
     void TearDown() override {
-        CloseFrame();
+        MainFrameFixture::TearDown();
         ForgetKeptFolders();
-        unsetenv("QUILLORY_BACKUP_PATH");
     }
 
     static void ForgetKeptFolders() {
@@ -90,47 +78,13 @@ protected:
     }
     static std::string Folder(const std::string& name) { return *backups_ / name; }
 
-    void OpenFrame(int rows) {
-        frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, "ignored"));
-        wxTheApp->SetTopWindow(frame_);
-        ShowAndWait(frame_);
-        list_ = frame_->list_page();
-        kind_ = frame_->kind_page();
-        ASSERT_TRUE(WaitFor([&] { return list_->grid()->GetNumberRows() == rows; }));
-    }
-    void CloseFrame() {
-        if (!frame_) return;
-        WaitFor([&] { return !kind_->busy(); });
-        wxTheApp->SetTopWindow(nullptr);
-        frame_->Destroy();
-        YieldFor(50);
-        frame_ = nullptr;
-    }
-
-    template <class Condition>
-    bool WaitFor(Condition done, int seconds = 60) {
-        for (int i = 0; i < seconds * 100; ++i) {
-            if (done()) return true;
-            wxTheApp->ProcessIdle();
-            YieldFor(10);
-        }
-        return done();
-    }
+    // The window over usual/, its list waiting for `rows` backups.
+    void OpenFrame(int rows) { MainFrameFixture::OpenFrame(Folder("usual"), rows); }
 
     // Open Folder... clicked, and the folder dialog answered with `folder`.
     void OpenWithButton(const std::string& folder) {
         list_->SetFolderQuestion([folder](wxWindow*) { return wxString::FromUTF8(folder.c_str()); });
-        wxUIActionSimulator sim;
-        wxWindow* button = list_->open_folder_button();
-        sim.MouseMove(button->ClientToScreen(wxPoint(button->GetSize().x / 2, 10)));
-        YieldFor();
-        sim.MouseClick();
-        YieldFor(300);
-    }
-    void Press(wxWindow* button, int id) {
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        button->GetEventHandler()->ProcessEvent(click);
+        ClickButton(list_->open_folder_button());
     }
     int SelectedRow() const {
         const wxArrayInt rows = list_->grid()->GetSelectedRowList();
@@ -146,9 +100,6 @@ protected:
     }
 
     static TempDir* backups_;
-    MainFrameZArizirOrazid* frame_ = nullptr;
-    VoRecoveryListWindow* list_ = nullptr;
-    VoRecoveryKindWindow* kind_ = nullptr;
 };
 
 TempDir* BackupListPageTest::backups_ = nullptr;
@@ -269,14 +220,7 @@ TEST_F(BackupListPageTest, TheDetailsLineTellsAboutTheSelectedBackup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         // Selected as a user does: a click on the row.
-        wxUIActionSimulator sim;
-        RiGrid* grid = list_->grid();
-        const wxRect cell = grid->CellToRect(c.row, 1);
-        sim.MouseMove(grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()) +
-                                                            wxPoint(20, cell.height / 2)));
-        YieldFor();
-        sim.MouseClick();
-        YieldFor(300);
+        ClickCell(list_->grid(), c.row, 1);
         ASSERT_EQ(SelectedRow(), c.row);
         const wxString size = "Size on disk: " + FileUtil::FormatSize(FilesSize(Folder(c.folder)));
         EXPECT_EQ(list_->details_line(),
@@ -300,13 +244,7 @@ TEST_F(BackupListPageTest, DoubleClickOrEnterOnABackupStartsItsScan) {
     DialogScript script;
     OpenFrame(1);
     RiGrid* grid = list_->grid();
-    const wxRect cell = grid->CellToRect(0, 1);
-    const wxPoint at = grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()) +
-                                                             wxPoint(20, cell.height / 2));
-    wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    YieldFor();
-    sim.MouseDblClick();
+    DoubleClickCell(grid, 0, 1);
     ASSERT_TRUE(WaitFor([&] { return kind_->IsShown() && !kind_->busy(); }, 10));
     EXPECT_FALSE(list_->IsShown());
     Press(kind_->back_button(), VoRecoveryKindWindow::kBackId);
@@ -315,7 +253,7 @@ TEST_F(BackupListPageTest, DoubleClickOrEnterOnABackupStartsItsScan) {
     grid->SelectRow(0);
     grid->GetGridWindow()->SetFocus();
     YieldFor(100);
-    sim.Char(WXK_RETURN);
+    wxUIActionSimulator().Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return kind_->IsShown(); }, 10));
     EXPECT_FALSE(list_->IsShown());
     EXPECT_TRUE(script.messages.empty());

@@ -1,30 +1,21 @@
 // Damaged backups as a user meets them: the list marks a backup whose file
 // list cannot be read, the tree marks a kind whose database could not be
 // read, and the grid says which database it was, never just "(0)".
-#include "domain/domain_option.h"
-#include "domain/language_code.h"
-#include "domain/program_events.h"
-#include "window/base/ri_grid.h"
 #include "window/base/vo_pdf_item_grid_cell_renderer.h"
 #include "window/base/vo_tree_ctrl.h"
-#include "window/base/vo_word_button.h"
-#include "window/content/vo_recovery_kind_window.h"
-#include "window/content/vo_recovery_list_window.h"
-#include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "../support/temp_dir.h"
 #include "corrupt_backups.h"
-#include "gui_test_helpers.h"
+#include "main_frame_fixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/uiaction.h>
 
-#include <cstdlib>
-#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
-class DamagedBackupTest : public testing::Test {
+class DamagedBackupTest : public MainFrameFixture {
 protected:
     static void SetUpTestSuite() {
         corpus_ = new TempDir;
@@ -37,51 +28,8 @@ protected:
     static void TearDownTestSuite() { delete corpus_; }
 
     // The program's window over the one backup of the variant.
-    void Open(const std::string& variant) {
-        setenv("QUILLORY_BACKUP_PATH", (*corpus_ / variant).c_str(), 1);
-        DomainOption::WriteLanguage(kLanguageEnglish);
-        frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, "ignored"));
-        wxTheApp->SetTopWindow(frame_);
-        ShowAndWait(frame_);
-        list_ = frame_->list_page();
-        kind_ = frame_->kind_page();
-        ASSERT_TRUE(WaitFor([&] { return list_->grid()->GetNumberRows() == 1; }));
-    }
-    void TearDown() override {
-        if (frame_) {
-            WaitFor([&] { return !kind_->busy(); });
-            wxTheApp->SetTopWindow(nullptr);
-            frame_->Destroy();
-            YieldFor(50);
-        }
-        unsetenv("QUILLORY_BACKUP_PATH");
-    }
+    void Open(const std::string& variant) { OpenFrame(*corpus_ / variant); }
 
-    template <class Condition>
-    bool WaitFor(Condition done, int seconds = 60) {
-        for (int i = 0; i < seconds * 100; ++i) {
-            if (done()) return true;
-            wxTheApp->ProcessIdle();
-            YieldFor(10);
-        }
-        return done();
-    }
-    void Click(wxWindow* window, const wxPoint& where) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(window->ClientToScreen(where));
-        YieldFor();
-        sim.MouseClick();
-        YieldFor(300);
-    }
-    void StartScan() {
-        RiGrid* grid = list_->grid();
-        const wxRect cell = grid->CellToRect(0, 1);
-        Click(grid->GetGridWindow(), cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
-        VoWordButton* scan = list_->scan_button();
-        Click(scan, wxPoint(scan->GetSize().x / 2, 10));
-        ASSERT_TRUE(WaitFor([&] { return kind_->IsShown() && !kind_->busy(); }));
-    }
     // Clicks the kind's line in the tree, as the user picks a kind.
     void ClickKind(int code) {
         wxRect line;
@@ -102,9 +50,6 @@ protected:
     }
 
     static inline TempDir* corpus_ = nullptr;
-    MainFrameZArizirOrazid* frame_ = nullptr;
-    VoRecoveryListWindow* list_ = nullptr;
-    VoRecoveryKindWindow* kind_ = nullptr;
 };
 
 }  // namespace
@@ -130,13 +75,11 @@ TEST_F(DamagedBackupTest, ACutMessagesDatabaseIsMarkedAndNamed) {
     EXPECT_TRUE(kind_->unread_hint().IsShown());
 
     // Back leaves the marks behind; the backup shown again brings them back.
-    VoWordButton* back = kind_->back_button();
-    Click(back, wxPoint(back->GetSize().x / 2, 10));
+    ClickButton(kind_->back_button());
     ASSERT_TRUE(list_->IsShown());
     EXPECT_EQ(ImageOf(kKindMessages), kKindMessages);
     EXPECT_FALSE(kind_->unread_hint().IsShown());
-    VoWordButton* scan = list_->scan_button();
-    Click(scan, wxPoint(scan->GetSize().x / 2, 10));
+    ClickButton(list_->scan_button());
     ASSERT_TRUE(kind_->IsShown());
     EXPECT_EQ(ImageOf(kKindMessages), VoTreeCtrl::kWarningImage);
 }
@@ -156,10 +99,7 @@ TEST_F(DamagedBackupTest, ABackupWithoutItsFileListIsMarkedInTheListAndEveryKind
     }
 
     // Another language says it in that language, in the list too.
-    auto* change = new wxCommandEvent(EVT_LANGUAGE_CHANGED, frame_->GetId());
-    change->SetInt(kLanguageGerman);
-    frame_->GetEventHandler()->QueueEvent(change);
-    YieldFor(100);
+    ChangeLanguage(kLanguageGerman);
     EXPECT_EQ(kind_->unread_hint().text(),
               wxString::FromUTF8("Die Datenbank Manifest.db konnte nicht gelesen werden: sie ist beschädigt."));
     EXPECT_EQ(NameCell()->GetText(), list_->devices()[0]->name + wxString::FromUTF8(" (beschädigt)"));

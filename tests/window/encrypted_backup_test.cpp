@@ -4,20 +4,14 @@
 // either page; closing the window while work runs ends promptly and leaves
 // nothing decrypted behind.
 #include "domain/domain_ib.h"
-#include "domain/domain_option.h"
-#include "domain/language_code.h"
 #include "domain/task_group.h"
-#include "window/base/ri_grid.h"
 #include "window/base/vo_pdf_item_grid_cell_renderer.h"
 #include "window/base/vo_tree_ctrl.h"
 #include "window/base/vo_word_button.h"
-#include "window/content/vo_recovery_kind_window.h"
 #include "window/content/password_entry_box.h"
 #include "window/content/unlock_busy_box.h"
-#include "window/content/vo_recovery_list_window.h"
-#include "window/frame/main_frame_zarizir_orazid.h"
 
-#include "gui_test_helpers.h"
+#include "main_frame_fixture.h"
 #include "../support/temp_dir.h"
 #include "sample_backup.h"
 
@@ -30,7 +24,6 @@
 #include <wx/textdlg.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 
@@ -81,7 +74,7 @@ constexpr char kNoThread[] =
 
 // One encrypted backup for the suite; a new main window on it per test, its
 // service's private folder under a temporary folder of the test's own.
-class EncryptedPagesTest : public testing::Test {
+class EncryptedPagesTest : public MainFrameFixture {
 protected:
     static void SetUpTestSuite() {
         backups_ = new TempDir;
@@ -98,42 +91,16 @@ protected:
     static void TearDownTestSuite() { delete backups_; }
 
     void SetUp() override {
-        setenv("QUILLORY_BACKUP_PATH", backups_->path().c_str(), 1);
         setenv("TMPDIR", temp_.path().c_str(), 1);
-        DomainOption::WriteLanguage(kLanguageEnglish);
-        frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, "Veltrano Quillory"));
-        wxTheApp->SetTopWindow(frame_);
-        ShowAndWait(frame_);
-        list_ = frame_->list_page();
-        kind_ = frame_->kind_page();
-        ASSERT_TRUE(WaitFor([&] { return list_->grid()->GetNumberRows() == 1; }));
+        OpenFrame(backups_->path().string(), 1, "Veltrano Quillory");
         list_->grid()->SelectRow(0);
     }
     void TearDown() override {
-        if (frame_) {
-            WaitFor([&] { return !kind_->busy(); });
-            wxTheApp->SetTopWindow(nullptr);
-            frame_->Destroy();
-            YieldFor(50);
-        }
+        MainFrameFixture::TearDown();
         unsetenv("TMPDIR");
-        unsetenv("QUILLORY_BACKUP_PATH");
     }
 
-    template <class Condition>
-    bool WaitFor(Condition done) {
-        for (int i = 0; i < 6000 && !done(); ++i) {
-            wxTheApp->ProcessIdle();
-            YieldFor(10);
-        }
-        return done();
-    }
-
-    void PressScan() {
-        wxCommandEvent click(wxEVT_BUTTON, VoRecoveryListWindow::kScanButtonId);
-        list_->scan_button()->GetEventHandler()->ProcessEvent(click);
-    }
+    void PressScan() { Press(list_->scan_button(), VoRecoveryListWindow::kScanButtonId); }
 
     // Closes the window as its close button does; the seconds until it is
     // gone.
@@ -152,13 +119,18 @@ protected:
     static sample::SampleSummary summary_;
     TempDir temp_;    // the service's private folders go here
     TempDir output_;  // made before TMPDIR points into temp_
-    MainFrameZArizirOrazid* frame_ = nullptr;
-    VoRecoveryListWindow* list_ = nullptr;
-    VoRecoveryKindWindow* kind_ = nullptr;
 };
 
 TempDir* EncryptedPagesTest::backups_ = nullptr;
 sample::SampleSummary EncryptedPagesTest::summary_;
+
+// A test's own backups, in a folder that outlives the window over them.
+class OwnBackupsTest : public MainFrameFixture {
+protected:
+    TempDir backups_;
+};
+using PasswordDialogTest = OwnBackupsTest;
+using BackupListTest = OwnBackupsTest;
 
 }  // namespace
 
@@ -184,8 +156,7 @@ TEST_F(EncryptedPagesTest, WrongPasswordThenRightOneThenTheScan) {
     EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls);
 
     // Unlocked once: back and again, no question.
-    wxCommandEvent back(wxEVT_BUTTON, VoRecoveryKindWindow::kBackId);
-    kind_->back_button()->GetEventHandler()->ProcessEvent(back);
+    Press(kind_->back_button(), VoRecoveryKindWindow::kBackId);
     PressScan();
     EXPECT_EQ(script.questions.size(), 2u);
     EXPECT_TRUE(kind_->IsShown());
@@ -236,8 +207,7 @@ TEST_F(EncryptedPagesTest, ClosingDuringWorkEndsPromptlyAndLeavesNothing) {
             wxCommandEvent check_all(wxEVT_CHECKBOX, VoRecoveryKindWindow::kCheckAllId);
             check_all.SetInt(1);
             kind_->GetEventHandler()->ProcessEvent(check_all);
-            wxCommandEvent recover(wxEVT_BUTTON, VoRecoveryKindWindow::kRecoverId);
-            kind_->recover_button()->GetEventHandler()->ProcessEvent(recover);
+            Press(kind_->recover_button(), VoRecoveryKindWindow::kRecoverId);
         }
         EXPECT_LT(CloseAndWait(), 20.0);
         EXPECT_EQ(DomainIB::GetService(), nullptr);
@@ -249,88 +219,54 @@ TEST_F(EncryptedPagesTest, ClosingDuringWorkEndsPromptlyAndLeavesNothing) {
 // At the key-derivation counts of real backups the unlock takes seconds;
 // Cancel in its busy box stops it within a moment, and the list stays with
 // the backup still locked.
-TEST(PasswordDialogTest, CancelInTheBusyBoxStopsTheUnlock) {
-    TempDir backups;
+TEST_F(PasswordDialogTest, CancelInTheBusyBoxStopsTheUnlock) {
     sample::SampleOptions options;
     options.ios = 17;
     options.bulk_messages = 0;
     options.password = "correct horse";
     std::string error;
     const auto made = std::chrono::steady_clock::now();
-    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-00000000000E0C0D", options, nullptr, &error)) << error;
+    ASSERT_TRUE(sample::WriteSampleBackup(backups_ / "00008030-00000000000E0C0D", options, nullptr, &error)) << error;
     // Making the backup derived the key once: a whole unlock takes as long.
     const auto derivation = std::chrono::steady_clock::now() - made;
-    setenv("QUILLORY_BACKUP_PATH", backups.path().c_str(), 1);
-    DomainOption::WriteLanguage(kLanguageEnglish);
-
-    auto* frame = new MainFrameZArizirOrazid;
-    ASSERT_TRUE(frame->Create(2000, "Veltrano Quillory"));
-    wxTheApp->SetTopWindow(frame);
-    ShowAndWait(frame);
-    VoRecoveryListWindow* list = frame->list_page();
-    auto wait_for = [](auto done) {
-        for (int i = 0; i < 6000 && !done(); ++i) {
-            wxTheApp->ProcessIdle();
-            YieldFor(10);
-        }
-        return done();
-    };
-    ASSERT_TRUE(wait_for([&] { return list->grid()->GetNumberRows() == 1; }));
-    list->grid()->SelectRow(0);
+    ASSERT_NO_FATAL_FAILURE(OpenFrame(backups_.path().string(), 1, "Veltrano Quillory"));
+    list_->grid()->SelectRow(0);
     PasswordScript script;
     script.answers = {"correct horse"};
-    wxCommandEvent scan(wxEVT_BUTTON, VoRecoveryListWindow::kScanButtonId);
-    list->scan_button()->GetEventHandler()->ProcessEvent(scan);
-    UnlockBusyBox* box = list->unlock_busy_box();
+    Press(list_->scan_button(), VoRecoveryListWindow::kScanButtonId);
+    UnlockBusyBox* box = list_->unlock_busy_box();
     ASSERT_TRUE(box);
     EXPECT_EQ(TextsOf(box), "Unlocking the backup...");
 
     const auto cancelled = std::chrono::steady_clock::now();
-    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-    box->cancel_button()->GetEventHandler()->ProcessEvent(cancel);
-    ASSERT_TRUE(wait_for([&] { return !list->unlock_busy_box(); }));
+    Press(box->cancel_button(), wxID_CANCEL);
+    ASSERT_TRUE(WaitFor([&] { return !list_->unlock_busy_box(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled, derivation / 2);
-    EXPECT_TRUE(list->IsShown());
-    EXPECT_FALSE(frame->kind_page()->IsShown());
+    EXPECT_TRUE(list_->IsShown());
+    EXPECT_FALSE(kind_->IsShown());
     EXPECT_TRUE(script.messages.empty());
-    EXPECT_EQ(DomainIB::GetLockState(*list->devices()[0]), kBackupLocked);
-
-    wxTheApp->SetTopWindow(nullptr);
-    frame->Destroy();
-    YieldFor(50);
-    unsetenv("QUILLORY_BACKUP_PATH");
+    EXPECT_EQ(DomainIB::GetLockState(*list_->devices()[0]), kBackupLocked);
 }
 
 // Two backups of one device name, one of them encrypted: the lock, shown only
 // on the encrypted one, tells them apart.
-TEST(BackupListTest, OnlyTheEncryptedBackupShowsTheLock) {
-    TempDir backups;
+TEST_F(BackupListTest, OnlyTheEncryptedBackupShowsTheLock) {
     sample::SampleOptions options;
     options.bulk_messages = 0;
     options.device_name = "Ann's iPhone";
     options.serial = "PLAINSERIAL1";
     std::string error;
-    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-0000000000000001", options,
+    ASSERT_TRUE(sample::WriteSampleBackup(backups_ / "00008030-0000000000000001", options,
                                           nullptr, &error))
         << error;
     options.serial = "LOCKEDSERIAL";
     options.password = kPassword;
     options.fast_kdf = true;
-    ASSERT_TRUE(sample::WriteSampleBackup(backups / "00008030-0000000000000002", options,
+    ASSERT_TRUE(sample::WriteSampleBackup(backups_ / "00008030-0000000000000002", options,
                                           nullptr, &error))
         << error;
-    setenv("QUILLORY_BACKUP_PATH", backups.path().c_str(), 1);
-    DomainOption::WriteLanguage(kLanguageEnglish);
-
-    auto* frame = new MainFrameZArizirOrazid;
-    ASSERT_TRUE(frame->Create(2000, "Veltrano Quillory"));
-    wxTheApp->SetTopWindow(frame);
-    ShowAndWait(frame);
-    RiGrid* grid = frame->list_page()->grid();
-    for (int i = 0; i < 6000 && grid->GetNumberRows() < 2; ++i) {
-        wxTheApp->ProcessIdle();
-        YieldFor(10);
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenFrame(backups_.path().string(), 2, "Veltrano Quillory"));
+    RiGrid* grid = list_->grid();
     ASSERT_EQ(grid->GetNumberRows(), 2);
     for (int row = 0; row < 2; ++row) {
         wxGridCellRenderer* cell = grid->GetCellRenderer(row, 0);
@@ -343,16 +279,11 @@ TEST(BackupListTest, OnlyTheEncryptedBackupShowsTheLock) {
             << grid->GetCellValue(row, 2);
         cell->DecRef();
     }
-
-    wxTheApp->SetTopWindow(nullptr);
-    frame->Destroy();
-    YieldFor(50);
-    unsetenv("QUILLORY_BACKUP_PATH");
 }
 
 // Once the unlock has the password, neither the box's control nor its own
 // copy holds it.
-TEST(PasswordDialogTest, TheBoxKeepsNoPasswordOnceTaken) {
+TEST_F(PasswordDialogTest, TheBoxKeepsNoPasswordOnceTaken) {
     PasswordEntryBox box(nullptr, "?");
     box.SetValue(wxString::FromUTF8("hunter2 \xC3\xA4"));
     std::string taken;

@@ -27,4 +27,16 @@ inline void ShowAndWait(wxWindow* window) {
     YieldFor(100);
 }
 
+// Lets the program work, its idle-time work too, until `done` holds or
+// `seconds` have passed; whether it holds.
+template <class Condition>
+bool WaitFor(Condition done, int seconds = 60) {
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (done()) return true;
+        wxTheApp->ProcessIdle();
+        YieldFor(10);
+    }
+    return done();
+}
+
 #endif

@@ -15,7 +15,7 @@
 #include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "dialog_script.h"
-#include "gui_test_helpers.h"
+#include "main_frame_fixture.h"
 #include "../support/local_http_server.h"
 #include "../support/temp_dir.h"
 
@@ -26,7 +26,6 @@
 
 #include <chrono>
 #include <clocale>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -37,32 +36,12 @@ std::string ReadAll(const wxString& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class MainFrameTest : public testing::Test {
+// The window over a folder with no backups.
+class MainFrameTest : public MainFrameFixture {
 protected:
-    void SetUp() override {
-        setenv("QUILLORY_BACKUP_PATH", no_backups_.path().c_str(), 1);
-        DomainOption::WriteLanguage(kLanguageEnglish);
-        frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, ProductInfo::GetProductTitle()));
-        wxTheApp->SetTopWindow(frame_);
-        ShowAndWait(frame_);
-    }
-    void TearDown() override {
-        wxTheApp->SetTopWindow(nullptr);
-        if (frame_) frame_->Destroy();  // null when the test closed it
-        YieldFor(50);
-        unsetenv("QUILLORY_BACKUP_PATH");
-    }
-
-    void ChangeLanguage(int code) {
-        auto* event = new wxCommandEvent(EVT_LANGUAGE_CHANGED, frame_->GetId());
-        event->SetInt(code);
-        frame_->GetEventHandler()->QueueEvent(event);
-        YieldFor(100);
-    }
+    void SetUp() override { OpenFrame(no_backups_.path().string(), 0, ProductInfo::GetProductTitle()); }
 
     TempDir no_backups_;
-    MainFrameZArizirOrazid* frame_ = nullptr;
 };
 
 }  // namespace

@@ -3,26 +3,17 @@
 #ifndef QUILLORY_TESTS_WINDOW_RECOVERY_PAGES_FIXTURE_H
 #define QUILLORY_TESTS_WINDOW_RECOVERY_PAGES_FIXTURE_H
 
-#include "domain/domain_option.h"
-#include "domain/language_code.h"
-#include "domain/program_events.h"
-#include "window/base/ri_grid.h"
 #include "window/base/vo_tree_ctrl.h"
 #include "window/base/vo_word_button.h"
-#include "window/content/vo_recovery_kind_window.h"
-#include "window/content/vo_recovery_list_window.h"
-#include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "../support/temp_dir.h"
-#include "gui_test_helpers.h"
+#include "main_frame_fixture.h"
 #include "sample_backup.h"
 
 #include <gtest/gtest.h>
-#include <wx/uiaction.h>
 
 #include <rapidjson/document.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,7 +36,7 @@ inline rapidjson::Document PageData(const std::string& page) {
     return data;
 }
 
-class RecoveryPagesTest : public testing::Test {
+class RecoveryPagesTest : public MainFrameFixture {
 protected:
     static void SetUpTestSuite() {
         backups_ = new TempDir;
@@ -58,50 +49,8 @@ protected:
     }
     static void TearDownTestSuite() { delete backups_; }
 
-    void SetUp() override {
-        setenv("QUILLORY_BACKUP_PATH", backups_->path().c_str(), 1);
-        DomainOption::WriteLanguage(kLanguageEnglish);
-        frame_ = new MainFrameZArizirOrazid;
-        ASSERT_TRUE(frame_->Create(2000, "ignored"));
-        wxTheApp->SetTopWindow(frame_);
-        ShowAndWait(frame_);
-        list_ = frame_->list_page();
-        kind_ = frame_->kind_page();
-        ASSERT_TRUE(WaitFor([&] { return list_->grid()->GetNumberRows() == 1; }));
-    }
-    void TearDown() override {
-        WaitFor([&] { return !kind_->busy(); });
-        wxTheApp->SetTopWindow(nullptr);
-        frame_->Destroy();
-        YieldFor(50);
-        unsetenv("QUILLORY_BACKUP_PATH");
-    }
+    void SetUp() override { OpenFrame(backups_->path().string()); }
 
-    template <class Condition>
-    bool WaitFor(Condition done, int seconds = 60) {
-        for (int i = 0; i < seconds * 100; ++i) {
-            if (done()) return true;
-            wxTheApp->ProcessIdle();
-            YieldFor(10);
-        }
-        return done();
-    }
-
-    void Click(wxWindow* window, const wxPoint& where) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(window->ClientToScreen(where));
-        YieldFor();
-        sim.MouseClick();
-        YieldFor(300);  // two quick clicks would be a double click
-    }
-    void ClickCell(RiGrid* grid, int row, int col) {
-        grid->MakeCellVisible(row, col);
-        YieldFor();
-        const wxRect cell = grid->CellToRect(row, col);
-        const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition()) +
-                           wxPoint(cell.width / 2, cell.height / 2);
-        Click(grid->GetGridWindow(), at);
-    }
     // Lets the idle-time work run: the toolkit sends the size events of
     // windows laid out anew then.
     void Idle() {
@@ -109,32 +58,6 @@ protected:
             wxTheApp->ProcessIdle();
             YieldFor(10);
         }
-    }
-    void DoubleClickCell(RiGrid* grid, int row, int col) {
-        MoveToCell(grid, row, col);
-        wxUIActionSimulator sim;
-        sim.MouseDblClick();
-        YieldFor(300);
-    }
-    // Rests the mouse on the middle of a cell.
-    void MoveToCell(RiGrid* grid, int row, int col) {
-        grid->MakeCellVisible(row, col);
-        YieldFor();
-        const wxRect cell = grid->CellToRect(row, col);
-        const wxPoint at = grid->CalcScrolledPosition(cell.GetPosition()) +
-                           wxPoint(cell.width / 2, cell.height / 2);
-        wxUIActionSimulator sim;
-        sim.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
-        YieldFor(100);
-    }
-    void ClickButton(wxWindow* button) { Click(button, wxPoint(button->GetSize().x / 2, 10)); }
-
-    // As the settings menu changes the language.
-    void ChangeLanguage(int code) {
-        auto* event = new wxCommandEvent(EVT_LANGUAGE_CHANGED, frame_->GetId());
-        event->SetInt(code);
-        frame_->GetEventHandler()->QueueEvent(event);
-        YieldFor(100);
     }
 
     // The folder Recover writes into, as the user would pick it.
@@ -145,11 +68,6 @@ protected:
         });
     }
 
-    void StartScan() {
-        ClickCell(list_->grid(), 0, 1);
-        ClickButton(list_->scan_button());
-        ASSERT_TRUE(WaitFor([&] { return kind_->IsShown() && !kind_->busy(); }));
-    }
     void SelectKind(int code) {
         kind_->kind_tree()->SelectItem(kind_->kind_item(code));
         YieldFor(50);
@@ -164,9 +82,6 @@ protected:
 
     static inline TempDir* backups_ = nullptr;
     static inline sample::SampleSummary summary_;
-    MainFrameZArizirOrazid* frame_ = nullptr;
-    VoRecoveryListWindow* list_ = nullptr;
-    VoRecoveryKindWindow* kind_ = nullptr;
     std::vector<wxString> folder_starts_;  // where each folder question started
 };
 
