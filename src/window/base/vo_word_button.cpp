@@ -1,7 +1,9 @@
 #include "window/base/vo_word_button.h"
 
+#include "window/base/face_file.h"
 #include "window/base/image_util.h"
 #include "window/base/skin_assert.h"
+#include "window/base/theme_colours.h"
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -17,6 +19,20 @@ bool VoWordButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& positi
     text_left_ = 0;
     text_top_ = 0;
     return true;
+}
+
+VoWordButton* VoWordButton::CreateFromTheme(wxWindow* parent, wxWindowID id,
+                                            const wxPoint& position, const wxString& crop_path,
+                                            const theme_image::ButtonImages& images, int text_top) {
+    const FaceRect crop = FaceRectOrEmpty(crop_path);
+    auto* button = new VoWordButton;
+    button->Create(parent, id, position);
+    button->SetBitmaps(ImageUtil::GetThemeBitmap(images.normal), crop.x, crop.width,
+                       ImageUtil::GetThemeBitmap(images.current),
+                       ImageUtil::GetThemeBitmap(images.pressed));
+    button->SetForegroundColour(theme_colour::kButtonText);
+    button->SetTextTop(text_top);
+    return button;
 }
 
 void VoWordButton::CutImage(const wxBitmap& image, int left_width, int middle_width,

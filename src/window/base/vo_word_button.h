@@ -5,6 +5,7 @@
 #ifndef QUILLORY_WINDOW_BASE_VO_WORD_BUTTON_H
 #define QUILLORY_WINDOW_BASE_VO_WORD_BUTTON_H
 
+#include "window/base/theme_images.h"
 #include "window/base/vo_skin_button.h"
 
 #include <wx/bitmap.h>
@@ -22,6 +23,13 @@ public:
 
     // Borderless, with the default size until SetLabelAndFont sizes it.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position);
+
+    // A button of the theme's images, sliced at the face rectangle
+    // `crop_path`, its label drawn `text_top` down in the skin's button text
+    // colour. What shows behind it and the label are the caller's to set.
+    static VoWordButton* CreateFromTheme(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                                         const wxString& crop_path,
+                                         const theme_image::ButtonImages& images, int text_top);
 
     // Cuts the images into slices: left_width and middle_width are the widths
     // of the left and middle slices, the right slice is the rest. The normal

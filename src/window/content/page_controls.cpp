@@ -1,28 +1,24 @@
 #include "window/content/page_controls.h"
 
 #include "app/product_info.h"
-#include "window/base/face_file.h"
 #include "window/base/face_paths.h"
-#include "window/base/image_util.h"
 #include "window/base/ri_grid.h"
-#include "window/base/theme_colours.h"
 #include "window/base/theme_images.h"
 #include "window/base/vo_word_button.h"
 
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+namespace {
+// Where the label sits in the big button's image.
+constexpr int kPageButtonTextTop = 10;
+}  // namespace
+
 VoWordButton* CreatePageButton(wxWindow* page, int id, const wxPoint& position,
                                const wxBitmap& page_background) {
-    const FaceRect crop = FaceRectOrEmpty(face_path::kBigButtonCrop);
-    auto* button = new VoWordButton;
-    button->Create(page, id, position);
-    button->SetBitmaps(ImageUtil::GetThemeBitmap(theme_image::kBigNormal), crop.x, crop.width,
-                       ImageUtil::GetThemeBitmap(theme_image::kBigCurrent),
-                       ImageUtil::GetThemeBitmap(theme_image::kBigPressed));
-    button->SetBackground(page_background, 0);
-    button->SetForegroundColour(theme_colour::kButtonText);
-    button->SetTextTop(10);
+    VoWordButton* button = VoWordButton::CreateFromTheme(
+        page, id, position, face_path::kBigButtonCrop, theme_image::kBigButton, kPageButtonTextTop);
+    button->SetBackground(page_background, kButtonBackgroundCut);
     return button;
 }
 

@@ -1,10 +1,7 @@
 #include "window/content/vo_info_dialog.h"
 
-#include "window/base/face_file.h"
-#include "window/base/face_paths.h"
-#include "window/base/image_util.h"
+#include "window/base/dialog_look.h"
 #include "window/base/theme_colours.h"
-#include "window/base/theme_images.h"
 #include "window/base/vo_word_button.h"
 
 #include <wx/dcclient.h>
@@ -25,13 +22,6 @@ constexpr int kRowGap = 6;
 // a hundred kilobytes) goes into a box of its own that scrolls.
 constexpr size_t kLongestLabel = 2000;
 constexpr int kLongTextHeight = 260;
-
-wxFont DialogFont(wxFontWeight weight) {
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(10);
-    font.SetWeight(weight);
-    return font;
-}
 
 // A text shown whole: wrapped, never ellipsized.
 wxStaticText* WrappedText(wxWindow* parent, const wxString& text, int width, wxFontWeight weight) {
@@ -101,15 +91,8 @@ void VoInfoDialog::AddLine(const wxString& label, const wxString& text) {
 }
 
 VoWordButton* VoInfoDialog::AddButton(wxWindowID id, const wxString& label) {
-    const FaceRect crop = FaceRectOrEmpty(face_path::kSmallButtonCrop);
-    auto* button = new VoWordButton;
-    button->Create(this, id, wxDefaultPosition);
-    button->SetBitmaps(ImageUtil::GetThemeBitmap(theme_image::kSmallNormal), crop.x, crop.width,
-                       ImageUtil::GetThemeBitmap(theme_image::kSmallCurrent),
-                       ImageUtil::GetThemeBitmap(theme_image::kSmallPressed));
+    VoWordButton* button = CreateDialogButton(this, id, wxDefaultPosition);
     button->SetBackgroundColour(*wxWHITE);
-    button->SetForegroundColour(theme_colour::kButtonText);
-    button->SetTextTop(2);
     button->SetLabelAndFont("  " + label + "  ", DialogFont(wxFONTWEIGHT_BOLD));
     buttons_->Add(button, 0, wxLEFT, 8);
     button_list_.push_back(button);

@@ -3,11 +3,9 @@
 #include "app/product_info.h"
 #include "app/string_util.h"
 #include "domain/domain_option.h"
-#include "window/base/face_file.h"
-#include "window/base/face_paths.h"
+#include "window/base/dialog_look.h"
 #include "window/base/image_util.h"
 #include "window/base/ka_hyperlink_ctrl.h"
-#include "window/base/theme_colours.h"
 #include "window/base/theme_images.h"
 #include "window/base/vo_bitmap_button.h"
 #include "window/base/vo_window_move.h"
@@ -39,13 +37,6 @@ constexpr int kRightsTop = 150;
 constexpr int kLinkTop = 190;
 constexpr int kOkLeft = 380;
 constexpr double kCornerRadius = 8.0;
-
-wxFont DialogFont(wxFontWeight weight) {
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(10);
-    font.SetWeight(weight);
-    return font;
-}
 }  // namespace
 
 void AboutDialog::ShowFor(wxWindow* parent) {
@@ -95,18 +86,11 @@ void AboutDialog::CreateControls() {
             ImageUtil::CropBitmap(background_, link_at.x, link_at.y, link_size.x, link_size.y));
     }
 
-    const FaceRect* crop = GetFaceRect(face_path::kSmallButtonCrop);
     const wxBitmap normal = ImageUtil::GetThemeBitmap(theme_image::kSmallNormal);
     const int button_height = normal.IsOk() ? normal.GetHeight() : 0;
-    ok_button_ = new VoWordButton;
-    ok_button_->Create(this, wxID_OK, wxPoint(kOkLeft, size.y - button_height - 30));
+    ok_button_ = CreateDialogButton(this, wxID_OK, wxPoint(kOkLeft, size.y - button_height - 30));
     ok_button_->Bind(wxEVT_SIZE, &AboutDialog::KeepButtonInside, this);
-    ok_button_->SetBitmaps(normal, crop ? crop->x : 0, crop ? crop->width : 0,
-                           ImageUtil::GetThemeBitmap(theme_image::kSmallCurrent),
-                           ImageUtil::GetThemeBitmap(theme_image::kSmallPressed));
-    ok_button_->SetBackground(background_, 0);
-    ok_button_->SetForegroundColour(theme_colour::kButtonText);
-    ok_button_->SetTextTop(2);
+    ok_button_->SetBackground(background_, kButtonBackgroundCut);
     ok_button_->SetLabelAndFont(_("  Ok  "), DialogFont(wxFONTWEIGHT_BOLD));
 }
 
