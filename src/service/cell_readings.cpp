@@ -18,6 +18,9 @@ constexpr std::size_t kMaxShift = 17;
 // A lost serial type was one byte (the four overwritten bytes leave no room
 // for more), so its value is at most a 57-byte text or blob.
 constexpr std::size_t kMaxLostLength = 57;
+// An overflow page costs about what this many readings do: copying its bytes
+// outweighs parsing a few of them.
+constexpr std::uint64_t kOverflowPageCost = 16;
 // A record read from its surviving types alone must hold in each column a
 // class that column naturally holds; anything else is more likely a
 // misreading of other bytes.
@@ -104,6 +107,15 @@ std::size_t NonNullValues(const CarvedRecord& record) {
 }
 
 }  // namespace
+
+CarveContext WithOverflowCharged(const CarveContext& context, WorkBudget* budget) {
+    if (!budget) return context;
+    CarveContext charged = context;
+    charged.fetch = [fetch = &context.fetch, budget](std::uint32_t number, std::string* page) {
+        return budget->Spend(kOverflowPageCost) && (*fetch)(number, page);
+    };
+    return charged;
+}
 
 void ApplyRealAffinity(const Table& table, CarvedRecord* record) {
     for (std::size_t c = 0; c < record->values.size() && c < table.columns.size(); ++c) {
