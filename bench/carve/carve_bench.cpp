@@ -1,4 +1,5 @@
 // carve-bench [--keep] [MB...] (default: 100 1024)
+// carve-bench --hostile
 // For each size, generates in a scratch folder a database of about MB
 // megabytes with 100,000 deleted rows: a third deleted one by one all over
 // the table (freeblocks), a third as one range (free pages), a third in
@@ -9,6 +10,11 @@
 // generated files are removed at the end, unless --keep leaves them (as
 // bench-MB.db in the scratch folder, which it names) for carving outputs to be
 // compared. Figures, not pass/fail.
+// With --hostile it times instead the carve of databases whose table pages
+// hold nothing but hostile bytes (hostile_pages.h), per page: what a damaged
+// or crafted database costs the scan that carves it.
+#include "hostile_pages.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <spawn.h>
@@ -124,32 +130,62 @@ Run Spawn(const std::vector<std::string>& words) {
     return run;
 }
 
+// The best of kRuns carves of `path`.
+Run BestCarve(const fs::path& cli, const std::string& path) {
+    Run best;
+    best.seconds = best.cpu_seconds = 1e9;
+    for (int run = 0; run < kRuns; ++run) {
+        const Run carved = Spawn({cli.string(), "carve", path});
+        best.seconds = std::min(best.seconds, carved.seconds);
+        best.cpu_seconds = std::min(best.cpu_seconds, carved.cpu_seconds);
+        best.peak_kb = std::max(best.peak_kb, carved.peak_kb);
+    }
+    return best;
+}
+
+void TimeHostilePages(const fs::path& cli, const fs::path& folder) {
+    for (const carve_bench::HostileKind& kind : carve_bench::HostileKinds()) {
+        const std::string path = (folder / "hostile.db").string();
+        const std::uint32_t pages = carve_bench::WriteHostileDatabase(path, kind);
+        const Run carve = BestCarve(cli, path);
+        std::printf("hostile pages, %s: %u pages of 64 KiB, carve %.2f s (CPU %.2f s), %.1f ms CPU per page; peak "
+                    "memory %.1f MB\n",
+                    kind.name, pages, carve.seconds, carve.cpu_seconds, carve.cpu_seconds * 1000 / std::max(1u, pages),
+                    carve.peak_kb / 1024.0);
+        std::fflush(stdout);
+        fs::remove(path);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> sizes;
-    bool keep = false;
+    bool keep = false, hostile = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--keep") keep = true;
+        else if (std::string(argv[i]) == "--hostile") hostile = true;
         else sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {100, 1024};
     const fs::path cli = fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "quillory-cli";
     const fs::path folder = fs::temp_directory_path() / ("carve-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
+    if (hostile) {
+        TimeHostilePages(cli, folder);
+        fs::remove_all(folder);
+        return 0;
+    }
     for (int megabytes : sizes) {
         const std::string path = (folder / ("bench-" + std::to_string(megabytes) + ".db")).string();
         const Clock::time_point start = Clock::now();
         const std::int64_t rows = Generate(path, megabytes);
         const double generated = std::chrono::duration<double>(Clock::now() - start).count();
         const double size = static_cast<double>(fs::file_size(path) + fs::file_size(path + "-wal")) / (1 << 20);
-        Run carve, cat;
-        carve.seconds = cat.seconds = carve.cpu_seconds = cat.cpu_seconds = 1e9;
+        const Run carve = BestCarve(cli, path);
+        Run cat;
+        cat.seconds = cat.cpu_seconds = 1e9;
         for (int run = 0; run < kRuns; ++run) {
-            const Run carved = Spawn({cli.string(), "carve", path});
-            carve.seconds = std::min(carve.seconds, carved.seconds);
-            carve.cpu_seconds = std::min(carve.cpu_seconds, carved.cpu_seconds);
-            carve.peak_kb = std::max(carve.peak_kb, carved.peak_kb);
             const Run read = Spawn({"cat", path, path + "-wal"});
             cat.seconds = std::min(cat.seconds, read.seconds);
             cat.cpu_seconds = std::min(cat.cpu_seconds, read.cpu_seconds);

@@ -6,6 +6,7 @@
 #include "service/sqlite_record.h"
 #include "service/sqlite_schema.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -32,12 +33,16 @@ struct CarvedRecord {
 };
 
 // What carving a page needs besides the page: the tables to match records
-// against, how text is stored, and where overflow pages come from.
+// against, how text is stored, where overflow pages come from, and the
+// request to stop that the carve looks at between pages.
 struct CarveContext {
     const std::vector<Table>* tables = nullptr;
     TextEncoding encoding = TextEncoding::kUtf8;
     std::uint32_t usable_size = 0;
     PageFetcher fetch;
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool stopped() const { return cancel && cancel->load(std::memory_order_relaxed); }
 };
 
 }  // namespace service::sqlite

@@ -230,7 +230,7 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
         }
     };
     auto wanted_page = [&](std::uint32_t number) {
-        return number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
+        return !context.stopped() && number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
     };
     // Pages whose current image is in the main file are read in order, in
     // parts side by side; the few whose current image is in the WAL, one by

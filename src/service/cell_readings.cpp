@@ -18,6 +18,9 @@ constexpr std::size_t kMaxShift = 17;
 // A lost serial type was one byte (the four overwritten bytes leave no room
 // for more), so its value is at most a 57-byte text or blob.
 constexpr std::size_t kMaxLostLength = 57;
+// An overflow page costs about what this many readings do: copying its bytes
+// outweighs parsing a few of them.
+constexpr std::uint64_t kOverflowPageCost = 16;
 // A record read from its surviving types alone must hold in each column a
 // class that column naturally holds; anything else is more likely a
 // misreading of other bytes.
@@ -104,6 +107,15 @@ std::size_t NonNullValues(const CarvedRecord& record) {
 }
 
 }  // namespace
+
+CarveContext WithOverflowCharged(const CarveContext& context, WorkBudget* budget) {
+    if (!budget) return context;
+    CarveContext charged = context;
+    charged.fetch = [fetch = &context.fetch, budget](std::uint32_t number, std::string* page) {
+        return budget->Spend(kOverflowPageCost) && (*fetch)(number, page);
+    };
+    return charged;
+}
 
 void ApplyRealAffinity(const Table& table, CarvedRecord* record) {
     for (std::size_t c = 0; c < record->values.size() && c < table.columns.size(); ++c) {
@@ -199,6 +211,15 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
                                      CarvedRecord* record, std::size_t* end, int* doubt) const {
     const Bytes bytes = page_.substr(0, limit);
     const std::size_t types_start = at + kOverwritten + shift;
+    // Past the overwritten bytes, the header size that survived must count
+    // one to nine bytes per type and itself, and the byte before it end the
+    // rowid's varint: most places fail that before their types are read.
+    if (types_start >= bytes.size()) return false;  // no room for a type
+    if (shift > 0) {
+        const std::size_t size_byte = Byte(bytes, types_start - 1);
+        if (size_byte < columns + 1 || size_byte > 9 * columns + 1) return false;
+        if (shift > 1 && (Byte(bytes, types_start - 2) & 0x80) != 0) return false;
+    }
     std::vector<std::uint64_t>& types = all_types_;
     types.clear();
     std::size_t next = types_start;
@@ -213,6 +234,11 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
     }
     // The header size, when it survived, counts itself and the types.
     const std::size_t header_size = next - types_start + 1;
+    *doubt = kFixedByTypes;
+    if (shift > 0) {
+        if (header_size >= 0x80 || Byte(bytes, types_start - 1) != header_size) return false;
+        *doubt = kFixedBySurvivingBytes;
+    }
     std::string spilled;  // the record, when part of it went to overflow pages
     Bytes record_bytes = bytes;
     std::size_t body = next;
@@ -221,13 +247,6 @@ bool DamagedCellReader::ReadAllTypes(std::size_t at, std::size_t limit, std::siz
         if (!ReadSpilledRecord(types_start - 1, header_size + body_length, limit, &spilled, &cell_end)) return false;
         record_bytes = spilled;
         body = header_size;
-    }
-    *doubt = kFixedByTypes;
-    if (shift > 0) {
-        if (header_size >= 0x80 || Byte(bytes, types_start - 1) != header_size) return false;
-        // The byte before it ends the rowid's varint.
-        if (shift > 1 && (Byte(bytes, types_start - 2) & 0x80) != 0) return false;
-        *doubt = kFixedBySurvivingBytes;
     }
     const TableMatch match = MatchTable(*context_.tables, types, 0, kDamagedUnnatural);
     if (match.table < 0) return false;

@@ -7,6 +7,7 @@
 
 #include "service/carved_record.h"
 #include "service/record_matcher.h"
+#include "service/work_budget.h"
 
 #include <cstddef>
 #include <string>
@@ -18,6 +19,10 @@ namespace service::sqlite {
 // included. `require_table`: only when some table can hold the record.
 bool ReadWholeCell(const CarveContext& context, Bytes page, std::size_t at, std::size_t limit, bool require_table,
                    CarvedRecord* record, std::size_t* end);
+
+// `context` with every overflow page it fetches charged to `budget`; both
+// must outlive it; `context` itself when there is no budget.
+CarveContext WithOverflowCharged(const CarveContext& context, WorkBudget* budget);
 
 // The readings of a cell at `at` whose head was overwritten, numbered from 0
 // in the order they are tried: first with every serial type intact at one of

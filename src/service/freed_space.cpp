@@ -50,8 +50,9 @@ constexpr int kNoWay = -1;
 // The cheapest readings of consecutive cells that end together with the
 // region, found depth-first on an explicit stack (a region may hold
 // thousands of cells) with each position's best way remembered.
-bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, std::vector<std::size_t>* readings,
-                std::vector<std::size_t>* starts) {
+// False too when `budget` runs out on the way.
+bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, WorkBudget* budget,
+                std::vector<std::size_t>* readings, std::vector<std::size_t>* starts) {
     struct Position {
         std::vector<Option> options;
         int best_cost = kNoWay;
@@ -67,6 +68,7 @@ bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, s
         for (std::size_t reading = 0; reading < cells.count(); ++reading) {
             std::size_t cell_end = 0;
             int doubt = 0;
+            if (budget && !budget->Spend()) return;
             if (!cells.Read(at, end, reading, &record, &cell_end, &doubt) || cell_end <= at) continue;
             // A reading fixed only by where the cell ends cannot take the
             // region's end for that: a later cell may have taken its tail.
@@ -77,6 +79,7 @@ bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, s
     std::vector<std::size_t> stack = {begin};
     expand(begin);
     while (!stack.empty()) {
+        if (budget && budget->spent()) return false;
         const std::size_t at = stack.back();
         bool pushed = false;
         for (const Option& option : positions[at].options) {
@@ -119,15 +122,21 @@ void Emit(CarvedRecord record, CarveSource source, std::vector<CarvedRecord>* re
 }  // namespace
 
 void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin, std::size_t end,
-                      CarveSource source, std::vector<CarvedRecord>* records) {
+                      CarveSource source, std::vector<CarvedRecord>* records, WorkBudget* budget) {
     if (end > page.size() || begin + kMinFreeblock > end) return;
-    const DamagedCellReader damaged(context, page);
-    const CellPosition cells(context, page, damaged);
+    if (budget && budget->spent()) return;
+    // The search is charged; reading its chosen way back costs no more than
+    // finding it did, and is not.
+    const CarveContext charged = WithOverflowCharged(context, budget);
+    const DamagedCellReader damaged_search(charged, page);
+    const CellPosition search(charged, page, damaged_search);
     std::vector<std::size_t> readings, starts;
     CarvedRecord record;
     std::size_t cell_end = 0;
     int doubt = 0;
-    if (FillRegion(cells, begin, end, &readings, &starts)) {
+    if (FillRegion(search, begin, end, budget, &readings, &starts)) {
+        const DamagedCellReader damaged(context, page);
+        const CellPosition cells(context, page, damaged);
         for (std::size_t i = 0; i < readings.size(); ++i) {
             if (!cells.Read(starts[i], end, readings[i], &record, &cell_end, &doubt)) continue;
             record.evidence = doubt == kWholeCell ? 2 : doubt == kFixedByEnd ? 0 : 1;
@@ -140,8 +149,9 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
     std::size_t at = begin;
     while (at + kMinFreeblock <= end) {
         bool found = false;
-        for (std::size_t reading = 0; reading < cells.count() && !found; ++reading) {
-            found = cells.Read(at, end, reading, &record, &cell_end, &doubt) && doubt <= kFixedByTypes &&
+        for (std::size_t reading = 0; reading < search.count() && !found; ++reading) {
+            if (budget && !budget->Spend()) return;
+            found = search.Read(at, end, reading, &record, &cell_end, &doubt) && doubt <= kFixedByTypes &&
                     cell_end > at;
         }
         if (!found) return;
@@ -152,8 +162,9 @@ void CarveFreedRegion(const CarveContext& context, Bytes page, std::size_t begin
 }
 
 void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin, std::size_t end,
-                      CarveSource source, std::vector<CarvedRecord>* records) {
+                      CarveSource source, std::vector<CarvedRecord>* records, WorkBudget* budget) {
     end = std::min(end, page.size());
+    const CarveContext charged = WithOverflowCharged(context, budget);
     CarvedRecord record;
     std::size_t at = begin;
     while (at + kMinFreeblock <= end) {
@@ -165,7 +176,8 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
             continue;
         }
         std::size_t cell_end = 0;
-        if (ReadWholeCell(context, page, at, end, true, &record, &cell_end) && cell_end > at) {
+        if (budget && !budget->Spend()) return;
+        if (ReadWholeCell(charged, page, at, end, true, &record, &cell_end) && cell_end > at) {
             Emit(std::move(record), source, records);
             at = cell_end;
             continue;
@@ -177,7 +189,7 @@ void CarveUnallocated(const CarveContext& context, Bytes page, std::size_t begin
         if (size >= kMinFreeblock && size <= context.usable_size - at && (next == 0 || next >= at + size)) {
             const std::size_t before = records->size();
             const std::size_t block_end = std::min(at + size, end);
-            CarveFreedRegion(context, page, at, block_end, source, records);
+            CarveFreedRegion(context, page, at, block_end, source, records, budget);
             if (records->size() > before) {
                 at = block_end;
                 continue;

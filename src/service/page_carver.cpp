@@ -2,6 +2,7 @@
 
 #include "service/cell_readings.h"
 #include "service/freed_space.h"
+#include "service/work_budget.h"
 
 #include <algorithm>
 #include <utility>
@@ -28,18 +29,20 @@ CellKeys ListedCellKeys(Bytes page, std::size_t header_offset, std::uint32_t usa
 
 void CarvePage(const CarveContext& context, Bytes page, std::size_t header_offset, bool listed_cells,
                const PageSources& sources, std::vector<CarvedRecord>* records,
-               const CellKeys* live_cells) {
+               const CellKeys* live_cells, WorkBudget* file_budget) {
     PageHeader header;
     if (!ReadPageHeader(page, header_offset, context.usable_size, &header) || header.type != kTableLeaf) return;
     const std::size_t usable = context.usable_size;
+    WorkBudget budget(PageWorkBudget(context.usable_size), file_budget);
     if (listed_cells) {
+        const CarveContext charged = WithOverflowCharged(context, &budget);
         CarvedRecord record;
         for (std::uint32_t i = 0; i < header.cell_count; ++i) {
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             std::size_t end = 0;
             if (cell < header.cell_pointers_end || cell >= usable) continue;
             if (live_cells && live_cells->Contains(CellKey(page, cell, context.usable_size))) continue;
-            if (!ReadWholeCell(context, page, cell, usable, false, &record, &end)) continue;
+            if (!budget.Spend() || !ReadWholeCell(charged, page, cell, usable, false, &record, &end)) continue;
             record.source = sources.cells;
             records->push_back(record);
         }
@@ -51,11 +54,18 @@ void CarvePage(const CarveContext& context, Bytes page, std::size_t header_offse
         if (block < previous_end || block + 4 > usable) break;
         const std::size_t size = Big16(page, block + 2);
         if (size < 4 || size > usable - block) break;
-        CarveFreedRegion(context, page, block, block + size, sources.freeblocks, records);
+        CarveFreedRegion(context, page, block, block + size, sources.freeblocks, records, &budget);
         previous_end = block + size;
         block = Big16(page, block);
     }
-    CarveUnallocated(context, page, header.cell_pointers_end, header.content_start, sources.unallocated, records);
+    CarveUnallocated(context, page, header.cell_pointers_end, header.content_start, sources.unallocated, records,
+                     &budget);
+}
+
+std::uint64_t PageWorkBudget(std::uint32_t usable_size) { return kWorkPerPageByte * usable_size; }
+
+std::uint64_t FileWorkBudget(std::uint64_t bytes, std::uint32_t usable_size) {
+    return std::max(kWorkPerFileByte * bytes, PageWorkBudget(usable_size));
 }
 
 const char* CarveSourceName(CarveSource source) {

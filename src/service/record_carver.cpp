@@ -34,12 +34,12 @@ struct PageRoles {
     std::vector<std::uint8_t> free;
 };
 
-PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables) {
+PageRoles FindPageRoles(const PageStore& store, const std::vector<Table>& tables, const CarveContext& context) {
     PageRoles roles;
     roles.owners.assign(static_cast<std::size_t>(store.page_count()) + 1, 0);
     roles.free.assign(roles.owners.size(), kNotFree);
     const std::size_t owned = std::min<std::size_t>(tables.size(), kMaxOwnedTables);
-    for (std::size_t t = 0; t < owned; ++t) {
+    for (std::size_t t = 0; t < owned && !context.stopped(); ++t) {
         if (tables[t].root_page == 0) continue;
         const auto owner = static_cast<std::uint16_t>(t + 1);
         ForEachTableLeaf(store, tables[t].root_page, [&](std::uint32_t page) {
@@ -62,32 +62,37 @@ CellKeys CurrentCellKeys(const PageStore& store, std::uint32_t number) {
 
 // A trunk page's list of leaves overwrote the start of what the page held
 // before; the cells at its end are often whole.
-void CarveTrunk(const CarveContext& context, std::string_view page, std::vector<CarvedRecord>* records) {
+void CarveTrunk(const CarveContext& context, std::string_view page, WorkBudget* file_budget,
+                std::vector<CarvedRecord>* records) {
     const std::size_t max_leaves = (context.usable_size - 8) / 4;
     const std::size_t leaves = std::min<std::size_t>(Big32(page, 4), max_leaves);
-    CarveUnallocated(context, page, 8 + 4 * leaves, context.usable_size, CarveSource::kFreelist, records);
+    WorkBudget budget(PageWorkBudget(context.usable_size), file_budget);
+    CarveUnallocated(context, page, 8 + 4 * leaves, context.usable_size, CarveSource::kFreelist, records, &budget);
 }
 
-// One part of the main file's pages.
+// One part of the main file's pages, whose work is bounded as a file of its
+// size would be.
 void CarveMainFilePart(const CarveInput& input, const PageStore& store, const CarveContext& context,
                        const PageRoles& roles, std::size_t part, std::vector<CarvedRecord>* records) {
     const std::uint32_t current = store.page_count();
+    WorkBudget budget(FileWorkBudget(kPartBytes, context.usable_size));
     auto wanted = [&](std::uint32_t page) {
         // Pages past the current end were cut off by a commit in the WAL.
-        return page > current || roles.free[page] != kNotFree || roles.owners[page] != 0;
+        return !context.stopped() && (page > current || roles.free[page] != kNotFree || roles.owners[page] != 0);
     };
     StreamPagePart(*input.database, store.header().page_size, store.file_page_count(), part, wanted,
                    [&](std::uint32_t number, std::string_view page) {
                        const std::size_t offset = BtreeHeaderOffset(number);
                        if (number <= current && roles.free[number] == kFreeTrunk) {
-                           CarveTrunk(context, page, records);
+                           CarveTrunk(context, page, &budget, records);
                        } else if (number > current || roles.free[number] == kFreeLeaf) {
-                           CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records);
+                           CarvePage(context, page, offset, true, number > current ? kReplacedPage : kFreePage, records,
+                                     nullptr, &budget);
                        } else if (store.NewestInWal(number)) {
                            const auto live = CurrentCellKeys(store, number);
-                           CarvePage(context, page, offset, true, kReplacedPage, records, &live);
+                           CarvePage(context, page, offset, true, kReplacedPage, records, &live, &budget);
                        } else {
-                           CarvePage(context, page, offset, false, kLivePage, records);
+                           CarvePage(context, page, offset, false, kLivePage, records, nullptr, &budget);
                        }
                    });
 }
@@ -98,16 +103,18 @@ void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveCont
                     std::vector<CarvedRecord>* records) {
     CellKeys keys;
     std::uint32_t keys_page = 0;
+    WorkBudget budget(FileWorkBudget(kPartBytes, context.usable_size));
     wal.ForEachFrameIn(first, end, [&](const WalFrame& frame) {
         const std::uint32_t number = frame.page_number;
-        if (number == 0) return true;
+        if (number == 0) return !context.stopped();
         // The current image of a live leaf lists live cells; any other image
         // lists cells that may be gone.
         const bool live_leaf = number <= store.page_count() && roles.owners[number] != 0;
         const bool current_leaf = live_leaf && wal.NewestImage(number) == frame.image_offset;
         if (current_leaf || !live_leaf) {
-            CarvePage(context, frame.image, BtreeHeaderOffset(number), !current_leaf, kWalImage, records);
-            return true;
+            CarvePage(context, frame.image, BtreeHeaderOffset(number), !current_leaf, kWalImage, records, nullptr,
+                      &budget);
+            return !context.stopped();
         }
         // Frames of one page come together in commits; its current cells
         // are read once for each run of them.
@@ -115,8 +122,8 @@ void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveCont
             keys = CurrentCellKeys(store, number);
             keys_page = number;
         }
-        CarvePage(context, frame.image, BtreeHeaderOffset(number), true, kWalImage, records, &keys);
-        return true;
+        CarvePage(context, frame.image, BtreeHeaderOffset(number), true, kWalImage, records, &keys, &budget);
+        return !context.stopped();
     });
 }
 
@@ -163,7 +170,7 @@ void RecoverDroppedTables(const PageStore& store, CarveContext context, std::vec
 
 }  // namespace
 
-CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report) {
+CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report, const std::atomic<bool>* cancel) {
     *report = CarveReport{};
     std::string first;
     FileHeader header;
@@ -180,24 +187,35 @@ CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report) {
     context.encoding = header.encoding;
     context.usable_size = header.usable_size;
     context.fetch = [&store](std::uint32_t number, std::string* page) { return store.Read(number, page); };
+    context.cancel = cancel;
+    auto stop = [&] {
+        *report = CarveReport{};
+        return CarveStatus::kStopped;
+    };
     RecoverDroppedTables(store, context, &report->tables);
 
-    const PageRoles roles = FindPageRoles(store, report->tables);
+    const PageRoles roles = FindPageRoles(store, report->tables, context);
+    if (context.stopped()) return stop();
     std::vector<CarvedRecord>& records = report->records;
     CarveMainFileAndWal(input, store, has_wal ? &wal : nullptr, context, roles, &records);
     if (input.journal) {
         const std::uint32_t pages = std::max(store.page_count(), store.file_page_count());
+        WorkBudget budget(FileWorkBudget(input.journal->size(), header.usable_size));
         ForEachJournalPage(*input.journal, header.page_size, pages, [&](std::uint32_t number, const std::string& page) {
+            if (context.stopped()) return;
             const auto live = CurrentCellKeys(store, number);
-            CarvePage(context, page, BtreeHeaderOffset(number), true, kJournalImage, &records, &live);
+            CarvePage(context, page, BtreeHeaderOffset(number), true, kJournalImage, &records, &live, &budget);
         });
     }
+    if (context.stopped()) return stop();
     DropDuplicates(&records);
     DropLiveRows(store, *input.database, context, roles.owners, &records);
+    if (context.stopped()) return stop();
     return CarveStatus::kCarved;
 }
 
-bool CarveDatabaseFile(const std::string& path, CarveReport* report, std::string* error) {
+bool CarveDatabaseFile(const std::string& path, CarveReport* report, std::string* error,
+                       const std::atomic<bool>* cancel) {
     const std::unique_ptr<ByteSource> database = OpenFileBytes(path);
     if (!database) {
         *error = path + " cannot be read";
@@ -206,11 +224,12 @@ bool CarveDatabaseFile(const std::string& path, CarveReport* report, std::string
     const std::unique_ptr<ByteSource> wal = OpenFileBytes(path + "-wal");
     const std::unique_ptr<ByteSource> journal = OpenFileBytes(path + "-journal");
     const CarveInput input{database.get(), wal.get(), journal.get()};
-    if (CarveDeletedRecords(input, report) == CarveStatus::kNotDatabase) {
-        *error = path + " is not an SQLite database";
-        return false;
+    switch (CarveDeletedRecords(input, report, cancel)) {
+        case CarveStatus::kCarved: return true;
+        case CarveStatus::kNotDatabase: *error = path + " is not an SQLite database"; return false;
+        case CarveStatus::kStopped: *error = "the carve of " + path + " was stopped"; return false;
     }
-    return true;
+    return false;
 }
 
 }  // namespace service::sqlite

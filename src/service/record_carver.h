@@ -10,6 +10,7 @@
 #include "service/byte_source.h"
 #include "service/carved_record.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,22 @@ struct CarveReport {
     std::vector<CarvedRecord> records;
 };
 
-enum class CarveStatus { kCarved, kNotDatabase };
+// kStopped: `cancel` was set; the report is then empty, as records not yet
+// checked against the live rows may be live.
+enum class CarveStatus { kCarved, kNotDatabase, kStopped };
 
-CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report);
+// Setting `cancel` while it runs ends the carve within a page's work on each
+// thread. However hostile the bytes, each page costs no more than a bounded
+// amount of work (PageWorkBudget), so the carve of a file takes time in
+// proportion to its size.
+CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report,
+                                const std::atomic<bool>* cancel = nullptr);
 
 // FILE with FILE-wal and FILE-journal when they lie beside it; nothing is
-// written anywhere. False with a message when FILE cannot be read or is no
-// SQLite database.
-bool CarveDatabaseFile(const std::string& path, CarveReport* report, std::string* error);
+// written anywhere. False with a message when FILE cannot be read, is no
+// SQLite database or `cancel` stopped the carve.
+bool CarveDatabaseFile(const std::string& path, CarveReport* report, std::string* error,
+                       const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace service::sqlite
 

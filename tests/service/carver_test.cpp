@@ -3,7 +3,9 @@
 // 1.0) and it finds at least 95% of the deleted rows whose bytes survive.
 // Then the parts it is built from, hostile bytes, and quillory-cli carve.
 #include "carve_cases.h"
+#include "service/byte_source.h"
 #include "service/cell_readings.h"
+#include "service/page_carver.h"
 #include "service/record_carver.h"
 #include "service/sqlite_btree.h"
 #include "service/sqlite_bytes.h"
@@ -13,10 +15,12 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -250,6 +254,100 @@ TEST(CarverParts, OverflowChainThatLoopsEndsTheRead) {
         EXPECT_TRUE(service::sqlite::AppendOverflow(2, 4 + 2 * (usable - 4) + 10, usable, fetch, &payload)) << loop_to;
         EXPECT_EQ(payload.size(), 4 + 2 * (usable - 4) + 10) << loop_to;
     }
+}
+
+// A page of freed space where every cell claims a payload of 2 GiB over an
+// overflow chain that never loops: reading each one to its end would fetch
+// millions of pages per cell. The work spent on the page stays within its
+// bound, whatever the chain.
+TEST(CarverParts, AHostilePageCostsBoundedWork) {
+    const std::uint32_t usable = 512;
+    std::string page(usable, '\0');
+    page[0] = static_cast<char>(service::sqlite::kTableLeaf);
+    page[5] = static_cast<char>(usable >> 8);  // no cells: all of it unallocated
+    page[6] = static_cast<char>(usable & 0xff);
+    // Payload 0x7fffffff, rowid 1, the 39 bytes a payload that size keeps on
+    // its page, then the first overflow page.
+    const std::string cell = std::string("\x87\xff\xff\xff\x7f\x01", 6) + std::string(39, 'x') +
+                             std::string("\x00\x00\x00\x02", 4);
+    for (std::size_t at = 8; at + cell.size() <= usable; at += cell.size()) page.replace(at, cell.size(), cell);
+
+    std::vector<service::sqlite::Table> tables(1);
+    ASSERT_TRUE(service::sqlite::ParseCreateTable("CREATE TABLE t(a TEXT, b BLOB)", &tables[0]));
+    std::uint64_t fetches = 0;
+    service::sqlite::CarveContext context;
+    context.tables = &tables;
+    context.usable_size = usable;
+    context.fetch = [&](std::uint32_t number, std::string* overflow) {
+        ++fetches;
+        overflow->assign(usable, 'y');
+        const std::uint32_t next = number + 1;  // a chain as long as the payload asks
+        for (int i = 0; i < 4; ++i) (*overflow)[i] = static_cast<char>(next >> (24 - 8 * i));
+        return true;
+    };
+    const service::sqlite::PageSources sources = {service::sqlite::CarveSource::kFreelist,
+                                                  service::sqlite::CarveSource::kFreeblock,
+                                                  service::sqlite::CarveSource::kUnallocated};
+    std::vector<CarvedRecord> records;
+    service::sqlite::CarvePage(context, page, 0, false, sources, &records);
+    EXPECT_LE(fetches, service::sqlite::PageWorkBudget(usable));
+    EXPECT_TRUE(records.empty());
+}
+
+// A file that sets the stop request at its `stop_at`-th read, and counts the
+// reads made after it.
+class StoppingBytes : public service::ByteSource {
+public:
+    StoppingBytes(const service::ByteSource& file, std::atomic<bool>* cancel, int stop_at)
+        : file_(file), cancel_(cancel), stop_at_(stop_at) {}
+    std::uint64_t size() const override { return file_.size(); }
+    bool ReadAt(std::uint64_t offset, std::size_t length, std::string* out) const override {
+        const int read = ++reads_;
+        if (read == stop_at_) cancel_->store(true);
+        return file_.ReadAt(offset, length, out);
+    }
+    int reads() const { return reads_; }
+
+private:
+    const service::ByteSource& file_;
+    std::atomic<bool>* cancel_;
+    int stop_at_;
+    mutable std::atomic<int> reads_{0};
+};
+
+// A carve told to stop ends within a few reads, at any point, and reports
+// nothing: records not yet checked against the live rows may be live.
+TEST(CarverParts, AStopRequestEndsTheCarveWithNothingReported) {
+    const TempDir folder;
+    const std::string path = carve_fixture::WriteCase(folder.path(), "whole-pages");
+    const std::string bytes = ReadFile(path);
+    const service::MemoryBytes file(bytes);
+    std::atomic<bool> never{false};
+    const StoppingBytes counted(file, &never, 0);
+    CarveReport whole;
+    ASSERT_EQ(service::sqlite::CarveDeletedRecords({&counted, nullptr, nullptr}, &whole, &never),
+              service::sqlite::CarveStatus::kCarved);
+    ASSERT_FALSE(whole.records.empty());
+    const int all_reads = counted.reads();
+    ASSERT_GT(all_reads, 8);
+    // Each thread may finish the read it is in, and the step it is on may
+    // read a page or two more before it looks at the request again.
+    const int most_after_stop = 4 + 2 * static_cast<int>(std::thread::hardware_concurrency());
+    for (const int stop_at : {1, 2, all_reads / 4, all_reads / 2, all_reads - 2}) {
+        std::atomic<bool> cancel{false};
+        const StoppingBytes stopping(file, &cancel, stop_at);
+        CarveReport report;
+        EXPECT_EQ(service::sqlite::CarveDeletedRecords({&stopping, nullptr, nullptr}, &report, &cancel),
+                  service::sqlite::CarveStatus::kStopped)
+            << stop_at;
+        EXPECT_TRUE(report.records.empty()) << stop_at;
+        EXPECT_LE(stopping.reads() - stop_at, most_after_stop) << stop_at << " of " << all_reads;
+    }
+    CarveReport report;
+    std::string error;
+    std::atomic<bool> stopped{true};
+    EXPECT_FALSE(service::sqlite::CarveDatabaseFile(path, &report, &error, &stopped));
+    EXPECT_NE(error.find("stopped"), std::string::npos) << error;
 }
 
 // A damaged record header can put the body's start past the bytes that were
