@@ -308,7 +308,6 @@ void WriteMessages(WriterContext& context) {
             }
         },
         wal_rows);
-    WriteAttachmentFiles(context);
 }
 
 }  // namespace sample
