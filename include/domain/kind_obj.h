@@ -86,13 +86,34 @@ public:
     std::vector<std::pair<wxString, wxString>> properties;
 };
 
+// A file sent with a message.
+struct MessageAttachment {
+    wxString file_name;  // the name the sender's device showed
+    wxString mime_type;  // empty when neither the database nor the bytes tell
+    std::uint64_t size = 0;  // bytes; 0 when the file is not in the backup
+    // The stored file, for DomainIB::OpenBackupFile like a photo's path;
+    // empty when the file is not in the backup.
+    wxString path;
+};
+
+// A tapback left on a message.
+struct MessageReaction {
+    wxString who;    // the contact's name, else the number or e-mail; empty when sent
+    wxString which;  // loved, liked, disliked, laughed, emphasized or questioned
+    std::uint64_t type = 0;  // as Message::type: 0 received, anything else sent
+};
+
 class Message : public NkBase {
 public:
     wxString country;
     wxString service;
-    wxString text;
+    wxString text;  // the final text of an edited message
     wxString date;
     std::uint64_t type = 0;  // 0 received, anything else sent
+    std::vector<MessageAttachment> attachments;
+    std::vector<MessageReaction> reactions;
+    bool edited = false;
+    bool unsent = false;
 };
 
 // One conversation.

@@ -52,26 +52,46 @@ std::unique_ptr<NkBase> MakeContact(plist_t dict) {
     return contact;
 }
 
+// Calls `read` with each dictionary of the array at `key`.
+template <class Read>
+void ForEachDict(plist_t dict, const char* key, Read read) {
+    plist_t array = plist_dict_get_item(dict, key);
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY) return;
+    const uint32_t count = plist_array_get_size(array);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t item = plist_array_get_item(array, i);
+        if (plist_get_node_type(item) == PLIST_DICT) read(item);
+    }
+}
+
+std::unique_ptr<Message> MakeMessage(plist_t dict) {
+    auto message = std::make_unique<Message>();
+    ReadTextFields<Message>(dict, *message,
+                            {{"country", &Message::country},
+                             {"service", &Message::service},
+                             {"text", &Message::text},
+                             {"date", &Message::date}});
+    message->type = ReadNumber(dict, "type");
+    message->edited = ReadNumber(dict, "edited") != 0;
+    message->unsent = ReadNumber(dict, "unsent") != 0;
+    ForEachDict(dict, "attachments", [&message](plist_t item) {
+        MessageAttachment attachment;
+        attachment.file_name = ReadText(item, "file_name");
+        attachment.mime_type = ReadText(item, "mime_type");
+        attachment.size = ReadNumber(item, "size");
+        attachment.path = ReadText(item, "path");
+        message->attachments.push_back(std::move(attachment));
+    });
+    ForEachDict(dict, "reactions", [&message](plist_t item) {
+        message->reactions.push_back({ReadText(item, "who"), ReadText(item, "which"), ReadNumber(item, "type")});
+    });
+    return message;
+}
+
 std::unique_ptr<NkBase> MakeSms(plist_t dict) {
     auto sms = std::make_unique<Sms>();
     ReadTextFields<Sms>(dict, *sms, {{"phone", &Sms::phone}, {"another", &Sms::another}});
-    plist_t messages = plist_dict_get_item(dict, "message");
-    if (messages && plist_get_node_type(messages) == PLIST_ARRAY) {
-        const uint32_t count = plist_array_get_size(messages);
-        sms->messages.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t item = plist_array_get_item(messages, i);
-            if (plist_get_node_type(item) != PLIST_DICT) continue;
-            auto message = std::make_unique<Message>();
-            ReadTextFields<Message>(item, *message,
-                                    {{"country", &Message::country},
-                                     {"service", &Message::service},
-                                     {"text", &Message::text},
-                                     {"date", &Message::date}});
-            message->type = ReadNumber(item, "type");
-            sms->messages.push_back(std::move(message));
-        }
-    }
+    ForEachDict(dict, "message", [&sms](plist_t item) { sms->messages.push_back(MakeMessage(item)); });
     return sms;
 }
 

@@ -110,8 +110,21 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
                                  {"message", Array({Dict({{"country", Str("us")},
                                                           {"service", Str("iMessage")},
                                                           {"text", Str("hi </script>")},
-                                                          {"date", Str("d1")}, {"type", Num(1)}}),
-                                                    Dict({{"text", Str("no type")}})})}}),
+                                                          {"date", Str("d1")}, {"type", Num(1)},
+                                                          {"edited", Num(1)},
+                                                          {"attachments",
+                                                           Array({Dict({{"file_name", Str("IMG_1.HEIC")},
+                                                                        {"mime_type", Str("image/heic")},
+                                                                        {"size", Num(2048)},
+                                                                        {"path", Str("/a/b")}}),
+                                                                  Dict({{"file_name", Str("gone.pdf")}}),
+                                                                  Str("not a dictionary: skipped")})},
+                                                          {"reactions",
+                                                           Array({Dict({{"who", Str("Ann")},
+                                                                        {"which", Str("loved")}}),
+                                                                  Dict({{"which", Str("liked")},
+                                                                        {"type", Num(1)}})})}}),
+                                                    Dict({{"text", Str("no type")}, {"unsent", Num(1)}})})}}),
                            Dict({{"phone", Str("x")}})}));
     service.SetKind(kKindReminders,
                     Array({Dict({{"title", Str("t")}, {"location", Str("l")},
@@ -159,6 +172,27 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
     EXPECT_EQ(sms.messages[0]->country, "us");
     EXPECT_EQ(sms.messages[0]->type, 1u);
     EXPECT_EQ(sms.messages[1]->type, 0u);  // no type: incoming
+    EXPECT_TRUE(sms.messages[0]->edited);
+    EXPECT_FALSE(sms.messages[0]->unsent);
+    EXPECT_FALSE(sms.messages[1]->edited);
+    EXPECT_TRUE(sms.messages[1]->unsent);
+    const auto& attachments = sms.messages[0]->attachments;
+    ASSERT_EQ(attachments.size(), 2u);
+    EXPECT_EQ(attachments[0].file_name, "IMG_1.HEIC");
+    EXPECT_EQ(attachments[0].mime_type, "image/heic");
+    EXPECT_EQ(attachments[0].size, 2048u);
+    EXPECT_EQ(attachments[0].path, "/a/b");
+    EXPECT_EQ(attachments[1].file_name, "gone.pdf");  // not in the backup
+    EXPECT_TRUE(attachments[1].path.empty());
+    EXPECT_EQ(attachments[1].size, 0u);
+    const auto& reactions = sms.messages[0]->reactions;
+    ASSERT_EQ(reactions.size(), 2u);
+    EXPECT_EQ(reactions[0].who, "Ann");
+    EXPECT_EQ(reactions[0].which, "loved");
+    EXPECT_EQ(reactions[0].type, 0u);
+    EXPECT_EQ(reactions[1].which, "liked");
+    EXPECT_EQ(reactions[1].type, 1u);
+    EXPECT_TRUE(sms.messages[1]->attachments.empty());
     EXPECT_TRUE(At<Sms>(sink, kKindMessages, 1).messages.empty());
 
     const auto& reminder = At<Calendar>(sink, kKindReminders, 0);

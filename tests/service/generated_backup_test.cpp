@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -25,6 +26,23 @@ const std::vector<std::string> kContactKeys = {"name",     "organization", "depa
                                                "jobTitle", "nickName",     "creationDate", "properties"};
 const std::vector<std::string> kConversationKeys = {"phone", "another", "message"};
 const std::vector<std::string> kMessageKeys = {"country", "service", "text", "date", "type"};
+// Only on the messages that have them, in this order.
+const std::vector<std::string> kMessageExtraKeys = {"attachments", "reactions", "edited", "unsent"};
+
+// The keys every message has, then some of the extra ones in their order.
+bool HasMessageKeys(plist_t message) {
+    const std::vector<std::string> keys = Keys(message);
+    if (keys.size() < kMessageKeys.size() || !std::equal(kMessageKeys.begin(), kMessageKeys.end(), keys.begin())) {
+        return false;
+    }
+    auto extra = kMessageExtraKeys.begin();
+    for (size_t k = kMessageKeys.size(); k < keys.size(); ++k) {
+        extra = std::find(extra, kMessageExtraKeys.end(), keys[k]);
+        if (extra == kMessageExtraKeys.end()) return false;
+        ++extra;
+    }
+    return true;
+}
 
 class GeneratedBackupTest : public service_test::GeneratedBackupFixture {
 protected:
@@ -114,7 +132,7 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
         EXPECT_EQ(Keys(conversation), kConversationKeys);
         plist_t list = plist_dict_get_item(conversation, "message");
         messages += Size(list);
-        for (uint32_t m = 0; m < Size(list); ++m) EXPECT_EQ(Keys(Item(list, m)), kMessageKeys);
+        for (uint32_t m = 0; m < Size(list); ++m) EXPECT_TRUE(HasMessageKeys(Item(list, m))) << m;
         const auto dates = Texts(list, "date");
         EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end())) << "conversation " << i;
         // Most recent conversation first.
@@ -142,7 +160,7 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
     const std::vector<std::string> expected = {text::kQuotes,       text::kScript, text::kEmoji,
                                                text::kRightToLeft,  text::kInvalidUtf8Repaired, "",
                                                std::string(),       text::kBodyOnly,
-                                               std::string("[Attachment: ") + text::kAttachmentName + "]"};
+                                               std::string()};
     for (uint32_t m = 0; m < 9; ++m) {
         if (m == 6) {
             EXPECT_EQ(Text(Item(list, m), "text").size(), 100u * 1024u);
@@ -153,6 +171,12 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
         EXPECT_EQ(Text(Item(list, m), "country"), "us");
     }
     EXPECT_EQ(Text(Item(list, 0), "service"), "iMessage");
+    // The picture's file was never in the backup: named, with neither size nor path.
+    plist_t attachments = plist_dict_get_item(Item(list, 8), "attachments");
+    ASSERT_EQ(Size(attachments), 1u);
+    EXPECT_EQ(Text(Item(attachments, 0), "file_name"), text::kAttachmentName);
+    EXPECT_EQ(Text(Item(attachments, 0), "path"), "");
+    EXPECT_EQ(Number(Item(attachments, 0), "size"), 0u);
 
     plist_t group = Find(conversations.get(), "phone", "+14155550101, +14155550199, +15550000000");
     ASSERT_TRUE(group);
