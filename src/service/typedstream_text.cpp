@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kMagic = "\x04\x0bstreamtyped";
 constexpr std::string_view kStringClasses[] = {"NSString", "NSMutableString"};
+constexpr std::string_view kBytesType = "+";
 
 // Tag bytes; every other byte is a one-byte integer.
 constexpr unsigned char kInt16Tag = 0x81;
@@ -199,12 +200,28 @@ private:
     Step ReadGroup(int depth, bool in_string) {
         std::string_view types;
         bool nil = false;
-        if (!ReadSharedString(&types, &nil) || nil || types.empty()) return Step::kBad;
+        if (in_string && LeavesOutTheBytesType()) {
+            types = kBytesType;
+        } else if (!ReadSharedString(&types, &nil) || nil || types.empty()) {
+            return Step::kBad;
+        }
         while (!types.empty()) {
             const Step step = ReadValue(&types, depth, in_string);
             if (step != Step::kGo) return step;
         }
         return Step::kGo;
+    }
+
+    // Some writers put a string's bytes right after its class, with the bare
+    // '+' where the type string belongs. Read as a reference, that byte names
+    // a string the stream has not kept, so taking it as the type loses nothing
+    // a well-formed stream could mean, and keeps the text such writers stored.
+    bool LeavesOutTheBytesType() {
+        if (AtEnd() || Peek() != static_cast<unsigned char>(kBytesType.front())) return false;
+        const std::int64_t as_reference = static_cast<signed char>(Peek()) - kFirstReference;
+        if (as_reference < static_cast<std::int64_t>(strings_.size())) return false;
+        ++position_;
+        return true;
     }
 
     // Reads the value of the first type in `types` and drops that type.

@@ -30,6 +30,11 @@ TEST(TypedstreamTest, FollowsTheStreamNotTheNames) {
     const std::string loose = "\x04\x0bstreamtyped\x81\xe8\x03"s + "\x84\x01+\x08NSString"s +
                               "\x84\x01@\x84\x84\x84\x08NSString\x01\x85"s + "\x92\x05hello\x86"s;
     EXPECT_EQ(service::TypedstreamText(loose), "hello");
+    // Bytes right after a string's class with a bare '+' for their type, as
+    // some writers leave the type string out; outside a string, no text.
+    const std::string bare = "\x04\x0bstreamtyped\x81\xe8\x03"s + "\x84\x01@\x84\x84\x84\x08NSString\x00\x85"s;
+    EXPECT_EQ(service::TypedstreamText(bare + "+\x02hi\x86"s), "hi");
+    EXPECT_EQ(service::TypedstreamText("\x04\x0bstreamtyped\x81\xe8\x03+\x02hi"s), "");
     const std::string names = "NSString\x01\x94\x84\x01+\x03" "abc";
     EXPECT_EQ(service::TypedstreamText(sample::AttributedBody(names)), names);
 }
