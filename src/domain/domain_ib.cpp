@@ -74,6 +74,7 @@ std::unique_ptr<Message> MakeMessage(plist_t dict) {
     message->type = ReadNumber(dict, "type");
     message->edited = ReadNumber(dict, "edited") != 0;
     message->unsent = ReadNumber(dict, "unsent") != 0;
+    message->deleted = ReadDeletedMark(dict);
     ForEachDict(dict, "attachments", [&message](plist_t item) {
         MessageAttachment attachment;
         attachment.file_name = ReadText(item, "file_name");
@@ -163,7 +164,9 @@ void DeliverKind(Device* device, wxEvtHandler* target, int code,
         records->reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             plist_t item = plist_array_get_item(array.get(), i);
-            if (plist_get_node_type(item) == PLIST_DICT) records->push_back(make_record(item));
+            if (plist_get_node_type(item) != PLIST_DICT) continue;
+            records->push_back(make_record(item));
+            records->back()->deleted = ReadDeletedMark(item);
         }
     }
     // Why the kind holds what it holds travels with it: an empty kind may be

@@ -2,10 +2,12 @@
 // phone (its handles, comma-separated), another (the names the address book
 // gives them) and message (in time order: country, service, text, date and
 // type, 0 received and 1 sent; then, only where a message has them,
-// attachments, reactions, edited and unsent). Most messages have none of
-// the last four: leaving them out keeps a large database's records small.
+// attachments, reactions, edited, unsent and deleted, for a message the user
+// deleted that iOS still keeps). Most messages have none of the last five:
+// leaving them out keeps a large database's records small.
 #include "service/backup_paths.h"
 #include "service/contact_directory.h"
+#include "service/deleted_mark.h"
 #include "service/kind_readers.h"
 #include "service/message_attachments.h"
 #include "service/newest_first.h"
@@ -64,6 +66,7 @@ PlistPtr MessageDict(const MessageRecord& message, BackupSource& backup, const C
     if (!message.reactions.empty()) record.Child("reactions", ReactionRecords(message.reactions, directory));
     if (message.edited) record.Uint("edited", 1);
     if (message.unsent) record.Uint("unsent", 1);
+    if (message.recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
     return record.Release();
 }
 

@@ -41,6 +41,9 @@ struct MessageRecord {
     bool unsent = false;
     std::vector<AttachmentRecord> attachments;
     std::vector<ReactionRecord> reactions;
+    // Deleted by the user but still kept by iOS (16 and later) for a while,
+    // ready to be put back.
+    bool recently_deleted = false;
 };
 
 struct ConversationRecord {

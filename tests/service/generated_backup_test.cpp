@@ -14,7 +14,9 @@ namespace {
 using service_test::Find;
 using service_test::Item;
 using service_test::Keys;
+using service_test::LiveItems;
 using service_test::Number;
+using service_test::RecordKeys;
 using service_test::ServiceSession;
 using service_test::Size;
 using service_test::Text;
@@ -27,7 +29,7 @@ const std::vector<std::string> kContactKeys = {"name",     "organization", "depa
 const std::vector<std::string> kConversationKeys = {"phone", "another", "message"};
 const std::vector<std::string> kMessageKeys = {"country", "service", "text", "date", "type"};
 // Only on the messages that have them, in this order.
-const std::vector<std::string> kMessageExtraKeys = {"attachments", "reactions", "edited", "unsent"};
+const std::vector<std::string> kMessageExtraKeys = {"attachments", "reactions", "edited", "unsent", "deleted"};
 
 // The keys every message has, then some of the extra ones in their order.
 bool HasMessageKeys(plist_t message) {
@@ -155,24 +157,25 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
     plist_t zoe = Find(conversations.get(), "phone", "+14155550101");
     ASSERT_TRUE(zoe);
     EXPECT_EQ(Text(zoe, "another"), "Zo\xC3\xAB O'Brien \"Zed\"");
-    plist_t list = plist_dict_get_item(zoe, "message");
-    ASSERT_EQ(Size(list), 9u);
+    // What she and the user deleted is read elsewhere; here the live ones.
+    const std::vector<plist_t> list = LiveItems(plist_dict_get_item(zoe, "message"));
+    ASSERT_EQ(list.size(), 9u);
     const std::vector<std::string> expected = {text::kQuotes,       text::kScript, text::kEmoji,
                                                text::kRightToLeft,  text::kInvalidUtf8Repaired, "",
                                                std::string(),       text::kBodyOnly,
                                                std::string()};
     for (uint32_t m = 0; m < 9; ++m) {
         if (m == 6) {
-            EXPECT_EQ(Text(Item(list, m), "text").size(), 100u * 1024u);
+            EXPECT_EQ(Text(list[m], "text").size(), 100u * 1024u);
         } else {
-            EXPECT_EQ(Text(Item(list, m), "text"), expected[m]) << "message " << m;
+            EXPECT_EQ(Text(list[m], "text"), expected[m]) << "message " << m;
         }
-        EXPECT_EQ(Number(Item(list, m), "type"), (m == 1 || m == 3 || m == 6) ? 1u : 0u) << "message " << m;
-        EXPECT_EQ(Text(Item(list, m), "country"), "us");
+        EXPECT_EQ(Number(list[m], "type"), (m == 1 || m == 3 || m == 6) ? 1u : 0u) << "message " << m;
+        EXPECT_EQ(Text(list[m], "country"), "us");
     }
-    EXPECT_EQ(Text(Item(list, 0), "service"), "iMessage");
+    EXPECT_EQ(Text(list[0], "service"), "iMessage");
     // The picture's file was never in the backup: named, with neither size nor path.
-    plist_t attachments = plist_dict_get_item(Item(list, 8), "attachments");
+    plist_t attachments = plist_dict_get_item(list[8], "attachments");
     ASSERT_EQ(Size(attachments), 1u);
     EXPECT_EQ(Text(Item(attachments, 0), "file_name"), text::kAttachmentName);
     EXPECT_EQ(Text(Item(attachments, 0), "path"), "");
