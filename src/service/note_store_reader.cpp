@@ -35,13 +35,17 @@ std::string NoteFilter(SqliteDb& db) {
 }
 
 // Whether a note is in iOS's own trash: marked for deletion but not yet
-// purged, or moved into the "Recently Deleted" folder, the one folder of
-// type 1. Both stay on the device for about 30 days.
+// purged, or moved into the "Recently Deleted" folder. Both stay on the
+// device for about 30 days. That folder is of type 1 and its identifier
+// names it ("TrashFolder-" and the account); the type alone is not trusted,
+// since a live note wrongly marked deleted is worse than a deleted one
+// shown as live.
 std::string TrashedExpression(SqliteDb& db) {
     std::vector<std::string> tests;
     if (db.HasColumn(kObjects, "ZMARKEDFORDELETION")) tests.push_back("COALESCE(n.ZMARKEDFORDELETION, 0) <> 0");
-    if (db.HasColumns(kObjects, {"ZFOLDER", "ZFOLDERTYPE"})) {
-        tests.push_back(std::string("n.ZFOLDER IN (SELECT Z_PK FROM ") + kObjects + " WHERE ZFOLDERTYPE = 1)");
+    if (db.HasColumns(kObjects, {"ZFOLDER", "ZFOLDERTYPE", "ZIDENTIFIER"})) {
+        tests.push_back(std::string("n.ZFOLDER IN (SELECT Z_PK FROM ") + kObjects +
+                        " WHERE ZFOLDERTYPE = 1 AND ZIDENTIFIER LIKE 'TrashFolder-%')");
     }
     if (tests.empty()) return "0";
     std::string expression = "(" + tests[0];

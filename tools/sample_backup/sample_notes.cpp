@@ -196,11 +196,12 @@ public:
             ->Run(++*next_key, layout_.folder, "FOLDER-NOTES", "Notes");
     }
 
-    // The folder of type 1, where a deleted note waits about 30 days.
+    // The trash folder (type 1, named by its identifier), where a deleted
+    // note waits about 30 days.
     std::int64_t AddTrashFolder(std::int64_t* next_key) {
         db_.Prepare("INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, ZTITLE2, ZFOLDERTYPE) "
                     "VALUES (?, ?, 1, ?, ?, 1)")
-            ->Run(++*next_key, layout_.folder, "FOLDER-TRASH", "Recently Deleted");
+            ->Run(++*next_key, layout_.folder, "TrashFolder-LocalAccount", "Recently Deleted");
         return *next_key;
     }
 
