@@ -30,6 +30,8 @@ int HeightOf(AttachmentKind kind, bool missing) {
 }
 
 wxString MarksOf(const Message& message) {
+    // Most messages have none: no line to build.
+    if (!message.edited && !message.unsent && message.reactions.empty()) return wxString();
     return MessageMarksLine(message, [](const char* english) {
         return wxGetTranslation(wxString::FromUTF8(english));
     });
