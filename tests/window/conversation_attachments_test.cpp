@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -226,6 +227,26 @@ TEST_F(ConversationAttachmentsTest, DoubleClickOpensACopyNeverTheStoredFile) {
     // A file the backup does not hold opens nothing.
     EXPECT_FALSE(view_->OpenAttachment(*show.attachments[1].attachment));
     EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(ConversationAttachmentsTest, AChipLeavesTheTextAfterItInTheViewsOwnColour) {
+    AddMessage("", {{"Audio Message.caf", "audio/x-caf", "caff"}, {"gone.HEIC", "image/heic", ""}});
+    AddMessage("Our boat", {}, 1);
+    view_->ShowConversation(&conversation_);
+    const MessageShow& after = *view_->GetShows()[1];
+    const wxImage painted = Render(0, after.bottom_top + 10);
+    // The darkest pixel of the date and of the text line: black, as the
+    // view draws text, not the grey of a chip's second line.
+    auto darkest = [&painted](const wxRect& area) {
+        int least = 3 * 255;
+        for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+            for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+                least = std::min(least, painted.GetRed(x, y) + painted.GetGreen(x, y) + painted.GetBlue(x, y));
+        return least;
+    };
+    const int left = after.center_left + after.text_left;
+    EXPECT_LT(darkest(wxRect(left, after.top, 150, after.top_image->GetHeight())), 3 * 40);
+    EXPECT_LT(darkest(wxRect(left, after.center_top + after.text_top, 100, after.line_height)), 3 * 40);
 }
 
 }  // namespace

@@ -66,7 +66,11 @@ wxString AttachmentChip::DetailText(const MessageAttachment& attachment) {
 void AttachmentChip::Draw(wxDC& dc, const wxRect& rect, AttachmentKind kind,
                           const MessageAttachment& attachment) {
     const bool missing = IsMissing(attachment);
-    dc.SetPen(wxPen(kChipBorder));
+    // What is drawn after the chip keeps its own colours and font.
+    const wxDCTextColourChanger keep_text(dc, dc.GetTextForeground());
+    const wxDCFontChanger keep_font(dc, dc.GetFont());
+    const wxDCPenChanger keep_pen(dc, wxPen(kChipBorder));
+    const wxDCBrushChanger keep_brush(dc, wxBrush(kChipColour));
     dc.SetBrush(wxBrush(kChipColour));
     dc.DrawRoundedRectangle(rect, kRadius);
 
@@ -94,5 +98,4 @@ void AttachmentChip::Draw(wxDC& dc, const wxRect& rect, AttachmentKind kind,
     dc.SetFont(small);
     dc.SetTextForeground(kDetailColour);
     dc.DrawText(Fitted(dc, DetailText(attachment), text_width), text_left, rect.y + 3 + name_height);
-    dc.SetFont(font);
 }

@@ -82,8 +82,8 @@ void VoKindMessageWindow::PaintAttachments(wxDC& dc, const MessageShow& show, in
                 dc.DrawBitmap(*thumbnail, left, item.top, true);
             } else {
                 // Loading: the picture's place, so nothing moves when it comes.
-                dc.SetPen(*wxTRANSPARENT_PEN);
-                dc.SetBrush(wxBrush(kLoadingColour));
+                const wxDCPenChanger no_pen(dc, *wxTRANSPARENT_PEN);
+                const wxDCBrushChanger fill(dc, wxBrush(kLoadingColour));
                 dc.DrawRoundedRectangle(left, item.top, AttachmentThumbnails::kBoxWidth,
                                         AttachmentThumbnails::kBoxHeight, 6);
             }
@@ -93,10 +93,8 @@ void VoKindMessageWindow::PaintAttachments(wxDC& dc, const MessageShow& show, in
                              kind, *item.attachment);
     }
     if (!show.marks.empty() && show.marks_top < bottom && show.marks_top + show.line_height > top) {
-        const wxColour text = dc.GetTextForeground();
-        dc.SetTextForeground(kMarksColour);
+        const wxDCTextColourChanger marks_colour(dc, kMarksColour);
         dc.DrawText(show.marks, left, show.marks_top);
-        dc.SetTextForeground(text);
     }
 }
 
