@@ -210,7 +210,9 @@ public:
     const wxBitmap* center_image = nullptr;
     const wxBitmap* bottom_image = nullptr;
     std::vector<AttachmentShow> attachments;  // below the text
-    wxString marks;   // "Edited", reactions; drawn below the attachments
+    // "Edited", "Unsent" and the reactions, wrapped like the text; drawn
+    // below the attachments, from marks_top.
+    wxArrayString marks;
     int marks_top = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "sample_media.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
@@ -117,7 +118,8 @@ TEST_F(ConversationAttachmentsTest, PicturesAndChipsFollowTheTextAndMarksFollowT
         EXPECT_EQ(first.attachments[i].picture, -1) << i;
         EXPECT_GT(first.attachments[i].top, first.attachments[i - 1].top + first.attachments[i - 1].height);
     }
-    EXPECT_EQ(first.marks, wxString::FromUTF8("Edited · ♥ Ann"));
+    ASSERT_EQ(first.marks.size(), 1u);
+    EXPECT_EQ(first.marks[0], wxString::FromUTF8("Edited · ♥ Ann"));
     EXPECT_GT(first.marks_top, first.attachments[3].top + first.attachments[3].height);
     EXPECT_LE(first.marks_top + first.line_height, first.bottom_top);
 
@@ -247,6 +249,20 @@ TEST_F(ConversationAttachmentsTest, AChipLeavesTheTextAfterItInTheViewsOwnColour
     const int left = after.center_left + after.text_left;
     EXPECT_LT(darkest(wxRect(left, after.top, 150, after.top_image->GetHeight())), 3 * 40);
     EXPECT_LT(darkest(wxRect(left, after.center_top + after.text_top, 100, after.line_height)), 3 * 40);
+}
+
+TEST_F(ConversationAttachmentsTest, ManyReactionsWrapInsideTheBubble) {
+    Message& message = AddMessage("party tonight?", {});
+    for (const char* who : {"Ann Marie", "Bartholomew", "Carla", "Dominique", "Eleanor"})
+        message.reactions.push_back({who, "liked", 0});
+    view_->ShowConversation(&conversation_);
+    const MessageShow& show = *view_->GetShows()[0];
+    ASSERT_GT(show.marks.size(), 1u);
+    wxClientDC dc(view_);
+    dc.SetFont(view_->GetFont());
+    for (const wxString& line : show.marks) EXPECT_LE(dc.GetTextExtent(line).GetWidth(), view_->GetWrapWidth()) << line;
+    const int step = show.line_height + show.line_spacing;
+    EXPECT_LE(show.marks_top + static_cast<int>(show.marks.size()) * step, show.bottom_top);
 }
 
 }  // namespace

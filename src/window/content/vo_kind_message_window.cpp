@@ -172,8 +172,8 @@ void VoKindMessageWindow::LayOut(const Message& message, DrawnTextWrapper& wrapp
 
     const int line_count = static_cast<int>(show.lines.size());
     show.center_height = show.text_top + line_count * (show.line_height + show.line_spacing);
-    show.center_height += LayOutAttachments(message, show, show.center_top + show.center_height,
-                                            wrapped.line_height);
+    show.center_height +=
+        LayOutAttachments(message, show, show.center_top + show.center_height, wrapper);
     show.bottom_left = show.left;
     show.bottom_top = show.center_top + show.center_height;
     next_top_ = show.bottom_top + show.bottom_image->GetHeight() + gap_;

@@ -89,7 +89,8 @@ public:
 private:
     void LayOut(const Message& message, DrawnTextWrapper& wrapper);
     // Below the text: the attachments, then the marks; returns their height.
-    int LayOutAttachments(const Message& message, MessageShow& show, int top, int line_height);
+    int LayOutAttachments(const Message& message, MessageShow& show, int top,
+                          DrawnTextWrapper& wrapper);
     void PaintAttachments(wxDC& dc, const MessageShow& show, int top, int bottom) const;
     void RequestThumbnails();
     void OnThumbnails(wxThreadEvent& event);

@@ -6,6 +6,7 @@
 #include "domain/attachment_thumbnails.h"
 #include "domain/message_marks.h"
 #include "window/content/attachment_chip.h"
+#include "window/content/drawn_text_wrapper.h"
 
 #include <wx/dc.h>
 #include <wx/mimetype.h>
@@ -45,7 +46,7 @@ void VoKindMessageWindow::SetBackup(const BackupEntry* entry, TaskStarter start)
 }
 
 int VoKindMessageWindow::LayOutAttachments(const Message& message, MessageShow& show, int top,
-                                           int line_height) {
+                                           DrawnTextWrapper& wrapper) {
     int height = 0;
     for (const MessageAttachment& attachment : message.attachments) {
         AttachmentShow item;
@@ -63,10 +64,13 @@ int VoKindMessageWindow::LayOutAttachments(const Message& message, MessageShow& 
         height += item.height + kAttachmentSpacing;
         show.attachments.push_back(item);
     }
-    show.marks = MarksOf(message);
-    if (!show.marks.empty()) {
+    const wxString marks = MarksOf(message);
+    if (!marks.empty()) {
+        // Many reactions make a line wider than the bubble.
+        WrappedText wrapped = wrapper.Wrap(marks);
+        show.marks.swap(wrapped.lines);
         show.marks_top = top + height;
-        height += line_height + kAttachmentSpacing;
+        height += static_cast<int>(show.marks.size()) * (show.line_height + show.line_spacing);
     }
     return height;
 }
@@ -92,9 +96,12 @@ void VoKindMessageWindow::PaintAttachments(wxDC& dc, const MessageShow& show, in
         AttachmentChip::Draw(dc, wxRect(left, item.top, AttachmentChip::kWidth, AttachmentChip::kHeight),
                              kind, *item.attachment);
     }
-    if (!show.marks.empty() && show.marks_top < bottom && show.marks_top + show.line_height > top) {
+    const int step = show.line_height + show.line_spacing;
+    const int marks_end = show.marks_top + static_cast<int>(show.marks.size()) * step;
+    if (!show.marks.IsEmpty() && show.marks_top < bottom && marks_end > top) {
         const wxDCTextColourChanger marks_colour(dc, kMarksColour);
-        dc.DrawText(show.marks, left, show.marks_top);
+        for (size_t k = 0; k < show.marks.size(); ++k)
+            dc.DrawText(show.marks[k], left, show.marks_top + static_cast<int>(k) * step);
     }
 }
 
