@@ -2,10 +2,12 @@
 // taken from sample backups that the fixture builder writes and from the
 // real files in FIXTURES. Seeds are made, never stored in the project.
 #include "carve_cases.h"
+#include "sample_typedstream.h"
 #include "stored_file_cases.h"
 
 #include "../tests/support/exif_segment.h"
 
+#include "service/file_type.h"
 #include "service/manifest.h"
 #include "service/plist_value.h"
 #include "service/sqlite_db.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -81,8 +84,12 @@ void AddBackupSeeds(SeedWriter& seeds, const fs::path& backup, int ios, bool enc
                   "SELECT ZCONTENT FROM ZNOTEBODY");
     seeds.AddRows("typedstream", Stored(backup, "HomeDomain", "Library/SMS/sms.db", ios),
                   "SELECT attributedBody FROM message WHERE attributedBody IS NOT NULL");
+    for (sample::BodyLayout layout : {sample::BodyLayout::kMutableString, sample::BodyLayout::kClassReference}) {
+        seeds.Add("typedstream", sample::AttributedBody("seed text", layout));
+    }
     seeds.AddFile("wal_pages", Stored(backup, "HomeDomain", "Library/SMS/sms.db-wal", ios));
     // The EXIF block sits at the start of a photo; its first 64 KiB hold it.
+    std::set<std::string> file_types;
     for (const auto& entry : fs::recursive_directory_iterator(backup)) {
         std::string head;
         if (entry.is_regular_file() && entry.file_size() > 3 &&
@@ -93,6 +100,12 @@ void AddBackupSeeds(SeedWriter& seeds, const fs::path& backup, int ios, bool enc
             seeds.Add("exif_thumbnail", photo);
             seeds.Add("exif_thumbnail", WithExifThumbnail(photo, photo.substr(0, 4096)));
             seeds.Add("exif_thumbnail", WithExifThumbnail(photo, photo.substr(0, 4096), true));
+        }
+        // The first bytes of each kind of file the backup stores, sent
+        // files among them.
+        const std::string type = service::MimeTypeOfBytes(head);
+        if (!type.empty() && file_types.insert(type).second) {
+            seeds.Add("file_type", head.substr(0, service::kFileTypeHeadBytes));
         }
         // The photos' headers, whatever their format.
         for (const char* magic : {"\xFF\xD8\xFF", "\x89PNG", "GIF8", "BM", "II*", "MM"}) {

@@ -1,7 +1,9 @@
-// Kind 0: every call, newest first, with the keys name, address, date, type
-// and duration.
+// Kind 0: every call, newest first, with the keys name (the call's own, else
+// the address book's for its number or e-mail), address, date, type and
+// duration.
 #include "service/backup_paths.h"
 #include "service/call_history_reader.h"
+#include "service/contact_directory.h"
 #include "service/kind_readers.h"
 #include "service/newest_first.h"
 #include "service/record_builder.h"
@@ -54,9 +56,12 @@ PlistPtr ReadCallHistoryKind(BackupSource& backup) {
         return a.row > b.row;
     });
     RecordArray records;
+    if (calls.empty()) return records.Release();
+    // Matched as conversations are, so a number shows the same name in both.
+    const ContactDirectory directory = ReadContactDirectory(backup);
     for (const CallRecord& call : calls) {
         RecordDict record;
-        record.Text("name", call.name)
+        record.Text("name", call.name.empty() ? directory.NameFor(call.address) : call.name)
             .Text("address", call.address)
             .Text("date", call.unix_date ? LocalTimeText(*call.unix_date) : std::string())
             .Text("type", CallTypeText(call))

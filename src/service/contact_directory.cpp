@@ -1,6 +1,9 @@
 #include "service/contact_directory.h"
 
 #include "service/ascii_text.h"
+#include "service/backup_paths.h"
+#include "service/backup_source.h"
+#include "service/stored_database.h"
 
 #include <cctype>
 
@@ -66,6 +69,12 @@ std::string ContactDirectory::NameFor(const std::string& handle) const {
         }
     }
     return best ? names_[best->name] : std::string();
+}
+
+ContactDirectory ReadContactDirectory(BackupSource& backup) {
+    std::unique_ptr<StoredDatabase> book = backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
+    if (!book) return ContactDirectory();
+    return ContactDirectory(ReadAddressBook(book->db(), AddressBookDetail::kNamesAndHandles));
 }
 
 }  // namespace service

@@ -38,6 +38,11 @@ private:
     std::unordered_map<std::string, size_t> short_phones_;     // fewer than 7 digits
 };
 
+class BackupSource;
+
+// The directory of the backup's address book; empty when it has none.
+ContactDirectory ReadContactDirectory(BackupSource& backup);
+
 }  // namespace service
 
 #endif

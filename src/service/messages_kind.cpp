@@ -1,10 +1,11 @@
 // Kind 2: one dictionary per conversation, most recent first, with the keys
 // phone (its handles, comma-separated), another (the names the address book
-// gives them) and message (in time order: country, service, text, date and
-// type, 0 received and 1 sent).
+// gives them) and message (in time order: country, service, text, date,
+// type (0 received and 1 sent), attachments, reactions, edited and unsent).
 #include "service/backup_paths.h"
 #include "service/contact_directory.h"
 #include "service/kind_readers.h"
+#include "service/message_attachments.h"
 #include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/sms_reader.h"
@@ -14,13 +15,6 @@
 
 namespace service {
 namespace {
-
-ContactDirectory LoadDirectory(BackupSource& backup) {
-    std::unique_ptr<StoredDatabase> book =
-        backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
-    if (!book) return ContactDirectory();
-    return ContactDirectory(ReadAddressBook(book->db(), AddressBookDetail::kNamesAndHandles));
-}
 
 std::string Join(const std::vector<std::string>& parts) {
     std::string joined;
@@ -44,13 +38,30 @@ struct BuiltConversation {
     double last = kUndated;
 };
 
-PlistPtr MessageDict(const MessageRecord& message) {
+// who: the contact's name, else the number or e-mail; empty when sent.
+PlistPtr ReactionRecords(const std::vector<ReactionRecord>& reactions, const ContactDirectory& directory) {
+    RecordArray records;
+    for (const ReactionRecord& reaction : reactions) {
+        std::string who = reaction.from_me ? std::string() : directory.NameFor(reaction.handle);
+        if (who.empty() && !reaction.from_me) who = reaction.handle;
+        RecordDict record;
+        record.Text("who", who).Text("which", reaction.which).Uint("type", reaction.from_me ? 1 : 0);
+        records.Append(record.Release());
+    }
+    return records.Release();
+}
+
+PlistPtr MessageDict(const MessageRecord& message, BackupSource& backup, const ContactDirectory& directory) {
     RecordDict record;
     record.Text("country", message.country)
         .Text("service", message.service)
         .Text("text", message.text)
         .Text("date", message.unix_date ? LocalTimeText(*message.unix_date) : std::string())
-        .Uint("type", message.from_me ? 1 : 0);
+        .Uint("type", message.from_me ? 1 : 0)
+        .Child("attachments", AttachmentRecords(backup, message.attachments))
+        .Child("reactions", ReactionRecords(message.reactions, directory))
+        .Uint("edited", message.edited ? 1 : 0)
+        .Uint("unsent", message.unsent ? 1 : 0);
     return record.Release();
 }
 
@@ -61,10 +72,11 @@ PlistPtr ReadMessagesKind(BackupSource& backup) {
     // Each message becomes its dictionary as soon as it is read: a large
     // database is never held a second time as records.
     std::vector<BuiltConversation> built;
-    const MessageSink sink = [&built](size_t conversation, MessageRecord&& message) {
+    const ContactDirectory directory = ReadContactDirectory(backup);
+    const MessageSink sink = [&](size_t conversation, MessageRecord&& message) {
         if (conversation >= built.size()) built.resize(conversation + 1);
         const double date = DateOrUndated(message.unix_date);
-        built[conversation].messages.push_back({date, message.row, MessageDict(message)});
+        built[conversation].messages.push_back({date, message.row, MessageDict(message, backup, directory)});
     };
     std::vector<ConversationRecord> conversations;
     {
@@ -93,7 +105,6 @@ PlistPtr ReadMessagesKind(BackupSource& backup) {
         return built[a].last > built[b].last;
     });
 
-    const ContactDirectory directory = LoadDirectory(backup);
     for (size_t index : order) {
         std::vector<std::string> names;
         for (const std::string& handle : conversations[index].handles) names.push_back(directory.NameFor(handle));

@@ -1,6 +1,7 @@
 // sms.db of iOS 6 and later: messages belong to chats through
 // chat_message_join, chats to handles through chat_handle_join.
 #include "service/safe_file_name.h"
+#include "service/sms_reactions.h"
 #include "service/sms_reader.h"
 #include "service/time_text.h"
 #include "service/typedstream_text.h"
@@ -42,7 +43,8 @@ std::string AttachmentQuery(SqliteDb& db) {
         !db.HasTable("attachment")) {
         return std::string();
     }
-    return "SELECT j.message_id, " + db.ColumnsOrNull("attachment", {"transfer_name", "filename"}) +
+    return "SELECT j.message_id, " +
+           db.ColumnsOrNull("attachment", {"transfer_name", "filename", "mime_type", "uti"}) +
            " FROM message_attachment_join j JOIN attachment a ON a.ROWID = j.attachment_id"
            " ORDER BY j.message_id, j.attachment_id";
 }
@@ -51,7 +53,8 @@ std::string AttachmentQuery(SqliteDb& db) {
 // deleted on the device, or a database cut down) come with a NULL chat.
 std::string MessageQuery(SqliteDb& db) {
     const std::string columns =
-        db.ColumnsOrNull("message", {"text", "attributedBody", "handle_id", "service", "is_from_me", "date"});
+        db.ColumnsOrNull("message", {"text", "attributedBody", "handle_id", "service", "is_from_me", "date", "guid",
+                                     "associated_message_type", "date_edited", "date_retracted"});
     if (!db.HasColumns("chat_message_join", {"chat_id", "message_id"})) {
         return "SELECT NULL, m.ROWID, " + columns + " FROM message m";
     }
@@ -59,17 +62,23 @@ std::string MessageQuery(SqliteDb& db) {
            " FROM message m LEFT JOIN chat_message_join j ON j.message_id = m.ROWID";
 }
 
-std::unordered_map<std::int64_t, std::vector<std::string>> ReadAttachmentNames(SqliteDb& db) {
-    std::unordered_map<std::int64_t, std::vector<std::string>> names;
+using AttachmentsByMessage = std::unordered_map<std::int64_t, std::vector<AttachmentRecord>>;
+
+AttachmentsByMessage ReadAttachments(SqliteDb& db) {
+    AttachmentsByMessage attachments;
     const std::string sql = AttachmentQuery(db);
-    if (sql.empty()) return names;
+    if (sql.empty()) return attachments;
     SqliteStatement rows = db.Prepare(sql);
     while (rows.Step()) {
-        std::string name = rows.Text(1);
-        if (name.empty()) name = BaseNameOf(rows.Text(2));
-        names[rows.Int(0)].push_back(std::move(name));
+        AttachmentRecord attachment;
+        attachment.device_path = rows.Text(2);
+        attachment.file_name = rows.Text(1);
+        if (attachment.file_name.empty()) attachment.file_name = std::string(BaseNameOf(attachment.device_path));
+        attachment.mime_type = rows.Text(3);
+        attachment.uti = rows.Text(4);
+        attachments[rows.Int(0)].push_back(std::move(attachment));
     }
-    return names;
+    return attachments;
 }
 
 }  // namespace
@@ -95,8 +104,11 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
         SqliteStatement member_rows = db.Prepare(ChatHandleQuery(db));
         while (member_rows.Step()) chat_handles[member_rows.Int(0)].push_back(member_rows.Int(1));
     }
-    const auto attachments = ReadAttachmentNames(db);
-    static const std::vector<std::string> kNoAttachments;
+    AttachmentsByMessage attachments = ReadAttachments(db);
+    ReactionsByGuid reactions = ReadReactions(db, [&handles](std::int64_t handle_id) {
+        auto h = handles.find(handle_id);
+        return h == handles.end() ? std::string() : h->second.id;
+    });
 
     // Conversations by chat; messages of no chat are gathered per handle,
     // under negative keys that no chat has.
@@ -126,6 +138,8 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
 
     SqliteStatement rows = db.Prepare(MessageQuery(db));
     while (rows.Step()) {
+        // Tapbacks were folded onto the messages they point at.
+        if (IsTapback(rows.Int(9))) continue;
         MessageRecord message;
         message.row = rows.Int(1);
         const std::int64_t handle_id = rows.Int(4);
@@ -133,10 +147,18 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
         const std::int64_t chat_id = in_chat ? rows.Int(0) : -handle_id - 1;
 
         std::string text = rows.Text(2);
+        const bool stored_nothing = text.empty() && rows.Bytes(3).empty();
         if (text.empty()) text = RepairUtf8(TypedstreamText(rows.Bytes(3)));
-        auto names = attachments.find(message.row);
-        message.text = TextWithAttachments(std::move(text),
-                                           names == attachments.end() ? kNoAttachments : names->second);
+        message.text = TextWithoutObjectMarks(std::move(text));
+        // A message in several chats lists its attachments and reactions in each.
+        auto files = attachments.find(message.row);
+        if (files != attachments.end()) message.attachments = files->second;
+        auto standing = reactions.find(rows.Text(8));
+        if (standing != reactions.end()) message.reactions = standing->second;
+        // An unsent message keeps its date of editing and loses its text and
+        // body; later versions also date the unsending.
+        message.unsent = rows.Int(11) != 0 || (rows.Int(10) != 0 && stored_nothing && message.attachments.empty());
+        message.edited = rows.Int(10) != 0 && !message.unsent;
 
         const Handle* handle = nullptr;
         auto h = handles.find(handle_id);
@@ -170,7 +192,7 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
 std::vector<std::string> ChatLayoutQueries(SqliteDb& db) {
     if (!IsChatLayout(db)) return {};
     return QueriesToRun({HandleQuery(db), ChatQuery(db), ChatHandleQuery(db), AttachmentQuery(db),
-                         MessageQuery(db)});
+                         ReactionQuery(db), MessageQuery(db)});
 }
 
 }  // namespace service

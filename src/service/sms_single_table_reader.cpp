@@ -36,7 +36,7 @@ std::string PieceQuery(SqliteDb& db) {
 
 struct Pieces {
     std::string text;
-    std::vector<std::string> attachments;
+    std::vector<AttachmentRecord> attachments;
 };
 
 std::unordered_map<std::int64_t, Pieces> ReadPieces(SqliteDb& db) {
@@ -51,7 +51,10 @@ std::unordered_map<std::int64_t, Pieces> ReadPieces(SqliteDb& db) {
             if (!message.text.empty()) message.text += '\n';
             message.text += rows.Text(2);
         } else if (type != "application/smil") {  // the layout of the parts, not content
-            message.attachments.push_back(rows.Text(3));
+            AttachmentRecord attachment;
+            attachment.file_name = rows.Text(3);
+            attachment.mime_type = type;
+            message.attachments.push_back(std::move(attachment));
         }
     }
     return pieces;
@@ -104,13 +107,12 @@ std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db, const Messag
         const std::int64_t date = rows.Int(2);
         if (date != 0) message.unix_date = madrid ? UnixFromCocoa(static_cast<double>(date)) : date;
         std::string text = rows.Text(3);
-        std::vector<std::string> attachments;
         auto parts = pieces.find(message.row);
         if (parts != pieces.end()) {
             if (text.empty()) text = parts->second.text;
-            attachments = parts->second.attachments;
+            message.attachments = parts->second.attachments;
         }
-        message.text = TextWithAttachments(std::move(text), attachments);
+        message.text = TextWithoutObjectMarks(std::move(text));
         message.from_me = madrid ? (rows.Int(9) & kMadridSentBit) != 0 : (rows.Int(4) & kSmsSentBit) != 0;
         message.service = madrid ? rows.Text(10) : "SMS";
         if (madrid && message.service.empty()) message.service = "iMessage";

@@ -36,4 +36,13 @@ std::string TextWithAttachments(std::string text, const std::vector<std::string>
     return text;
 }
 
+std::string TextWithoutObjectMarks(std::string text) {
+    size_t position = 0;
+    while ((position = text.find(kObjectReplacement, position)) != std::string::npos) {
+        text.erase(position, kObjectReplacement.size());
+    }
+    if (IsBlank(text)) text.clear();
+    return text;
+}
+
 }  // namespace service

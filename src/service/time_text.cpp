@@ -55,7 +55,11 @@ bool WholeSeconds(double unix_seconds, std::time_t* whole) {
 
 double UnixFromCocoaMessageDate(std::int64_t value) {
     if (value > 100000000000LL || value < -100000000000LL) {
-        return UnixFromCocoa(static_cast<double>(value / 1000000000LL));
+        // Whole seconds and the fraction apart: two messages of the same
+        // second keep their order.
+        constexpr std::int64_t kNanoseconds = 1000000000LL;
+        return UnixFromCocoa(static_cast<double>(value / kNanoseconds) +
+                             static_cast<double>(value % kNanoseconds) / static_cast<double>(kNanoseconds));
     }
     return UnixFromCocoa(static_cast<double>(value));
 }

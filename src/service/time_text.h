@@ -16,6 +16,7 @@ inline double UnixFromCocoa(double cocoa_seconds) { return cocoa_seconds + kCoco
 
 // Message dates are Cocoa seconds up to iOS 10 and Cocoa nanoseconds from
 // iOS 11; no real date in seconds comes near 1e11, so the size tells them apart.
+// Nanoseconds keep their fraction of a second.
 double UnixFromCocoaMessageDate(std::int64_t value);
 
 // "YYYY-MM-DD HH:MM:SS" in the computer's local time zone, fractions of a

@@ -104,6 +104,44 @@ TEST_F(CliTest, DumpsEveryKindWithTheServicesKeys) {
     unsetenv("TMPDIR");
 }
 
+TEST_F(CliTest, DumpsWhatMessagesCarryBesideTheirText) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.json", err = root() + "/err.txt";
+    setenv("TMPDIR", temp_root().c_str(), 1);
+    ASSERT_EQ(RunCli("dump " + folder + " messages", out, err), 0) << ReadFile(err);
+    rapidjson::Document conversations;
+    conversations.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(conversations.IsArray());
+    int attachments = 0, reactions = 0, edited = 0, unsent = 0;
+    for (const auto& conversation : conversations.GetArray()) {
+        for (const auto& message : conversation["message"].GetArray()) {
+            for (const auto& file : message["attachments"].GetArray()) {
+                ++attachments;
+                EXPECT_TRUE(file["file_name"].IsString());
+                EXPECT_TRUE(file["mime_type"].IsString());
+                EXPECT_TRUE(file["size"].IsUint64());
+                EXPECT_TRUE(file["path"].IsString());
+            }
+            for (const auto& reaction : message["reactions"].GetArray()) {
+                ++reactions;
+                EXPECT_TRUE(reaction["who"].IsString());
+                EXPECT_TRUE(reaction["which"].IsString());
+            }
+            edited += message["edited"].GetUint();
+            unsent += message["unsent"].GetUint();
+        }
+    }
+    // Nine sent files (one not in the backup) and a picture never stored;
+    // the tapbacks still standing; one edit, one unsent message.
+    EXPECT_EQ(attachments, 10);
+    EXPECT_EQ(reactions, 3);
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(unsent, 1);
+    unsetenv("TMPDIR");
+}
+
 TEST_F(CliTest, ErrorsGoToStandardErrorWithAFailingExit) {
     const std::string out = root() + "/out.json", err = root() + "/err.txt";
     setenv("QUILLORY_BACKUP_PATH", root().c_str(), 1);
@@ -199,10 +237,15 @@ TEST_F(CliTest, AFolderArgumentIsReadAsTheOneFolderItNames) {
     const std::string of_second = ReadFile(out);
     ASSERT_NE(of_second, "[]\n");
     EXPECT_NE(of_second, of_first);
+    // Stored files are named under the folder as it was given: "//" then.
+    const auto same_folder = [](std::string dump) {
+        for (size_t at = 0; (at = dump.find("\"//", at)) != std::string::npos;) dump.erase(at + 1, 1);
+        return dump;
+    };
     ASSERT_EQ(RunCli("dump '/" + second + "' messages", out, err), 0) << ReadFile(err);
-    EXPECT_EQ(ReadFile(out), of_second);
+    EXPECT_EQ(same_folder(ReadFile(out)), of_second);
     ASSERT_EQ(RunCli("dump '/" + first + "' messages", out, err), 0) << ReadFile(err);
-    EXPECT_EQ(ReadFile(out), of_first);
+    EXPECT_EQ(same_folder(ReadFile(out)), of_first);
     unsetenv("TMPDIR");
 }
 

@@ -82,17 +82,36 @@ struct KindsRead {
     std::vector<std::string> media;
 };
 
+// The records that name a stored file: media records themselves, and the
+// attachments of every message.
+std::vector<plist_t> FileRecords(plist_t records, int kind) {
+    std::vector<plist_t> files;
+    for (uint32_t i = 0; i < Size(records); ++i) {
+        plist_t record = plist_array_get_item(records, i);
+        if (kind != kKindMessages) {
+            files.push_back(record);
+            continue;
+        }
+        plist_t messages = plist_dict_get_item(record, "message");
+        for (uint32_t m = 0; m < Size(messages); ++m) {
+            plist_t attachments = plist_dict_get_item(plist_array_get_item(messages, m), "attachments");
+            for (uint32_t a = 0; a < Size(attachments); ++a) files.push_back(plist_array_get_item(attachments, a));
+        }
+    }
+    return files;
+}
+
 KindsRead ReadEverything(const ServiceSession& session, BackupEntry* entry) {
     KindsRead read;
     for (int kind = 0; kind < kKindCount; ++kind) {
         service::PlistPtr records = session.Kind(entry, kind);
         read.kinds.push_back(Xml(records.get()));
-        for (uint32_t i = 0; i < Size(records.get()); ++i) {
-            plist_t path = plist_dict_get_item(plist_array_get_item(records.get(), i), "path");
+        for (plist_t record : FileRecords(records.get(), kind)) {
+            plist_t path = plist_dict_get_item(record, "path");
             // A recording whose audio is missing is listed with no path.
             if (!path || !*plist_get_string_ptr(path, nullptr)) continue;
             FILE* stream = session.service()->OpenBackupFile(entry, plist_get_string_ptr(path, nullptr));
-            EXPECT_TRUE(stream) << "kind " << kind << " record " << i;
+            EXPECT_TRUE(stream) << "kind " << kind << " " << plist_get_string_ptr(path, nullptr);
             read.media.push_back(stream ? ReadAndClose(stream) : std::string());
         }
     }
@@ -162,6 +181,8 @@ TEST_P(EncryptedBackupTest, EveryKindReadsAsTheSameBackupUnencrypted) {
     EXPECT_EQ(decrypted.media, plain.media);
     for (int kind : {kKindCallHistory, kKindContacts, kKindMessages})
         EXPECT_NE(plain.kinds[kind].find("<dict>"), std::string::npos) << kind;
+    // The PDF's type comes from its first bytes, read through the decryption.
+    EXPECT_NE(decrypted.kinds[kKindMessages].find("application/pdf"), std::string::npos);
 
     // Once read, nothing decrypted has a name on disk, though the manifest
     // stays open: only the service's folder is left, which only this user

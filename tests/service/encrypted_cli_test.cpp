@@ -60,18 +60,23 @@ TEST_F(EncryptedCliTest, ThePasswordComesFromAFileOrStandardInput) {
     ASSERT_EQ(RunCli("dump " + plain_ + " messages", out(), err()), 0) << ReadFile(err());
     const std::string expected = ReadFile(out());
     ASSERT_NE(expected, "[]\n");
+    // Sent files are named under each backup's own folder.
+    const auto as_plain = [this](std::string dump) {
+        for (size_t at; (at = dump.find(locked_)) != std::string::npos;) dump.replace(at, locked_.size(), plain_);
+        return dump;
+    };
 
     // The file's first line, with its line ending (Windows' too) left out.
     const std::string password_file = root() + "/password.txt";
     WriteFile(password_file, std::string(kPassword) + "\r\nnot part of it\n");
     ASSERT_EQ(RunCli("--password-file " + password_file + " dump " + locked_ + " messages", out(), err()), 0)
         << ReadFile(err());
-    EXPECT_EQ(ReadFile(out()), expected);
+    EXPECT_EQ(as_plain(ReadFile(out())), expected);
 
     const std::string input = root() + "/input.txt";
     WriteFile(input, std::string(kPassword) + "\n");
     ASSERT_EQ(RunCli("dump " + locked_ + " messages < " + input, out(), err()), 0) << ReadFile(err());
-    EXPECT_EQ(ReadFile(out()), expected);
+    EXPECT_EQ(as_plain(ReadFile(out())), expected);
     ExpectNoPasswordShown();
 }
 

@@ -24,7 +24,8 @@ const std::vector<std::string> kCallKeys = {"name", "address", "date", "type", "
 const std::vector<std::string> kContactKeys = {"name",     "organization", "department", "note",      "birthday",
                                                "jobTitle", "nickName",     "creationDate", "properties"};
 const std::vector<std::string> kConversationKeys = {"phone", "another", "message"};
-const std::vector<std::string> kMessageKeys = {"country", "service", "text", "date", "type"};
+const std::vector<std::string> kMessageKeys = {"country", "service",   "text",   "date",  "type",
+                                               "attachments", "reactions", "edited", "unsent"};
 
 class GeneratedBackupTest : public service_test::GeneratedBackupFixture {
 protected:
@@ -142,7 +143,7 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
     const std::vector<std::string> expected = {text::kQuotes,       text::kScript, text::kEmoji,
                                                text::kRightToLeft,  text::kInvalidUtf8Repaired, "",
                                                std::string(),       text::kBodyOnly,
-                                               std::string("[Attachment: ") + text::kAttachmentName + "]"};
+                                               std::string()};
     for (uint32_t m = 0; m < 9; ++m) {
         if (m == 6) {
             EXPECT_EQ(Text(Item(list, m), "text").size(), 100u * 1024u);
@@ -153,6 +154,12 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
         EXPECT_EQ(Text(Item(list, m), "country"), "us");
     }
     EXPECT_EQ(Text(Item(list, 0), "service"), "iMessage");
+    // The picture's file was never in the backup: named, with neither size nor path.
+    plist_t attachments = plist_dict_get_item(Item(list, 8), "attachments");
+    ASSERT_EQ(Size(attachments), 1u);
+    EXPECT_EQ(Text(Item(attachments, 0), "file_name"), text::kAttachmentName);
+    EXPECT_EQ(Text(Item(attachments, 0), "path"), "");
+    EXPECT_EQ(Number(Item(attachments, 0), "size"), 0u);
 
     plist_t group = Find(conversations.get(), "phone", "+14155550101, +14155550199, +15550000000");
     ASSERT_TRUE(group);

@@ -42,9 +42,11 @@ TEST(SampleBackupTest, ScalesAndVersions) {
     ASSERT_TRUE(sample::WriteSampleBackup(dir / "n", options, &summary, &error)) << error;
     // The bulk: a tenth as many contacts, a quarter as many calls and a
     // conversation per hundred messages, beside the fixed records.
-    EXPECT_EQ(summary.messages - 1000, 16);
+    // Of the fixed messages, 14 are of sent files, tapbacks and edits; their
+    // six tapbacks are rows but no messages.
+    EXPECT_EQ(summary.messages - 1000, 30);
     EXPECT_EQ(summary.contacts - 100, 6);
-    EXPECT_EQ(summary.conversations - 10, 5);
+    EXPECT_EQ(summary.conversations - 10, 6);
     EXPECT_EQ(summary.calls - 250, 8);
     // Per 200 messages 5 notes, 50 Safari visits, 5 events, 2 reminders,
     // half a voice memo and 10 photos.

@@ -93,7 +93,9 @@ TEST(TimeTextTest, FloatingTimesReadTheSameInEveryZone) {
 
 TEST(TimeTextTest, MessageDatesInSecondsAndNanoseconds) {
     EXPECT_DOUBLE_EQ(service::UnixFromCocoaMessageDate(700000000), 1678307200.0);
-    EXPECT_DOUBLE_EQ(service::UnixFromCocoaMessageDate(700000000123456789LL), 1678307200.0);
+    EXPECT_NEAR(service::UnixFromCocoaMessageDate(700000000123456789LL), 1678307200.123457, 1e-6);
+    EXPECT_LT(service::UnixFromCocoaMessageDate(700000000100000000LL),
+              service::UnixFromCocoaMessageDate(700000000200000000LL));
 }
 
 TEST(TimeTextTest, DurationsFromWholeSeconds) {

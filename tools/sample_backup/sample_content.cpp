@@ -247,6 +247,7 @@ SampleContent MakeContent(const SampleOptions& options) {
     AddFixedPeople(options, &content);
     AddFixedConversations(options, &content);
     AddFixedCalls(options, &content);
+    AddFeatureConversation(options, &content);
     AddBulk(options, &content);
     return content;
 }

@@ -6,8 +6,10 @@
 #define QUILLORY_SAMPLE_CONTENT_H
 
 #include "sample_backup.h"
+#include "sample_typedstream.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ extern const char kInvalidUtf8Repaired[];  // the same with U+FFFD in place of e
 extern const char kBodyOnly[];      // a message whose text is only in attributedBody
 extern const char kWalOnly[];       // a message that lives only in the -wal
 extern const char kAttachmentName[];  // the file of an attachment-only message
+extern const char kMutableBody[];     // only in an attributedBody holding an NSMutableString
+extern const char kReferencedBody[];  // only in an attributedBody naming NSString by reference
 }  // namespace text
 
 struct LabelledValue {
@@ -47,6 +51,17 @@ struct Person {
     bool wal_only = false;
 };
 
+// A file sent with a message (iOS 6 and later), stored in MediaDomain.
+struct SampleAttachment {
+    enum class Content { kJpeg, kPng, kHeic, kCaf, kAmr, kM4a, kMov, kPdf };
+    std::string name;       // transfer_name: what the user saw
+    std::string guid;       // the row's guid, also the folder of the file
+    std::string mime_type;  // empty: NULL in the database
+    std::string uti;        // empty: NULL in the database
+    Content content = Content::kJpeg;
+    bool in_backup = true;  // false: the database names a file the backup lacks
+};
+
 struct SampleMessage {
     std::string text;           // what the text column holds
     bool text_null = false;     // the text column is NULL
@@ -57,12 +72,33 @@ struct SampleMessage {
     int sender = 0;             // index into the conversation's handles (received messages)
 };
 
+// What a message of the chat layout (iOS 6 and later) may have beside its text.
+struct SampleMessageFeatures {
+    std::vector<SampleAttachment> files;  // each marked by a U+FFFC at the start of the text
+    BodyLayout body_layout = BodyLayout::kString;
+    // A tapback (associated_message_type 2000-2005, its removal 3000-3005)
+    // on the message at `tapback_target` of the conversation: a row, not a
+    // message a reader should list.
+    int tapback = 0;
+    int tapback_target = -1;
+    bool edited = false;  // date_edited set; the text is the final one (iOS 16 and later)
+    bool unsent = false;  // date_retracted set and no text (iOS 16 and later)
+};
+
 struct SampleConversation {
     std::vector<std::string> handles;  // phone numbers or e-mail addresses
     std::string service = "iMessage";
     std::string country = "us";
     std::vector<SampleMessage> messages;
     bool wal_only = false;
+    // By index into messages; most messages have none.
+    std::map<size_t, SampleMessageFeatures> features;
+
+    const SampleMessageFeatures& FeaturesOf(size_t message) const {
+        static const SampleMessageFeatures kNone;
+        auto found = features.find(message);
+        return found == features.end() ? kNone : found->second;
+    }
 };
 
 struct SampleCall {
@@ -87,6 +123,10 @@ struct SampleContent {
 };
 
 SampleContent MakeContent(const SampleOptions& options);
+
+// The conversation of sent files, tapbacks, edits, messages of one second
+// and attributedBody layouts (iOS 6 and later).
+void AddFeatureConversation(const SampleOptions& options, SampleContent* content);
 
 }  // namespace sample
 

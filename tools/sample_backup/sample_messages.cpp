@@ -1,9 +1,11 @@
 // sms.db: message, handle and chat tables with their joins from iOS 6 (dates
 // in nanoseconds from iOS 11), one message table with message groups on iOS 5.
 #include "sample_database.h"
+#include "sample_message_features.h"
 #include "sample_typedstream.h"
 #include "sample_writers.h"
 
+#include <cmath>
 
 namespace sample {
 namespace {
@@ -66,12 +68,13 @@ std::string ChatSchema(int ios) {
     schema += modern ? "message_date INTEGER DEFAULT 0, " : "";
     schema += "PRIMARY KEY (chat_id, message_id));";
     if (ios >= 9) schema += "CREATE INDEX chat_message_join_idx_message_id_only ON chat_message_join(message_id);";
+    schema += EditSchema(ios);
     return schema;
 }
 
 class ChatRows {
 public:
-    ChatRows(SampleDb& db, int ios) : db_(db), ios_(ios) {
+    ChatRows(SampleDb& db, int ios) : db_(db), ios_(ios), feature_rows_(db, ios) {
         const bool modern = ios >= 11;
         handle_ = db.Prepare("INSERT INTO handle (id, country, service, uncanonicalized_id) VALUES (?,?,?,?)");
         chat_ = db.Prepare(modern ? "INSERT INTO chat (guid, style, state, chat_identifier, service_name, "
@@ -111,14 +114,17 @@ public:
         const std::int64_t chat = db_.LastRowId();
         for (std::int64_t handle : handles) member_->Run(chat, handle);
 
-        for (const SampleMessage& message : conversation.messages) {
+        std::vector<std::string> guids;
+        for (size_t index = 0; index < conversation.messages.size(); ++index) {
+            const SampleMessage& message = conversation.messages[index];
+            const SampleMessageFeatures& features = conversation.FeaturesOf(index);
             const std::int64_t date = MessageDate(message.date);
             const bool has_attachment = !message.attachment.empty();
             std::string text = has_attachment ? kObjectReplacement : message.text;
             // Modern devices keep the text in attributedBody as well; some
             // messages only there.
             const bool with_body = (ios_ >= 11 || message.body_only) && !message.text_null;
-            const std::string body = with_body ? AttributedBody(text) : std::string();
+            const std::string body = with_body ? AttributedBody(text, features.body_layout) : std::string();
             const std::int64_t sender =
                 message.from_me ? (group ? 0 : handles[0]) : handles[static_cast<size_t>(message.sender)];
             const std::string guid = "MSG-" + std::to_string(++messages_);
@@ -133,13 +139,18 @@ public:
                 join_->Run(chat, row);
             }
             if (has_attachment) AddAttachment(row, message.attachment, date);
+            guids.push_back(guid);
+            feature_rows_.Add(row, features, date, guids);
         }
     }
 
 private:
     std::int64_t MessageDate(double unix_seconds) const {
-        const auto cocoa = static_cast<std::int64_t>(unix_seconds - kCocoaEpochUnix);
-        return ios_ >= 11 ? cocoa * 1000000000LL : cocoa;
+        const double cocoa = unix_seconds - kCocoaEpochUnix;
+        const auto whole = static_cast<std::int64_t>(cocoa);
+        if (ios_ < 11) return whole;
+        // Nanoseconds keep what fraction of a second the date has.
+        return whole * 1000000000LL + std::llround((cocoa - static_cast<double>(whole)) * 1e9);
     }
 
     std::int64_t Handle(const std::string& id, const SampleConversation& conversation) {
@@ -164,6 +175,7 @@ private:
     int ios_;
     std::unique_ptr<SampleStatement> handle_, chat_, member_, message_, join_, attachment_, attachment_join_,
         find_handle_;
+    MessageFeatureRows feature_rows_;
     std::int64_t chats_ = 0;
     std::int64_t messages_ = 0;
 };
@@ -234,6 +246,15 @@ private:
     std::int64_t madrid_ = 0;
 };
 
+// Tapbacks are rows of the message table but no messages of their own.
+std::int64_t MessageCount(const SampleConversation& conversation) {
+    std::int64_t count = 0;
+    for (size_t index = 0; index < conversation.messages.size(); ++index) {
+        count += conversation.FeaturesOf(index).tapback == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 template <typename Rows>
 void AddConversations(SampleDb& db, const SampleContent& content, int ios, bool wal_only) {
     Rows rows(db, ios);
@@ -258,7 +279,7 @@ void WriteMessages(WriterContext& context) {
     bool any_wal = false;
     for (const SampleConversation& conversation : content.conversations) {
         ++context.summary.conversations;
-        context.summary.messages += static_cast<std::int64_t>(conversation.messages.size());
+        context.summary.messages += MessageCount(conversation);
         if (conversation.wal_only) {
             any_wal = true;
             context.summary.wal_only_messages += static_cast<std::int64_t>(conversation.messages.size());
@@ -287,6 +308,7 @@ void WriteMessages(WriterContext& context) {
             }
         },
         wal_rows);
+    WriteAttachmentFiles(context);
 }
 
 }  // namespace sample

@@ -8,7 +8,14 @@
 
 namespace sample {
 
-std::string AttributedBody(std::string_view text);
+// How the archive names the class of the text.
+enum class BodyLayout {
+    kString,         // an NSString defined where the text is
+    kMutableString,  // an NSMutableString, its superclass NSString defined right after it
+    kClassReference  // an NSString class defined earlier in the stream, referred to by number
+};
+
+std::string AttributedBody(std::string_view text, BodyLayout layout = BodyLayout::kString);
 
 }  // namespace sample
 
