@@ -46,12 +46,11 @@ ExportMessageFiles::ExportMessageFiles(const BackupEntry* entry, const wxString&
     files_folder_ = ExportFileNames::MakeSafe(stem + "_files");
 }
 
-wxString ExportMessageFiles::ConversationFolder(const wxString& name) {
-    int error = 0;
+wxString ExportMessageFiles::ConversationFolder(const wxString& name, int* error) {
     const wxString files = InFolder(folder_, files_folder_);
-    if (!MakeFolder(files, &error)) return wxString();
+    if (!MakeFolder(files, error)) return wxString();
     const wxString path = InFolder(files, name);
-    return MakeFolder(path, &error) ? path : wxString();
+    return MakeFolder(path, error) ? path : wxString();
 }
 
 void ExportMessageFiles::CopyAndLink(const Sms& conversation, ExportTable& table, size_t first_row,
@@ -59,6 +58,7 @@ void ExportMessageFiles::CopyAndLink(const Sms& conversation, ExportTable& table
     // Two conversations with one name keep a folder each.
     const wxString folder_name = conversation_names_.Unclaimed(ConversationName(conversation));
     wxString folder;
+    int folder_error = 0;
     ExportFileNames names;
     size_t row = first_row;
     for (const auto& message : conversation.messages) {
@@ -70,15 +70,14 @@ void ExportMessageFiles::CopyAndLink(const Sms& conversation, ExportTable& table
                 continue;
             }
             if (folder.empty()) {
-                folder = ConversationFolder(folder_name);
+                folder = ConversationFolder(folder_name, &folder_error);
                 conversation_names_.Claim(folder_name);
             }
-            ExportFailure failure{attachment.file_name};
             if (folder.empty()) {
-                failure.error = ENOTDIR;
-                report.failures.push_back(failure);
+                report.Fail(attachment.file_name, ExportProblem::kCannotWrite, folder_error);
                 continue;
             }
+            ExportFailure failure{attachment.file_name};
             const wxString name = names.Unclaimed(attachment.file_name);
             UniqueFile source = DomainIB::OpenBackupFile(entry_, attachment.path);
             if (!DomainExport::CopyStream(source.get(), InFolder(folder, name), 0, &failure)) {

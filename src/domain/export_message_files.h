@@ -33,9 +33,9 @@ public:
     const wxString& files_folder() const { return files_folder_; }
 
 private:
-    // The conversation's folder, made on its first file; empty when it
-    // cannot be made.
-    wxString ConversationFolder(const wxString& name);
+    // The conversation's folder, made on its first file; empty, with the
+    // system's error, when it cannot be made.
+    wxString ConversationFolder(const wxString& name, int* error);
 
     const BackupEntry* entry_;
     wxString folder_;

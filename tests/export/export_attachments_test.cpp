@@ -5,6 +5,8 @@
 
 #include "domain/message_marks.h"
 
+#include <cerrno>
+
 namespace {
 
 // Conversations whose attachments lie in backup/ and are exported to out/.
@@ -139,6 +141,8 @@ TEST(ExportAttachmentsTest, AFileInPlaceOfTheFilesFolderFailsTheFilesNotThePage)
 
     const ExportReport report = exported.Run(Wx(templates / "t.html"));
     EXPECT_EQ(FailedItems(report), (std::vector<wxString>{"a.jpg"}));
+    EXPECT_EQ(report.failures[0].problem, ExportProblem::kCannotWrite);
+    EXPECT_EQ(report.failures[0].error, ENOTDIR);
     EXPECT_EQ(FileNames(templates.path()), (std::vector<std::string>{"t.html"}));  // nothing through the link
     EXPECT_TRUE(fs::exists(exported.out() / "Messages.html"));
 }
