@@ -1,7 +1,9 @@
 // Kind 2: one dictionary per conversation, most recent first, with the keys
 // phone (its handles, comma-separated), another (the names the address book
-// gives them) and message (in time order: country, service, text, date,
-// type (0 received and 1 sent), attachments, reactions, edited and unsent).
+// gives them) and message (in time order: country, service, text, date and
+// type, 0 received and 1 sent; then, only where a message has them,
+// attachments, reactions, edited and unsent). Most messages have none of
+// the last four: leaving them out keeps a large database's records small.
 #include "service/backup_paths.h"
 #include "service/contact_directory.h"
 #include "service/kind_readers.h"
@@ -57,11 +59,11 @@ PlistPtr MessageDict(const MessageRecord& message, BackupSource& backup, const C
         .Text("service", message.service)
         .Text("text", message.text)
         .Text("date", message.unix_date ? LocalTimeText(*message.unix_date) : std::string())
-        .Uint("type", message.from_me ? 1 : 0)
-        .Child("attachments", AttachmentRecords(backup, message.attachments))
-        .Child("reactions", ReactionRecords(message.reactions, directory))
-        .Uint("edited", message.edited ? 1 : 0)
-        .Uint("unsent", message.unsent ? 1 : 0);
+        .Uint("type", message.from_me ? 1 : 0);
+    if (!message.attachments.empty()) record.Child("attachments", AttachmentRecords(backup, message.attachments));
+    if (!message.reactions.empty()) record.Child("reactions", ReactionRecords(message.reactions, directory));
+    if (message.edited) record.Uint("edited", 1);
+    if (message.unsent) record.Uint("unsent", 1);
     return record.Release();
 }
 

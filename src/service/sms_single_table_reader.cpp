@@ -1,9 +1,12 @@
 // sms.db of iOS 5: one message table. SMS rows carry Unix dates and the
 // direction in "flags"; iMessage rows ("madrid") carry Cocoa dates and the
-// direction in "madrid_flags". Conversations are message groups whose
+// direction in "madrid_flags" and may keep their text only in
+// "madrid_attributedBody". Conversations are message groups whose
 // members are listed in group_member; MMS parts live in msg_pieces.
 #include "service/sms_reader.h"
 #include "service/time_text.h"
+#include "service/typedstream_text.h"
+#include "service/utf8_text.h"
 
 #include <map>
 #include <unordered_map>
@@ -19,7 +22,8 @@ constexpr std::int64_t kMadridSentBit = 4;
 std::string MessageQuery(SqliteDb& db) {
     return "SELECT ROWID, " +
            db.ColumnsOrNull("message", {"address", "date", "text", "flags", "group_id", "country", "is_madrid",
-                                        "madrid_handle", "madrid_flags", "madrid_service", "madrid_roomname"}) +
+                                        "madrid_handle", "madrid_flags", "madrid_service", "madrid_roomname",
+                                        "madrid_attributedBody"}) +
            " FROM message ORDER BY ROWID";
 }
 
@@ -112,6 +116,9 @@ std::vector<ConversationRecord> ReadSingleTableLayout(SqliteDb& db, const Messag
             if (text.empty()) text = parts->second.text;
             message.attachments = parts->second.attachments;
         }
+        // iMessages may keep their text only in the archived body, as later
+        // versions do in attributedBody.
+        if (text.empty() && madrid) text = RepairUtf8(TypedstreamText(rows.Bytes(12)));
         message.text = TextWithoutObjectMarks(std::move(text));
         message.from_me = madrid ? (rows.Int(9) & kMadridSentBit) != 0 : (rows.Int(4) & kSmsSentBit) != 0;
         message.service = madrid ? rows.Text(10) : "SMS";

@@ -117,20 +117,25 @@ TEST_F(CliTest, DumpsWhatMessagesCarryBesideTheirText) {
     int attachments = 0, reactions = 0, edited = 0, unsent = 0;
     for (const auto& conversation : conversations.GetArray()) {
         for (const auto& message : conversation["message"].GetArray()) {
-            for (const auto& file : message["attachments"].GetArray()) {
-                ++attachments;
-                EXPECT_TRUE(file["file_name"].IsString());
-                EXPECT_TRUE(file["mime_type"].IsString());
-                EXPECT_TRUE(file["size"].IsUint64());
-                EXPECT_TRUE(file["path"].IsString());
+            // Only the messages that have them carry these keys.
+            if (message.HasMember("attachments")) {
+                for (const auto& file : message["attachments"].GetArray()) {
+                    ++attachments;
+                    EXPECT_TRUE(file["file_name"].IsString());
+                    EXPECT_TRUE(file["mime_type"].IsString());
+                    EXPECT_TRUE(file["size"].IsUint64());
+                    EXPECT_TRUE(file["path"].IsString());
+                }
             }
-            for (const auto& reaction : message["reactions"].GetArray()) {
-                ++reactions;
-                EXPECT_TRUE(reaction["who"].IsString());
-                EXPECT_TRUE(reaction["which"].IsString());
+            if (message.HasMember("reactions")) {
+                for (const auto& reaction : message["reactions"].GetArray()) {
+                    ++reactions;
+                    EXPECT_TRUE(reaction["who"].IsString());
+                    EXPECT_TRUE(reaction["which"].IsString());
+                }
             }
-            edited += message["edited"].GetUint();
-            unsent += message["unsent"].GetUint();
+            if (message.HasMember("edited")) edited += message["edited"].GetUint();
+            if (message.HasMember("unsent")) unsent += message["unsent"].GetUint();
         }
     }
     // Nine sent files (one not in the backup) and a picture never stored;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -24,8 +25,24 @@ const std::vector<std::string> kCallKeys = {"name", "address", "date", "type", "
 const std::vector<std::string> kContactKeys = {"name",     "organization", "department", "note",      "birthday",
                                                "jobTitle", "nickName",     "creationDate", "properties"};
 const std::vector<std::string> kConversationKeys = {"phone", "another", "message"};
-const std::vector<std::string> kMessageKeys = {"country", "service",   "text",   "date",  "type",
-                                               "attachments", "reactions", "edited", "unsent"};
+const std::vector<std::string> kMessageKeys = {"country", "service", "text", "date", "type"};
+// Only on the messages that have them, in this order.
+const std::vector<std::string> kMessageExtraKeys = {"attachments", "reactions", "edited", "unsent"};
+
+// The keys every message has, then some of the extra ones in their order.
+bool HasMessageKeys(plist_t message) {
+    const std::vector<std::string> keys = Keys(message);
+    if (keys.size() < kMessageKeys.size() || !std::equal(kMessageKeys.begin(), kMessageKeys.end(), keys.begin())) {
+        return false;
+    }
+    auto extra = kMessageExtraKeys.begin();
+    for (size_t k = kMessageKeys.size(); k < keys.size(); ++k) {
+        extra = std::find(extra, kMessageExtraKeys.end(), keys[k]);
+        if (extra == kMessageExtraKeys.end()) return false;
+        ++extra;
+    }
+    return true;
+}
 
 class GeneratedBackupTest : public service_test::GeneratedBackupFixture {
 protected:
@@ -115,7 +132,7 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
         EXPECT_EQ(Keys(conversation), kConversationKeys);
         plist_t list = plist_dict_get_item(conversation, "message");
         messages += Size(list);
-        for (uint32_t m = 0; m < Size(list); ++m) EXPECT_EQ(Keys(Item(list, m)), kMessageKeys);
+        for (uint32_t m = 0; m < Size(list); ++m) EXPECT_TRUE(HasMessageKeys(Item(list, m))) << m;
         const auto dates = Texts(list, "date");
         EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end())) << "conversation " << i;
         // Most recent conversation first.

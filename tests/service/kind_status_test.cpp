@@ -63,7 +63,10 @@ const StatusRow kStatusRows[] = {
       kKindPhotos},
      kKindDamaged,
      "Manifest.mbdb"},
-    {"manifest-db-null-columns", {kKindContacts, kKindMessages, kKindVoiceMemos, kKindPhotos}, kKindDamaged,
+    // Which kinds lose their files depends on the rows the damage falls on.
+    {"manifest-db-null-columns",
+     {kKindCallHistory, kKindContacts, kKindMessages, kKindNotes, kKindSafari, kKindCalendar, kKindPhotos},
+     kKindDamaged,
      "Manifest.db"},
 };
 

@@ -26,6 +26,11 @@ namespace text = sample::text;
 
 constexpr char kWalker[] = "+15550100999";  // "+1 555 0100 999" in the address book
 
+// A mark only the messages that have it carry: 0 when it is not there.
+std::uint64_t Mark(plist_t message, const char* key) {
+    return plist_dict_get_item(message, key) ? Number(message, key) : 0;
+}
+
 class MessageFeaturesTest : public service_test::GeneratedBackupFixture {
 protected:
     // The messages of the conversation with Walker, read once per test.
@@ -148,8 +153,8 @@ TEST_P(MessageFeaturesTest, TapbacksSitOnTheirMessagesAndEditsAreMarked) {
     }
     uint32_t edited = 0, unsent = 0;
     for (uint32_t m = 0; m < Size(messages); ++m) {
-        edited += Number(Item(messages, m), "edited") != 0;
-        unsent += Number(Item(messages, m), "unsent") != 0;
+        edited += Mark(Item(messages, m), "edited") != 0;
+        unsent += Mark(Item(messages, m), "unsent") != 0;
     }
     EXPECT_EQ(edited, modern ? 1u : 0u);
     EXPECT_EQ(unsent, modern ? 1u : 0u);
@@ -157,7 +162,7 @@ TEST_P(MessageFeaturesTest, TapbacksSitOnTheirMessagesAndEditsAreMarked) {
 
     plist_t final_text = MessageWithText("See you at 8");
     ASSERT_TRUE(final_text);
-    EXPECT_EQ(Number(final_text, "edited"), 1u);
+    EXPECT_EQ(Mark(final_text, "edited"), 1u);
     EXPECT_EQ(Text(Item(plist_dict_get_item(final_text, "reactions"), 0), "which"), "questioned");
     // Laughed at, then emphasized instead: only the last stands.
     plist_t video = nullptr;
@@ -172,11 +177,11 @@ TEST_P(MessageFeaturesTest, TapbacksSitOnTheirMessagesAndEditsAreMarked) {
     EXPECT_EQ(Text(Item(on_video, 0), "which"), "emphasized");
     plist_t taken_back = nullptr;
     for (uint32_t m = 0; m < Size(messages); ++m) {
-        if (Number(Item(messages, m), "unsent") != 0) taken_back = Item(messages, m);
+        if (Mark(Item(messages, m), "unsent") != 0) taken_back = Item(messages, m);
     }
     ASSERT_TRUE(taken_back);
     EXPECT_EQ(Text(taken_back, "text"), "");
-    EXPECT_EQ(Number(taken_back, "edited"), 0u);
+    EXPECT_EQ(Mark(taken_back, "edited"), 0u);
 }
 
 TEST_P(MessageFeaturesTest, CallsTakeTheNameOfTheirContactUnlessTheyHaveOne) {

@@ -166,7 +166,7 @@ TEST_F(RealFixtureTest, Ios18DatabasesOfEveryReadKind) {
     ASSERT_EQ(Size(reactions), 1u);
     EXPECT_EQ(Text(Item(reactions, 0), "which"), "loved");
     EXPECT_EQ(Number(Item(messages, 1), "edited"), 1u);
-    EXPECT_EQ(Number(Item(messages, 1), "unsent"), 0u);  // it kept its body
+    EXPECT_FALSE(plist_dict_get_item(Item(messages, 1), "unsent"));  // it kept its body
     // The fixture's invented bodies give the bytes' type '+' without the mark
     // of a type string, which no archiver writes: they read as no text.
     for (uint32_t m : {1u, 2u, 5u}) EXPECT_EQ(Text(Item(messages, m), "text"), "") << m;

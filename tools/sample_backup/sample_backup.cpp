@@ -3,6 +3,7 @@
 #include "backup_writer.h"
 #include "sample_content.h"
 #include "sample_encryption.h"
+#include "sample_message_features.h"
 #include "sample_writers.h"
 
 #include <cstdio>
@@ -13,7 +14,8 @@
 namespace sample {
 namespace {
 
-// The databases a sample backup holds, in the order they are written.
+// The databases a sample backup holds, and the files messages sent, in the
+// order they are written.
 using DatabaseWriter = void (*)(WriterContext&);
 constexpr DatabaseWriter kDatabaseWriters[] = {
     &WriteCallHistory,
@@ -25,6 +27,9 @@ constexpr DatabaseWriter kDatabaseWriters[] = {
     &WriteReminders,
     &WriteVoiceMemos,
     &WritePhotos,
+    // Last, so that the files of the databases keep their places in the
+    // manifest whatever messages send.
+    &WriteAttachmentFiles,
 };
 
 constexpr std::int64_t kSmallScale = 200;

@@ -94,7 +94,6 @@ void AddFixedPeople(const SampleOptions& options, SampleContent* content) {
 
 void AddFixedConversations(const SampleOptions& options, SampleContent* content) {
     const double base = content->base_date;
-    const bool chat_layout = options.ios >= 6;
 
     SampleConversation zoe;
     zoe.handles = {"+14155550101"};
@@ -111,7 +110,7 @@ void AddFixedConversations(const SampleOptions& options, SampleContent* content)
     add(zoe, {text::kInvalidUtf8, false, false, false, "", 0, 0});
     add(zoe, {"", true, false, false, "", 0, 0});  // NULL text, nothing else
     add(zoe, {HundredKilobyteText(), false, false, true, "", 0, 0});
-    add(zoe, {text::kBodyOnly, false, chat_layout, false, "", 0, 0});
+    add(zoe, {text::kBodyOnly, false, true, false, "", 0, 0});
     add(zoe, {"", false, false, false, text::kAttachmentName, 0, 0});
     content->conversations.push_back(std::move(zoe));
 

@@ -24,7 +24,8 @@ std::string AttachmentDevicePath(const SampleAttachment& attachment, int ios);
 // the device writes them.
 std::string AttachmentBytes(const SampleAttachment& attachment);
 
-// Stores the file of every attachment that is in the backup.
+// Stores the file of every attachment that is in the backup; runs after the
+// database writers.
 void WriteAttachmentFiles(WriterContext& context);
 
 // Gives message rows of the chat layout their files, tapback links and

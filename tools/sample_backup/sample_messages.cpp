@@ -209,6 +209,7 @@ public:
             "madrid_service, madrid_flags, madrid_guid) VALUES (?,?,?,?,?,?,1,?,?,?,?,?)");
         piece_ = db.Prepare(
             "INSERT INTO msg_pieces (message_id, data, part_id, content_type, content_loc) VALUES (?,?,?,?,?)");
+        body_only_ = db.Prepare("UPDATE message SET text = NULL, madrid_attributedBody = ? WHERE ROWID = ?");
         madrid_ = db.Prepare("SELECT count(*) FROM message")->QueryInt();
     }
 
@@ -228,6 +229,7 @@ public:
                 message_->Run(Null{}, date, TextOrNull{text}, 0, group, conversation.country, 1, address,
                               conversation.service, message.from_me ? kMadridSent : kMadridReceived,
                               "MADRID-" + std::to_string(++madrid_));
+                if (message.body_only) body_only_->Run(Blob{AttributedBody(message.text)}, db_.LastRowId());
             } else {
                 message_->Run(address, date, TextOrNull{text}, message.from_me ? kSmsSent : kSmsReceived, group,
                               conversation.country, 0, Null{}, Null{}, Null{}, Null{});
@@ -242,7 +244,7 @@ public:
 
 private:
     SampleDb& db_;
-    std::unique_ptr<SampleStatement> group_, member_, message_, piece_;
+    std::unique_ptr<SampleStatement> group_, member_, message_, piece_, body_only_;
     std::int64_t madrid_ = 0;
 };
 
@@ -308,7 +310,6 @@ void WriteMessages(WriterContext& context) {
             }
         },
         wal_rows);
-    WriteAttachmentFiles(context);
 }
 
 }  // namespace sample
