@@ -1,6 +1,7 @@
 // How fast the conversation view lays out and repaints a long conversation.
 //
-//   conversation-bench [--messages N] [--hold SECONDS [--scroll PIXELS]]
+//   conversation-bench [--messages N]
+//                      [--hold SECONDS [--scroll PIXELS] [--height PIXELS] [--attachments 1]]
 //
 // Builds a conversation of N messages (10,000 by default) of mixed lengths,
 // scripts and emoji, shows the view at the size the kind page gives it and
@@ -11,9 +12,14 @@
 //
 // --hold shows the start of the conversation (or the part PIXELS further
 // down) for that many seconds instead, for a screenshot (import -window
-// root, inside the same X display).
+// root, inside the same X display), the view --height pixels tall (420, as
+// on the kind page, by default); with --attachments 1 a short conversation
+// of pictures and files.
 #include "window/base/image_util.h"
 #include "window/content/vo_kind_message_window.h"
+
+#include "attachment_opening.h"
+#include "domain/task_group.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -27,6 +33,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <string>
 #include <random>
 #include <thread>
 #include <vector>
@@ -184,12 +192,12 @@ Repaints TimeRepaints(VoKindMessageWindow* view, int paints) {
             Median(bitmap_ms)};
 }
 
-int Run(int messages, int hold_seconds, int scroll) {
+int Run(int messages, int hold_seconds, int scroll, int hold_height, bool attachments) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Conversation", wxPoint(0, 0), wxDefaultSize,
                               wxBORDER_NONE);
-    frame->SetClientSize(kViewWidth, kViewHeight);
-    auto* view = new VoKindMessageWindow(frame, wxID_ANY, wxPoint(0, 0),
-                                         wxSize(kViewWidth, kViewHeight));
+    const int height = hold_seconds > 0 ? hold_height : kViewHeight;
+    frame->SetClientSize(kViewWidth, height);
+    auto* view = new VoKindMessageWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(kViewWidth, height));
     int paint_events = 0;
     view->Bind(wxEVT_PAINT, [&paint_events](wxPaintEvent& event) {
         ++paint_events;
@@ -198,6 +206,20 @@ int Run(int messages, int hold_seconds, int scroll) {
     frame->Show();
     Pump(300);
 
+    if (hold_seconds > 0 && attachments) {
+        std::string folder = "/tmp/quillory-conversation-bench-XXXXXX";
+        if (!mkdtemp(folder.data())) return 2;
+        const std::unique_ptr<Sms> demo = AttachmentConversation(folder);
+        TaskGroup tasks;
+        view->SetBackup(nullptr, [&tasks](void* job, TaskFunction run) { return tasks.Start(job, run); });
+        view->ShowConversation(demo.get());
+        view->Scroll(0, scroll);
+        Pump(hold_seconds * 1000);
+        tasks.StopAndWait();
+        frame->Destroy();
+        std::filesystem::remove_all(folder);
+        return 0;
+    }
     const std::unique_ptr<Sms> conversation = LongConversation(messages);
     if (hold_seconds > 0) {
         view->ShowConversation(conversation.get());
@@ -258,16 +280,20 @@ int main(int argc, char** argv) {
     int messages = 10000;
     int hold_seconds = 0;
     int scroll = 0;
+    bool attachments = false;
+    int hold_height = kViewHeight;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--messages") == 0) messages = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--hold") == 0) hold_seconds = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--scroll") == 0) scroll = std::max(0, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--attachments") == 0) attachments = std::atoi(argv[i + 1]) != 0;
+        if (std::strcmp(argv[i], "--height") == 0) hold_height = std::max(100, std::atoi(argv[i + 1]));
     }
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->CallOnInit();
     ImageUtil::RegisterHandlers();
-    const int result = Run(messages, hold_seconds, scroll);
+    const int result = Run(messages, hold_seconds, scroll, hold_height, attachments);
     wxEntryCleanup();
     return result;
 }

@@ -1,13 +1,17 @@
-// export-bench [--messages N] [--media-mb MB] [--media-files N]
+// export-bench [--messages N] [--media-mb MB] [--media-files N] [--attachments N]
 // Times the export of N messages into one page (target: under 1 s), the copy
 // of MB megabytes of media beside `cp` of the same files in the same run
 // (target: within 1.2x), and the opening of the page in headless Chromium
 // (target: within 3 s). Figures, not pass/fail. The default media load keeps
 // to a minute or two on a small machine; --media-mb 2048 is the 2 GB case.
+// Then a conversation of N pictures (1,000 by default) with its attachments
+// copied beside the page (target: within 1.2x of cp), and that page opened
+// (target: under 3 s).
 #include "domain/domain_export.h"
 #include "domain/kind_obj.h"
 
 #include "../../tests/support/headless_chromium.h"
+#include "bench_steps.h"
 
 #include <wx/init.h>
 
@@ -37,6 +41,7 @@ struct Options {
     int messages = 100000;
     int media_mb = 512;
     int media_files = 256;
+    int attachments = 1000;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -46,26 +51,10 @@ Options ParseOptions(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--messages")) options.messages = value;
         else if (!std::strcmp(argv[i], "--media-mb")) options.media_mb = value;
         else if (!std::strcmp(argv[i], "--media-files")) options.media_files = value;
+        else if (!std::strcmp(argv[i], "--attachments")) options.attachments = value;
     }
     options.media_files = std::max(options.media_files, 1);
     return options;
-}
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool RunProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Conversations of 50 messages with texts of everyday length.
@@ -124,13 +113,30 @@ void WriteMedia(const fs::path& backup, const Options& options, RecordList& phot
     }
 }
 
+}  // namespace
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void FreshFolder(const fs::path& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
-    sync();  // the previous run's dirty pages are not this run's cost
+    sync();
 }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     wxInitializer initializer;
@@ -216,6 +222,8 @@ int main(int argc, char** argv) {
                     options.media_files, options.media_mb, best_export, best_cp, best_export / best_cp,
                     copy_failures ? " FAILED" : "");
     }
+
+    if (options.attachments > 0) BenchAttachmentExport(work, options.attachments);
 
     std::error_code ignored;
     fs::remove_all(work, ignored);

@@ -1,7 +1,9 @@
 // How the window copes with a large backup, measured through the real pages:
 // from "Start Scan" to the calls on screen and to every kind counted, showing
 // a kind of 50,000 records, laying out and repainting a conversation of
-// 10,000 messages, and the peak memory. Run under a display (xvfb-run).
+// 10,000 messages with 2,000 pictures (targets: laid out under 0.5 s, a
+// repaint under 16 ms, the first screen's thumbnails under 1 s), and the
+// peak memory. Run under a display (xvfb-run).
 //
 //   gui-bench [--dir DIR]    DIR keeps the generated backup between runs
 #include "app/app_util.h"
@@ -18,6 +20,7 @@
 #include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "sample_backup.h"
+#include "sample_media.h"
 
 #include <sys/resource.h>
 #include <wx/app.h>
@@ -27,9 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -111,7 +117,13 @@ int main(int argc, char** argv) {
     wxTheApp->Yield(true);
     const double kind_shown = Since(show);
 
-    // A long conversation.
+    // A long conversation, every fifth message with a photo: a few distinct
+    // phone-sized photos from the sample builder, stored under many names.
+    const fs::path pictures = dir / "conversation-pictures";
+    fs::create_directories(pictures);
+    std::vector<std::string> photos;
+    for (int i = 0; i < 4; ++i)
+        photos.push_back(sample::EncodeJpeg(sample::DrawPhoto(1600, 1200, static_cast<std::uint64_t>(i))));
     Sms conversation;
     for (int i = 0; i < 10000; ++i) {
         auto message = std::make_unique<Message>();
@@ -120,13 +132,43 @@ int main(int argc, char** argv) {
                                          i % 3 ? "see you at the station at eight, bring the tickets"
                                                : "ok");
         message->type = i % 2;
+        if (i % 5 == 0) {
+            const fs::path file = pictures / std::to_string(i);
+            if (!fs::exists(file)) {
+                const std::string& bytes = photos[static_cast<size_t>(i % photos.size())];
+                std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+            MessageAttachment attachment;
+            attachment.file_name = wxString::Format("IMG_%04d.JPG", i);
+            attachment.mime_type = "image/jpeg";
+            attachment.path = wxString::FromUTF8(file.string());
+            attachment.size = fs::file_size(file);
+            message->attachments.push_back(attachment);
+        }
         conversation.messages.push_back(std::move(message));
     }
     kind->kind_tree()->SelectItem(kind->kind_item(kKindMessages));
     VoKindMessageWindow* view = kind->message_view();
+    view->SetBackup(nullptr, [kind](void* job, TaskFunction run) { return kind->tasks().Start(job, run); });
     const auto layout = Clock::now();
+    const std::clock_t layout_cpu = std::clock();
     view->ShowConversation(&conversation);
     const double laid_out = Since(layout);
+    // On a machine shared with other work the processor time tells more.
+    const double laid_out_cpu = static_cast<double>(std::clock() - layout_cpu) / CLOCKS_PER_SEC;
+    // The pictures of the first screen: those of the bubbles in view.
+    const std::pair<size_t, size_t> on_screen = view->BubblesIn(0, view->GetClientSize().GetHeight());
+    std::vector<int> first_pictures;
+    for (size_t i = on_screen.first; i < on_screen.second; ++i) {
+        for (const AttachmentShow& item : view->GetShows()[i]->attachments)
+            if (item.picture >= 0) first_pictures.push_back(item.picture);
+    }
+    const bool first_loaded = Pump([&] {
+        for (int picture : first_pictures)
+            if (!view->Thumbnail(picture) && !view->IsThumbnailFailed(picture)) return false;
+        return true;
+    });
+    const double first_thumbnails = Since(layout);
     view->Scroll(0, view->GetVirtualSize().y / 2);
     wxTheApp->Yield(true);
     const auto paint = Clock::now();
@@ -142,8 +184,11 @@ int main(int argc, char** argv) {
     std::printf("Start Scan to calls shown:            %.3f s\n", calls_shown);
     std::printf("Start Scan to all ten kinds counted:  %.3f s\n", all_counted);
     std::printf("a kind of %zu records shown:        %.3f s\n", calls, kind_shown);
-    std::printf("10,000-message conversation laid out: %.3f s\n", laid_out);
-    std::printf("one repaint of it:                    %.1f ms\n", repaint_ms);
+    std::printf("10,000 messages, %d pictures laid out: %.3f s, processor time %.3f s (target < 0.5 s)\n",
+                view->picture_count(), laid_out, laid_out_cpu);
+    std::printf("one repaint of it:                    %.1f ms (target < 16 ms)\n", repaint_ms);
+    std::printf("first screen's %zu thumbnails:         %.3f s (target < 1 s)%s\n", first_pictures.size(),
+                first_thumbnails, first_loaded ? "" : " FAILED");
     std::printf("peak memory:                          %.0f MB\n", usage.ru_maxrss / 1024.0);
     view->Clear();
 

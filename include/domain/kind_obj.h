@@ -186,6 +186,18 @@ public:
     std::unique_ptr<wxBitmap> thumbnail;
 };
 
+// Layout of one attachment inside a message bubble: a picture's thumbnail,
+// or a chip with an icon, the file's name and its size.
+struct AttachmentShow {
+    const MessageAttachment* attachment = nullptr;
+    int kind = 0;      // an AttachmentKind
+    int top = 0;       // in the unscrolled view
+    int height = 0;
+    // The number of the picture among the conversation's pictures, which
+    // its thumbnail is kept under; -1 for a chip.
+    int picture = -1;
+};
+
 // Layout of one message bubble in the conversation view.
 class MessageShow : public NkBase {
 public:
@@ -206,6 +218,11 @@ public:
     const wxBitmap* top_image = nullptr;
     const wxBitmap* center_image = nullptr;
     const wxBitmap* bottom_image = nullptr;
+    std::vector<AttachmentShow> attachments;  // below the text
+    // "Edited", "Unsent" and the reactions, wrapped like the text; drawn
+    // below the attachments, from marks_top.
+    wxArrayString marks;
+    int marks_top = 0;
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "domain/export_destination.h"
 #include "domain/export_file_names.h"
 #include "domain/export_layout.h"
+#include "domain/export_message_files.h"
 #include "domain/notification.h"
 #include "domain/task_group.h"
 #include "domain/tracked_delete.h"
@@ -135,18 +136,23 @@ void DomainExport::ExportPage(const ExportJob& job, ExportReport& report) {
     const ExportLayout& layout = *ExportLayout::Of(job.kind);
     ExportTable table;
     AddRow(table, layout.TitleRow(job.texts));
+    const wxString page_name = PageFileName(job, layout);
+    // A conversation's attachments go beside the page, linked from it.
+    ExportMessageFiles message_files(job.entry, job.folder, page_name);
     int id = 0;  // numbers the exported items, not the records
     int rows_written = 0;
     for (int index : job.selected) {
         ++id;
         const NkBase* record = SelectedRecord(job, index);
+        const size_t first_row = table.size();
         if (record && layout.AddRows(*record, id, job.texts, table)) {
             ++rows_written;
+            if (const auto* conversation = dynamic_cast<const Sms*>(record))
+                message_files.CopyAndLink(*conversation, table, first_row + 1, report);
         } else {
             report.Fail(ItemName(job, index, id), ExportProblem::kNoRecord);
         }
     }
-    const wxString page_name = PageFileName(job, layout);
     ExportFailure page_failure{page_name};
     if (FillTemplate(job.template_path, InFolder(job.folder, page_name), TableToJson(table),
                      layout.page_title(), &page_failure)) {

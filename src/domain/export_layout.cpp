@@ -2,6 +2,7 @@
 
 #include "domain/export_texts.h"
 #include "domain/kind_obj.h"
+#include "domain/message_marks.h"
 #include "domain/record_fields.h"
 #include "domain/record_values.h"
 
@@ -80,7 +81,8 @@ ExportLayout ContactLayout() {
 }
 
 // A conversation is one row naming the other party, then one row per
-// message in the order the service gave them.
+// message in the order the service gave them (ExportMessageFiles links a
+// message's attachments to its row).
 ExportLayout ConversationLayout() {
     std::vector<const char*> titles = {
         wxTRANSLATE("ID"),        wxTRANSLATE("Name"), wxTRANSLATE("Phone Number"),
@@ -94,9 +96,13 @@ ExportLayout ConversationLayout() {
                          ToCell(conversation->phone), "->", "-", "-", "-"});
         for (const auto& message : conversation->messages) {
             if (!message) continue;
+            // Edits, unsending and reactions follow the text on a line of their own.
+            wxString text = message->text;
+            const wxString marks = MessageMarksLine(*message, texts.Translator());
+            if (!marks.empty()) text += (text.empty() ? "" : "\n") + marks;
             table.push_back({"", "", "", "->", ToCell(message->date),
                              texts.Utf8(message->type != 0 ? kMessageSent : kMessageReceived),
-                             ToCell(message->text)});
+                             ToCell(text)});
         }
         return true;
     };

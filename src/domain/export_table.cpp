@@ -62,6 +62,17 @@ std::string ExportTableToJson(const ExportTable& table) {
         for (const std::string& cell : row) {
             writer.String(cell.data(), static_cast<rapidjson::SizeType>(cell.size()));
         }
+        if (!row.links.empty()) {
+            writer.StartArray();
+            for (const ExportLink& link : row.links) {
+                writer.StartArray();
+                writer.String(link.path.data(), static_cast<rapidjson::SizeType>(link.path.size()));
+                writer.String(link.name.data(), static_cast<rapidjson::SizeType>(link.name.size()));
+                writer.String(link.image ? "image" : "file");
+                writer.EndArray();
+            }
+            writer.EndArray();
+        }
         writer.EndArray();
     }
     writer.EndArray();

@@ -1,6 +1,7 @@
 #include "domain/export_texts.h"
 
 #include "domain/export_layout.h"
+#include "domain/message_marks.h"
 #include "domain/record_values.h"
 
 #include <wx/translation.h>
@@ -16,6 +17,7 @@ ExportTexts ExportTexts::Current() {
         for (const char* title : layout->titles()) record(title);
     }
     for (const char* word : RecordValueWords()) record(word);
+    for (const char* word : MessageMarkWords()) record(word);
     return texts;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
     int kinds_received = 0;
     int thumbnail_batches = 0;
     bool thumbnails_done = false;
-    std::vector<int> export_failures;
+    std::map<std::string, int> export_failures;  // by the export's folder name (its kind)
 
 private:
     void OnThread(wxThreadEvent& event) {
@@ -58,7 +59,8 @@ private:
         } else if (id == kNotifyThumbnailsDone) {
             thumbnails_done = true;
         } else if (id == kNotifyExportDone) {
-            export_failures.push_back(event.GetInt());
+            // The exports run together: either may end first.
+            export_failures[fs::path(event.GetString().utf8_string()).filename().string()] = event.GetInt();
         }
     }
 
@@ -111,7 +113,9 @@ TEST(ConcurrentTasksTest, ScanThumbnailsAndExportsRunTogether) {
             // Videos get the placeholder, later, on the GUI thread.
             EXPECT_EQ(photo.thumbnail_image.IsOk(), !photo.file_name.Upper().EndsWith(".MOV")) << photo.file_name;
         }
-        EXPECT_EQ(page.export_failures, (std::vector<int>{0, 0}));
+        // The messages' two sent files that the sample backup lacks (a photo
+        // and a HEIC picture) are the messages export's failures.
+        EXPECT_EQ(page.export_failures, (std::map<std::string, int>{{"2", 2}, {"8", 0}}));
         const auto copies = std::distance(fs::directory_iterator(output / "8"), fs::directory_iterator());
         EXPECT_EQ(copies, summary.camera_roll);
         EXPECT_EQ(static_cast<std::int64_t>(page.kinds.at(kKindMessages)->size()), summary.conversations);

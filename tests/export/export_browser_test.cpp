@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -245,4 +246,38 @@ TEST_F(ExportBrowserTest, TheCallHistoryKeepsEachCallsTypeAfterItsDate) {
     // The type is searchable like every other cell.
     EXPECT_EQ(ShownCells(RowsOf(Open(page, "missed"))),
               (std::vector<std::vector<std::string>>{calls[1]}));
+}
+
+TEST_F(ExportBrowserTest, AMessagesFilesShowInItsRowPicturesInlineAndLazily) {
+    folder_.Write("backup/1", "\xFF\xD8\xFF picture");
+    folder_.Write("backup/2", "%PDF-1.4");
+    RecordList records;
+    auto& chat = Add<Sms>(records);
+    chat.another = "Ann";
+    chat.messages.push_back(MakeMessage("2024-05-01 10:00:00", 0, "look"));
+    for (const auto& [name, mime, stored] : {std::tuple{"#1 tree.jpg", "image/jpeg", "backup/1"},
+                                             std::tuple{"notes <b>.pdf", "application/pdf", "backup/2"}}) {
+        MessageAttachment attachment;
+        attachment.file_name = name;
+        attachment.mime_type = mime;
+        attachment.path = Wx(folder_ / stored);
+        chat.messages.back()->attachments.push_back(attachment);
+    }
+
+    const std::string dom = Open(ExportPage(kKindMessages, records, "Messages.html"));
+    ASSERT_FALSE(dom.empty());
+    // Names travel as text and as escaped addresses, never as markup.
+    EXPECT_NE(dom.find("<a href=\"Messages_files/Ann/%231%20tree.jpg\"><img loading=\"lazy\""),
+              std::string::npos) << dom;
+    EXPECT_NE(dom.find("<a href=\"Messages_files/Ann/notes%20_b_.pdf\">notes &lt;b&gt;.pdf</a>"),
+              std::string::npos);
+    EXPECT_EQ(dom.find("<b>"), std::string::npos);
+    // The files are in the message's own row, below its text.
+    const std::vector<ShownRow> rows = RowsOf(dom);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].cells.back().rfind("look<div class=\"files\">", 0), 0u) << rows[1].cells.back();
+
+    // The filter finds a message by its files' names.
+    const std::string filtered = Open(folder_ / "Messages.html", "tree");
+    EXPECT_EQ(CountOf(filtered), "2 of 2 rows");
 }

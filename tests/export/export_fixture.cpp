@@ -71,8 +71,32 @@ Table TableOfPage(const std::string& page) {
     for (const auto& row : document.GetArray()) {
         table.emplace_back();
         for (const auto& cell : row.GetArray()) {
-            table.back().emplace_back(cell.GetString(), cell.GetStringLength());
+            // A row's links follow its cells as an array (PageLinks reads them).
+            if (cell.IsString()) table.back().emplace_back(cell.GetString(), cell.GetStringLength());
         }
     }
     return table;
+}
+
+std::vector<std::vector<std::string>> PageLinks(const std::string& page) {
+    const std::string opening = "var data = ";
+    const size_t start = page.find(opening);
+    std::vector<std::vector<std::string>> links;
+    if (start == std::string::npos) return links;
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseStopWhenDoneFlag>(page.c_str() + start + opening.size());
+    if (document.HasParseError() || !document.IsArray()) return links;
+    for (const auto& row : document.GetArray()) {
+        links.emplace_back();
+        for (const auto& cell : row.GetArray()) {
+            if (!cell.IsArray()) continue;
+            for (const auto& link : cell.GetArray()) {
+                std::string joined;
+                for (const auto& part : link.GetArray())
+                    joined += (joined.empty() ? "" : "|") + std::string(part.GetString(), part.GetStringLength());
+                links.back().push_back(joined);
+            }
+        }
+    }
+    return links;
 }

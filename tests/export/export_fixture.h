@@ -45,5 +45,8 @@ using Table = std::vector<std::vector<std::string>>;
 // The data array of a page written from kPlainTemplate or the real template,
 // parsed back as JSON; fails the test when it does not parse.
 Table TableOfPage(const std::string& page);
+// The links of each row of such a page, row 0 included, each written
+// "path|name|image" or "path|name|file".
+std::vector<std::vector<std::string>> PageLinks(const std::string& page);
 
 #endif

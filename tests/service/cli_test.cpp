@@ -187,6 +187,25 @@ TEST_F(CliTest, ExportsAsRecoverDoes) {
     EXPECT_NE(ReadFile(err).find("no item"), std::string::npos);
 }
 
+TEST_F(CliTest, ExportsMessagesWithTheirFilesBesideThePage) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.txt", err = root() + "/err.txt";
+    const std::string pages = root() + "/pages";
+
+    // The photo the backup lost is a failure, named on the error output.
+    EXPECT_EQ(RunCli("export " + folder + " messages " + pages, out, err), 1);
+    EXPECT_NE(ReadFile(err).find("IMG_0420.JPG: not in the backup"), std::string::npos) << ReadFile(err);
+    const std::string files = pages + "/Messages_files/Walker";
+    for (const char* name : {"photo.jpeg", "IMG_0001.PNG", "Audio Message.caf", "Boarding pass.pdf"}) {
+        EXPECT_FALSE(ReadFile(files + "/" + name).empty()) << name;
+    }
+    EXPECT_TRUE(ReadFile(files + "/IMG_0420.JPG").empty());
+    const std::string page = ReadFile(pages + "/Messages.html");
+    EXPECT_NE(page.find("[\"Messages_files/Walker/photo.jpeg\",\"photo.jpeg\",\"image\"]"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 #include "window/base/image_util.h"
 #include "window/base/skin_assert.h"
 #include "window/base/theme_images.h"
+#include "domain/notification.h"
 #include "window/content/drawn_text_wrapper.h"
 
 #include <wx/dcclient.h>
@@ -44,6 +45,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(VoKindMessageWindow, wxWindow);
 wxBEGIN_EVENT_TABLE(VoKindMessageWindow, wxWindow)
     EVT_PAINT(VoKindMessageWindow::OnPaint)
     EVT_MOUSEWHEEL(VoKindMessageWindow::OnMouseWheel)
+    EVT_LEFT_DCLICK(VoKindMessageWindow::OnDoubleClick)
+    EVT_THREAD(kNotifyAttachmentThumbnails, VoKindMessageWindow::OnThumbnails)
 wxEND_EVENT_TABLE()
 
 VoKindMessageWindow::VoKindMessageWindow(wxWindow* parent, wxWindowID id,
@@ -115,6 +118,7 @@ void VoKindMessageWindow::OnMouseWheel(wxMouseEvent& event) {
 void VoKindMessageWindow::ShowConversation(const Sms* conversation) {
     NK_CHECK_SOUND(conversation);
     shows_.clear();
+    ForgetThumbnails();
     next_top_ = gap_;
     int total = 0;
 
@@ -130,6 +134,7 @@ void VoKindMessageWindow::ShowConversation(const Sms* conversation) {
 
     SetVirtualSize(400, total + kBottomMargin);
     Refresh(true);
+    RequestThumbnails();
 }
 
 void VoKindMessageWindow::LayOut(const Message& message, DrawnTextWrapper& wrapper) {
@@ -162,10 +167,13 @@ void VoKindMessageWindow::LayOut(const Message& message, DrawnTextWrapper& wrapp
 
     WrappedText wrapped = wrapper.Wrap(message.text);
     show.line_height = wrapped.line_height;
-    show.lines.swap(wrapped.lines);
+    // A picture sent alone has no empty line of text above it.
+    if (!message.text.empty() || message.attachments.empty()) show.lines.swap(wrapped.lines);
 
     const int line_count = static_cast<int>(show.lines.size());
     show.center_height = show.text_top + line_count * (show.line_height + show.line_spacing);
+    show.center_height +=
+        LayOutAttachments(message, show, show.center_top + show.center_height, wrapper);
     show.bottom_left = show.left;
     show.bottom_top = show.center_top + show.center_height;
     next_top_ = show.bottom_top + show.bottom_image->GetHeight() + gap_;
@@ -173,6 +181,7 @@ void VoKindMessageWindow::LayOut(const Message& message, DrawnTextWrapper& wrapp
 
 void VoKindMessageWindow::Clear() {
     shows_.clear();
+    ForgetThumbnails();
     next_top_ = gap_;
     SetVirtualSize(400, 800);
     Refresh(true);
@@ -239,6 +248,7 @@ void VoKindMessageWindow::PaintBubble(wxDC& dc, const MessageShow& show, int top
     for (int k = lines.first; k < lines.second; ++k) {
         dc.DrawText(show.lines[k], show.center_left + show.text_left, first_top + k * step);
     }
+    PaintAttachments(dc, show, top, bottom);
 
     dc.DrawBitmap(*show.bottom_image, show.bottom_left, show.bottom_top, false);
 }

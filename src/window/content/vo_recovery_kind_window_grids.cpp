@@ -204,6 +204,10 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
     const RecordList* conversations = device_ ? device_->results[kKindMessages].get() : nullptr;
     if (!conversations || row < 0 || row >= static_cast<int>(conversations->size())) return;
     shown_conversation_ = row;
+    // The view's thumbnail task runs in the page's group, which closing waits for.
+    message_view_->SetBackup(device_->entry, [this](void* job, TaskFunction run) {
+        return StartTask(job, run);
+    });
     message_view_->ShowConversation(
         static_cast<const Sms*>((*conversations)[static_cast<size_t>(row)].get()));
 }
