@@ -148,8 +148,10 @@ void DomainExport::ExportPage(const ExportJob& job, ExportReport& report) {
     }
     const wxString page_name = PageFileName(job, layout);
     ExportFailure page_failure{page_name};
+    const std::string deleted_filter =
+        DeletedFilterToJson(layout.deleted_column(), job.texts.Utf8(kOnlyDeletedLabel));
     if (FillTemplate(job.template_path, InFolder(job.folder, page_name), TableToJson(table),
-                     layout.page_title(), &page_failure)) {
+                     layout.page_title(), &page_failure, deleted_filter)) {
         report.written = rows_written;
     } else {
         report.failures.push_back(page_failure);

@@ -5,6 +5,8 @@
 
 #include <wx/translation.h>
 
+const char kOnlyDeletedLabel[] = wxTRANSLATE("Only deleted");
+
 ExportTexts ExportTexts::Current() {
     ExportTexts texts;
     auto record = [&texts](const char* english) {
@@ -16,6 +18,7 @@ ExportTexts ExportTexts::Current() {
         for (const char* title : layout->titles()) record(title);
     }
     for (const char* word : RecordValueWords()) record(word);
+    record(kOnlyDeletedLabel);
     return texts;
 }
 
