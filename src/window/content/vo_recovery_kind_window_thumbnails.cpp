@@ -15,7 +15,7 @@ void VoRecoveryKindWindow::RequestThumbnails(RecordList* records) {
     const bool loaded_before = records && !records->empty() &&
                                static_cast<const Photo&>(*records->front()).thumbnail;
     if (loaded_before) {
-        AddThumbnailRows(current_grid_, *records, 0, static_cast<int>(records->size()) - 1);
+        RefillThumbnails(current_grid_, *records);
         return;
     }
     TaskStarted();
@@ -46,19 +46,35 @@ void VoRecoveryKindWindow::AddThumbnailRows(RiGrid* grid, const RecordList& phot
     last = std::min(last, static_cast<int>(photos.size()) - 1);
     if (!grid || first > last) return;
     const int code = grid == camera_roll_grid_ ? kKindCameraRoll : kKindPhotos;
+    // The filter may leave the last row part full: cells go on where the
+    // shown ones end.
+    std::vector<int>& cells = ShownOf(grid);
     grid->BeginBatch();
-    for (int index = first; index <= last; index += kPhotosPerRow) {
-        const int row = grid->GetNumberRows();
-        grid->AppendRows(1);
-        for (int col = 0; col < kPhotosPerRow && index + col <= last; ++col) {
-            const auto& photo = static_cast<const Photo&>(*photos[static_cast<size_t>(index + col)]);
-            auto* cell = new VoPhotoCheckCellRender;
-            cell->SetThumbnail(photo.thumbnail.get());
-            cell->SetCaption(photo.file_name);
-            cell->SetChecked(kept_checks_.IsChecked(code, index + col));
-            grid->SetCellRenderer(row, col, cell);
-            grid->SetCellValue(row, col, " ");
-        }
+    for (int index = first; index <= last; ++index) {
+        const auto& photo = static_cast<const Photo&>(*photos[static_cast<size_t>(index)]);
+        if (!Shows(photo)) continue;
+        const int at = static_cast<int>(cells.size());
+        const int row = at / kPhotosPerRow;
+        if (row >= grid->GetNumberRows()) grid->AppendRows(1);
+        auto* cell = new VoPhotoCheckCellRender;
+        cell->SetThumbnail(photo.thumbnail.get());
+        cell->SetCaption(photo.file_name);
+        cell->SetDeleted(photo.IsDeleted());
+        cell->SetChecked(kept_checks_.IsChecked(code, index));
+        grid->SetCellRenderer(row, at % kPhotosPerRow, cell);
+        grid->SetCellValue(row, at % kPhotosPerRow, " ");
+        cells.push_back(index);
     }
     grid->EndBatch();
+}
+
+void VoRecoveryKindWindow::RefillThumbnails(RiGrid* grid, const RecordList& photos) {
+    grid->DeleteAllRows();
+    ShownOf(grid).clear();
+    // Thumbnails arrive in record order: the loaded ones are the first.
+    int loaded = 0;
+    while (loaded < static_cast<int>(photos.size()) &&
+           static_cast<const Photo&>(*photos[static_cast<size_t>(loaded)]).thumbnail)
+        ++loaded;
+    AddThumbnailRows(grid, photos, 0, loaded - 1);
 }
