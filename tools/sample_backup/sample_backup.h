@@ -48,6 +48,12 @@ struct SampleSummary {
     std::int64_t voice_memos = 0;
     std::int64_t camera_roll = 0;
     std::int64_t photos = 0;
+    // Of the above, what the user deleted and iOS keeps in its own trash:
+    // messages kept after deletion, notes in "Recently Deleted" or marked for
+    // deletion, camera-roll photos in the library's trash.
+    std::int64_t recently_deleted_messages = 0;
+    std::int64_t recently_deleted_notes = 0;
+    std::int64_t recently_deleted_camera_roll = 0;
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.
