@@ -19,11 +19,8 @@ namespace {
 const RecordList& RecordsOf(Device* device, int code) { return *device->results[static_cast<size_t>(code)]; }
 
 bool RowIsMarked(RiGrid* grid, int row) {
-    // The attribute of a cell of the row: the row's colour when it has one.
-    wxGridCellAttr* attr = grid->GetOrCreateCellAttr(row, 1);
-    const bool marked = attr->HasBackgroundColour() && attr->GetBackgroundColour() == theme_colour::kDeletedBackground;
-    attr->DecRef();
-    return marked;
+    // The cell's colour, from the row's attribute when it has one.
+    return grid->GetCellBackgroundColour(row, 1) == theme_colour::kDeletedBackground;
 }
 
 VoPhotoCheckCellRender* CellOf(RiGrid* grid, int at) {
@@ -31,7 +28,7 @@ VoPhotoCheckCellRender* CellOf(RiGrid* grid, int at) {
         grid->GetCellRenderer(at / kPhotosPerRow, at % kPhotosPerRow));
 }
 
-// The kinds the builder deletes records of.
+// The kinds of the item grid.
 constexpr int kRecordKinds[] = {kKindCallHistory, kKindContacts, kKindMessages, kKindNotes, kKindSafari,
                                 kKindCalendar,    kKindReminders, kKindVoiceMemos};
 
@@ -83,7 +80,12 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
         ASSERT_TRUE(kind_->kind_tree()->GetBoundingRect(kind_->kind_item(code), text, true));
         EXPECT_LT(text.GetRight(), kind_->kind_tree()->GetClientSize().x - 2) << label;
     }
-    EXPECT_GE(kinds_with_deleted, 3) << "the builder deletes records of every kind";
+    // What iOS keeps in its trash at least: the builder deletes messages and
+    // notes, and trashes photos.
+    EXPECT_GE(kinds_with_deleted, 2);
+    EXPECT_GT(DeletedIn(kKindMessages), 0);
+    EXPECT_GT(DeletedIn(kKindNotes), 0);
+    EXPECT_GT(DeletedIn(kKindCameraRoll) + DeletedIn(kKindPhotos), 0);
 
     // Thumbnail cells carry the mark of their photo.
     for (int code : {kKindCameraRoll, kKindPhotos}) {

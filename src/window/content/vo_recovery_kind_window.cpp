@@ -162,14 +162,14 @@ void VoRecoveryKindWindow::SetKindText(int code) {
     }
     // The tree is narrow: the words go when they do not fit, and the tooltip
     // says both counts in full.
-    const wxString full = wxString::Format(_("%s (%d · %d deleted)"), label, counts.all, counts.deleted);
+    const wxString full = wxString::Format(_(L"%s (%d · %d deleted)"), label, counts.all, counts.deleted);
     kind_tree_->SetItemText(item, full);
     wxRect text;
     wxClientDC dc(kind_tree_);
     dc.SetFont(kind_tree_->GetFont());
     const bool fits = kind_tree_->GetBoundingRect(item, text, true) &&
                       text.x + dc.GetTextExtent(full).x < kind_tree_->GetClientSize().x - 2;
-    if (!fits) kind_tree_->SetItemText(item, wxString::Format("%s (%d · %d)", label, counts.all, counts.deleted));
+    if (!fits) kind_tree_->SetItemText(item, wxString::Format(L"%s (%d · %d)", label, counts.all, counts.deleted));
 }
 
 wxString VoRecoveryKindWindow::KindToolTip(int code) const {
