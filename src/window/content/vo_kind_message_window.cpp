@@ -24,7 +24,9 @@ constexpr int kTextTop = 10;
 constexpr int kLineSpacing = 6;
 constexpr int kDateTop = 2;
 // How far a deleted message's bubble moves towards the deleted colour.
-constexpr double kDeletedTint = 0.45;
+constexpr double kDeletedTint = 0.6;
+// Between a deleted message's date and its "Deleted".
+constexpr int kDeletedLabelGap = 8;
 // Room kept below the last bubble.
 constexpr int kBottomMargin = 100;
 
@@ -79,7 +81,7 @@ bool VoKindMessageWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint&
     VO_SKIN_ASSERT(outgoing_bottom_->IsOk());
     VO_SKIN_ASSERT(outgoing_center_->IsOk());
     VO_SKIN_ASSERT(outgoing_top_->IsOk());
-    const wxColour& tint = theme_colour::kDeletedBackground;
+    const wxColour& tint = theme_colour::kDeletedBubble;
     deleted_incoming_ = {ImageUtil::TintedBitmap(*incoming_top_, tint, kDeletedTint),
                          ImageUtil::TintedBitmap(*incoming_center_, tint, kDeletedTint),
                          ImageUtil::TintedBitmap(*incoming_bottom_, tint, kDeletedTint)};
@@ -265,13 +267,14 @@ void VoKindMessageWindow::PaintBubble(wxDC& dc, const MessageShow& show, int top
 void VoKindMessageWindow::PaintDeletedLabel(wxDC& dc, const MessageShow& show) const {
     const wxFont date_font = dc.GetFont();
     const wxColour date_colour = dc.GetTextForeground();
+    const int date_end = show.left + show.text_left + dc.GetTextExtent(show.date).x;
+    const int date_height = dc.GetCharHeight();
     wxFont small = date_font.Smaller();
     small.SetWeight(wxFONTWEIGHT_BOLD);
     dc.SetFont(small);
     dc.SetTextForeground(theme_colour::kDeletedMark);
-    const wxString label = _("Deleted");
-    const int right = show.left + show.top_image->GetWidth() - kOutgoingTextLeft;
-    dc.DrawText(label, right - dc.GetTextExtent(label).x, show.top + kDateTop + 1);
+    // The smaller text ends level with the date.
+    dc.DrawText(_("Deleted"), date_end + kDeletedLabelGap, show.top + kDateTop + date_height - dc.GetCharHeight());
     dc.SetFont(date_font);
     dc.SetTextForeground(date_colour);
 }

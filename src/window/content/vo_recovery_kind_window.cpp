@@ -160,16 +160,22 @@ void VoRecoveryKindWindow::SetKindText(int code) {
         kind_tree_->SetItemText(item, wxString::Format("%s (%d)", label, counts.all));
         return;
     }
-    // The tree is narrow: the words go when they do not fit, and the tooltip
-    // says both counts in full.
-    const wxString full = wxString::Format(_(L"%s (%d · %d deleted)"), label, counts.all, counts.deleted);
-    kind_tree_->SetItemText(item, full);
-    wxRect text;
+    // The tree is narrow: the words go when they do not fit, then the
+    // deleted count; the tooltip says both counts in full.
+    const wxString forms[] = {
+        wxString::Format(_(L"%s (%d · %d deleted)"), label, counts.all, counts.deleted),
+        wxString::Format(L"%s (%d · %d)", label, counts.all, counts.deleted),
+        wxString::Format("%s (%d)", label, counts.all),
+    };
     wxClientDC dc(kind_tree_);
     dc.SetFont(kind_tree_->GetFont());
-    const bool fits = kind_tree_->GetBoundingRect(item, text, true) &&
-                      text.x + dc.GetTextExtent(full).x < kind_tree_->GetClientSize().x - 2;
-    if (!fits) kind_tree_->SetItemText(item, wxString::Format(L"%s (%d · %d)", label, counts.all, counts.deleted));
+    for (const wxString& form : forms) {
+        kind_tree_->SetItemText(item, form);
+        wxRect text;
+        if (kind_tree_->GetBoundingRect(item, text, true) &&
+            text.x + dc.GetTextExtent(form).x < kind_tree_->GetClientSize().x - 2)
+            return;
+    }
 }
 
 wxString VoRecoveryKindWindow::KindToolTip(int code) const {
