@@ -193,4 +193,18 @@ TEST_F(DeletedRecordsTest, DeletedOnlyFiltersEveryKindAndKeepsTheChecksOfWhatItH
         SetDeletedOnly(false);
         EXPECT_EQ(kind_->shown_records(kind_->thumbnail_grid(code)).size(), photos.size());
     }
+
+    // Switched while another kind is on screen, the filter holds for the
+    // thumbnails filled before.
+    SelectKind(kKindNotes);
+    SetDeletedOnly(true);
+    ShowPhotos(kKindCameraRoll);
+    EXPECT_EQ(static_cast<int>(kind_->shown_records(kind_->thumbnail_grid(kKindCameraRoll)).size()),
+              DeletedIn(kKindCameraRoll));
+    SelectKind(kKindNotes);
+    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), DeletedIn(kKindNotes));
+    SetDeletedOnly(false);
+    ShowPhotos(kKindCameraRoll);
+    EXPECT_EQ(kind_->shown_records(kind_->thumbnail_grid(kKindCameraRoll)).size(),
+              RecordsOf(device(), kKindCameraRoll).size());
 }

@@ -152,9 +152,13 @@ RiGrid* VoRecoveryKindWindow::thumbnail_grid(int code) const {
     return code == kKindCameraRoll ? camera_roll_grid_ : code == kKindPhotos ? photos_grid_ : nullptr;
 }
 
-void VoRecoveryKindWindow::SetKindText(int code) {
+const RecordList* VoRecoveryKindWindow::KindRecords(int code) const {
+    return device_ && IsKindCode(code) ? device_->results[static_cast<size_t>(code)].get() : nullptr;
+}
+
+void VoRecoveryKindWindow::SetKindText(int code, const RecordList* records) {
     const wxTreeItemId item = kind_items_[static_cast<size_t>(code)];
-    const KindCounts counts = CountsOf(device_ ? device_->results[static_cast<size_t>(code)].get() : nullptr);
+    const KindCounts counts = CountsOf(records);
     const wxString label = wxGetTranslation(KindViewOf(code).tree_label);
     if (counts.deleted == 0) {
         kind_tree_->SetItemText(item, wxString::Format("%s (%d)", label, counts.all));
@@ -180,7 +184,7 @@ void VoRecoveryKindWindow::SetKindText(int code) {
 
 wxString VoRecoveryKindWindow::KindToolTip(int code) const {
     if (!IsKindCode(code)) return wxString();
-    const KindCounts counts = CountsOf(device_ ? device_->results[static_cast<size_t>(code)].get() : nullptr);
+    const KindCounts counts = CountsOf(KindRecords(code));
     if (counts.deleted == 0) return wxString();
     return wxString::Format(_("%s: %d items, %d of them deleted"), wxGetTranslation(KindViewOf(code).tree_label),
                             counts.all, counts.deleted);
@@ -225,7 +229,8 @@ void VoRecoveryKindWindow::SetTexts(bool initial) {
     deleted_only_->SetLabel(_("Deleted only"));
     deleted_only_->SetSize(deleted_only_->GetBestSize());
 
-    for (int code = 0; code < kKindCount; ++code) SetKindText(code);
+    // The page shows no counts before a scan and after Back.
+    for (int code = 0; code < kKindCount; ++code) SetKindText(code, IsShown() ? KindRecords(code) : nullptr);
     if (initial) kind_tree_->Unselect();
 
     const int shown = current_item_.IsOk() ? KindOfItem(current_item_) : -1;
@@ -268,7 +273,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
     if (device_->results[kKindCallHistory]) {
         // Scanned before: the results are still here.
         for (int code = 0; code < kKindCount; ++code) {
-            SetKindText(code);
+            SetKindText(code, KindRecords(code));
             SetKindMark(code, device_->read_status[static_cast<size_t>(code)]);
         }
         kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
@@ -300,7 +305,7 @@ void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
         SetKindMark(code, event.GetInt());
         device_->results[static_cast<size_t>(code)] =
             records ? std::move(records) : std::make_unique<RecordList>();
-        SetKindText(code);
+        SetKindText(code, KindRecords(code));
         // Calls are on screen as soon as they arrive.
         if (code == kKindCallHistory) kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
     }
@@ -382,6 +387,9 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
     if (!requested) {
         requested = true;
         RequestThumbnails(current_records_);
+    } else if (FilledDeletedOnly(current_grid_) != deleted_only_->IsChecked()) {
+        // The filter changed while another kind was on screen.
+        RefillThumbnails(current_grid_, *current_records_);
     }
     current_grid_->Refresh(false);
 }
@@ -445,14 +453,10 @@ void VoRecoveryKindWindow::GoBack() {
         grid->DeleteAllRows();
         ShownOf(grid).clear();
     }
-    // The page shows no backup now: the tree's counts go to 0.
-    Device* shown_device = device_;
-    device_ = nullptr;
     for (int code = 0; code < kKindCount; ++code) {
-        SetKindText(code);
+        SetKindText(code, nullptr);
         SetKindMark(code, kKindRead);
     }
-    device_ = shown_device;
     unread_hint_.Hide();
     kind_tree_->Unselect();
     message_view_->Clear();

@@ -108,9 +108,11 @@ public:
 private:
     // Page (vo_recovery_kind_window.cpp).
     void SetTexts(bool initial);
-    // The tree item's text from the kind's records: how many, how many of
-    // them deleted, in the longest form that fits the tree.
-    void SetKindText(int code);
+    // The tree item's text from the kind's records (none: 0): how many, how
+    // many of them deleted, in the longest form that fits the tree.
+    void SetKindText(int code, const RecordList* records);
+    // The records the scan delivered for the kind; null before.
+    const RecordList* KindRecords(int code) const;
     // The kind's icon, or the warning mark when its database could not be read.
     void SetKindMark(int code, int read_status);
     void ShowKindStatus(int code);
@@ -160,6 +162,8 @@ private:
     std::vector<int>& ShownOf(const RiGrid* grid);
     // The thumbnail grid again from the photos whose thumbnails are loaded.
     void RefillThumbnails(RiGrid* grid, const RecordList& photos);
+    // Whether the thumbnail grid was filled under "Deleted only".
+    bool& FilledDeletedOnly(const RiGrid* grid);
     void OnGridWindowSize(wxSizeEvent& event);
     static int ColumnRoom(const RiGrid* grid);
     // The record of an item grid row; null outside the shown record kind.
@@ -190,6 +194,8 @@ private:
     std::vector<int> item_rows_;
     std::vector<int> camera_roll_cells_;
     std::vector<int> photos_cells_;
+    bool camera_roll_deleted_only_ = false;
+    bool photos_deleted_only_ = false;
     RiGrid* item_grid_ = nullptr;
     int shown_conversation_ = -1;
     int grid_width_ = 0;

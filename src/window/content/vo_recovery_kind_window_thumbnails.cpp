@@ -1,12 +1,14 @@
 // Thumbnail grids filled batch by batch as the thumbnail task reports.
 #include "window/content/vo_recovery_kind_window.h"
 
+#include "domain/deleted_records.h"
 #include "domain/domain_ib.h"
 #include "domain/tracked_delete.h"
 #include "window/base/ri_grid.h"
 #include "window/base/vo_photo_check_cell_render.h"
 #include "window/content/kind_columns.h"
 
+#include <wx/checkbox.h>
 #include <wx/thread.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@ void VoRecoveryKindWindow::RequestThumbnails(RecordList* records) {
         RefillThumbnails(current_grid_, *records);
         return;
     }
+    // The batches fill the grid under the filter of when it was asked for.
+    FilledDeletedOnly(current_grid_) = deleted_only_->IsChecked();
     TaskStarted();
     auto* param = new TaskParam;
     param->device = device_;
@@ -49,10 +53,11 @@ void VoRecoveryKindWindow::AddThumbnailRows(RiGrid* grid, const RecordList& phot
     // The filter may leave the last row part full: cells go on where the
     // shown ones end.
     std::vector<int>& cells = ShownOf(grid);
+    const bool deleted_only = FilledDeletedOnly(grid);
     grid->BeginBatch();
     for (int index = first; index <= last; ++index) {
         const auto& photo = static_cast<const Photo&>(*photos[static_cast<size_t>(index)]);
-        if (!Shows(photo)) continue;
+        if (deleted_only && !HoldsDeleted(photo)) continue;
         const int at = static_cast<int>(cells.size());
         const int row = at / kPhotosPerRow;
         if (row >= grid->GetNumberRows()) grid->AppendRows(1);
@@ -71,10 +76,15 @@ void VoRecoveryKindWindow::AddThumbnailRows(RiGrid* grid, const RecordList& phot
 void VoRecoveryKindWindow::RefillThumbnails(RiGrid* grid, const RecordList& photos) {
     grid->DeleteAllRows();
     ShownOf(grid).clear();
+    FilledDeletedOnly(grid) = deleted_only_->IsChecked();
     // Thumbnails arrive in record order: the loaded ones are the first.
     int loaded = 0;
     while (loaded < static_cast<int>(photos.size()) &&
            static_cast<const Photo&>(*photos[static_cast<size_t>(loaded)]).thumbnail)
         ++loaded;
     AddThumbnailRows(grid, photos, 0, loaded - 1);
+}
+
+bool& VoRecoveryKindWindow::FilledDeletedOnly(const RiGrid* grid) {
+    return grid == camera_roll_grid_ ? camera_roll_deleted_only_ : photos_deleted_only_;
 }
