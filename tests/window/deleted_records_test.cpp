@@ -73,7 +73,7 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
         }
         ++kinds_with_deleted;
         EXPECT_TRUE(label.Contains(wxString::Format(wxString::FromUTF8(" · %d"), deleted))) << label;
-        EXPECT_EQ(tip, wxString::Format("%s: %d items, %d of them deleted", KindViewOf(code).tree_label,
+        EXPECT_EQ(tip, wxString::Format("%s: %d in all, %d deleted", KindViewOf(code).tree_label,
                                         static_cast<int>(records.size()), deleted));
         // Whichever form it takes, the label fits the tree.
         wxRect text;

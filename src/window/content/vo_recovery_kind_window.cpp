@@ -186,7 +186,7 @@ wxString VoRecoveryKindWindow::KindToolTip(int code) const {
     if (!IsKindCode(code)) return wxString();
     const KindCounts counts = CountsOf(KindRecords(code));
     if (counts.deleted == 0) return wxString();
-    return wxString::Format(_("%s: %d items, %d of them deleted"), wxGetTranslation(KindViewOf(code).tree_label),
+    return wxString::Format(_("%s: %d in all, %d deleted"), wxGetTranslation(KindViewOf(code).tree_label),
                             counts.all, counts.deleted);
 }
 
