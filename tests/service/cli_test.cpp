@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,6 +178,20 @@ TEST_F(CliTest, ExportsTheDeletedItemsOnlyWhenAsked) {
     EXPECT_EQ(only.Size(), deleted + 1);
     for (unsigned row = 1; row < only.Size(); ++row) EXPECT_STREQ(only[row][mark].GetString(), "Recently deleted");
     EXPECT_EQ(RunCli("export " + folder + " notes " + pages + " --deleted-only --items 1 --more", out, err), 2);
+
+    // The trashed photos' files are copied like the others.
+    ASSERT_EQ(RunCli("dump " + folder + " camera-roll", out, err), 0) << ReadFile(err);
+    rapidjson::Document photos;
+    photos.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(photos.IsArray());
+    std::vector<std::string> trashed;
+    for (const auto& photo : photos.GetArray())
+        if (photo.HasMember("deleted")) trashed.push_back(photo["file_name"].GetString());
+    ASSERT_FALSE(trashed.empty());
+    const std::string media = root() + "/media";
+    ASSERT_EQ(RunCli("export " + folder + " camera-roll " + media + " --deleted-only", out, err), 0)
+        << ReadFile(err);
+    for (const std::string& name : trashed) EXPECT_FALSE(ReadFile(media + "/" + name).empty()) << name;
 }
 
 }  // namespace
