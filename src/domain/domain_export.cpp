@@ -154,8 +154,10 @@ void DomainExport::ExportPage(const ExportJob& job, ExportReport& report) {
         }
     }
     ExportFailure page_failure{page_name};
+    const std::string deleted_filter =
+        DeletedFilterToJson(layout.deleted_column(), job.texts.Utf8(kOnlyDeletedLabel));
     if (FillTemplate(job.template_path, InFolder(job.folder, page_name), TableToJson(table),
-                     layout.page_title(), &page_failure)) {
+                     layout.page_title(), &page_failure, deleted_filter)) {
         report.written = rows_written;
     } else {
         report.failures.push_back(page_failure);

@@ -51,10 +51,14 @@ public:
     // cannot be written completely, and then no partial page is left. The
     // page is written as an OutputFile: whatever had its name is replaced,
     // never written through. On failure `failure`, when given, gets the
-    // problem and the error; its item is left to the caller.
+    // problem and the error; its item is left to the caller. A template that
+    // also holds "var deletedFilter = null;" gets `deleted_filter` (a JSON
+    // object, see DeletedFilterToJson) there when it is given; a template
+    // without that line is filled as before.
     static bool FillTemplate(const wxString& template_path, const wxString& output_path,
                              const std::string& json, const wxString& title,
-                             ExportFailure* failure = nullptr);
+                             ExportFailure* failure = nullptr,
+                             const std::string& deleted_filter = std::string());
     // Copies one file byte for byte into a new OutputFile named `destination`.
     // Returns false when the source cannot be opened or read or the
     // destination cannot be written; then what had the destination's name

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr char kDataMarker[] = "var data = [];";
 constexpr char kTitleMarker[] = "<title></title>";
+// Optional: templates written before the page had filters lack it.
+constexpr char kDeletedFilterMarker[] = "var deletedFilter = null;";
 // Large enough that a copy runs at the speed of the disk.
 constexpr size_t kCopyBufferSize = 1 << 20;
 
@@ -149,7 +152,7 @@ private:
 
 bool DomainExport::FillTemplate(const wxString& template_path, const wxString& output_path,
                                 const std::string& json, const wxString& title,
-                                ExportFailure* failure) {
+                                ExportFailure* failure, const std::string& deleted_filter) {
     std::string page;
     const size_t data_at =
         ReadAll(template_path, page) ? page.find(kDataMarker) : std::string::npos;
@@ -168,19 +171,27 @@ bool DomainExport::FillTemplate(const wxString& template_path, const wxString& o
         std::string suffix;
     };
     const std::string title_text = TitleText(title);
-    Replacement data{data_at, std::strlen(kDataMarker), "var data = ", &json, ";"};
-    Replacement heading{title_at, std::strlen(kTitleMarker), "<title>", &title_text, "</title>"};
-    const Replacement& first = data_at < title_at ? data : heading;
-    const Replacement& second = data_at < title_at ? heading : data;
+    std::vector<Replacement> replacements = {
+        {data_at, std::strlen(kDataMarker), "var data = ", &json, ";"},
+        {title_at, std::strlen(kTitleMarker), "<title>", &title_text, "</title>"},
+    };
+    // The three markers share no text, so they never overlap.
+    const size_t filter_at = deleted_filter.empty() ? std::string::npos : page.find(kDeletedFilterMarker);
+    if (filter_at != std::string::npos) {
+        replacements.push_back(
+            {filter_at, std::strlen(kDeletedFilterMarker), "var deletedFilter = ", &deleted_filter, ";"});
+    }
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.at < b.at; });
 
     PageWriter writer(output_path.utf8_string());
     size_t done = 0;
-    for (const Replacement* replacement : {&first, &second}) {
-        writer.Write(page.data() + done, replacement->at - done);
-        writer.Write(replacement->prefix);
-        writer.Write(*replacement->body);
-        writer.Write(replacement->suffix);
-        done = replacement->at + replacement->length;
+    for (const Replacement& replacement : replacements) {
+        writer.Write(page.data() + done, replacement.at - done);
+        writer.Write(replacement.prefix);
+        writer.Write(*replacement.body);
+        writer.Write(replacement.suffix);
+        done = replacement.at + replacement.length;
     }
     writer.Write(page.data() + done, page.size() - done);
     if (writer.Commit()) return true;

@@ -29,10 +29,16 @@ void AppendFields(const NkBase& record, const std::vector<RecordField>& columns,
     for (const RecordField& column : columns) row.push_back(ToCell(column.ShownText(record, translate)));
 }
 
-// A kind whose record is one row with one field per column.
+// The cell under "Deleted": how the record came back, empty when it is live.
+std::string DeletedCell(const NkBase& record, const ExportTexts& texts) {
+    return ToCell(field::kDeleted.ShownText(record, texts.Translator()));
+}
+
+// A kind whose record is one row with one field per column, then its mark.
 template <class Record>
 ExportLayout FieldLayout(const char* file_name, const char* page_title,
                          std::vector<RecordField> columns) {
+    columns.push_back(field::kDeleted);
     std::vector<const char*> titles = TitlesOf(columns);
     auto add_row = [columns = std::move(columns)](const NkBase& base, int, const ExportTexts& texts,
                                                   ExportTable& table) {
@@ -48,7 +54,7 @@ ExportLayout FieldLayout(const char* file_name, const char* page_title,
 }
 
 // A contact is one row of its own fields, then one row per property with
-// the label and value under "Type" and "Value".
+// the label and value under "Type" and "Value"; the contact's mark is last.
 ExportLayout ContactLayout() {
     std::vector<RecordField> columns = {
         field::kContactName,     field::kContactOrganization, field::kContactDepartment,
@@ -59,6 +65,7 @@ ExportLayout ContactLayout() {
     for (const char* title : TitlesOf(columns)) titles.push_back(title);
     titles.push_back(wxTRANSLATE("Type"));
     titles.push_back(wxTRANSLATE("Value"));
+    titles.push_back(field::kDeleted.label);
 
     auto add_rows = [columns = std::move(columns)](const NkBase& base, int id, const ExportTexts& texts,
                                                    ExportTable& table) {
@@ -68,11 +75,13 @@ ExportLayout ContactLayout() {
         AppendFields(*contact, columns, texts, row);
         row.push_back("-");
         row.push_back("-");
+        row.push_back(DeletedCell(*contact, texts));
         table.push_back(std::move(row));
         for (const auto& [label, value] : contact->properties) {
             ExportRow property(1 + columns.size());  // empty under the ID and the contact's fields
             property.push_back(ToCell(label));
             property.push_back(ToCell(value));
+            property.emplace_back();  // the contact's mark covers its properties
             table.push_back(std::move(property));
         }
         return true;
@@ -82,18 +91,20 @@ ExportLayout ContactLayout() {
 
 // A conversation is one row naming the other party, then one row per
 // message in the order the service gave them (ExportMessageFiles links a
-// message's attachments to its row).
+// message's attachments to its row); each row ends with its own mark, as a
+// conversation may hold deleted messages among live ones.
 ExportLayout ConversationLayout() {
     std::vector<const char*> titles = {
         wxTRANSLATE("ID"),        wxTRANSLATE("Name"), wxTRANSLATE("Phone Number"),
         wxTRANSLATE("Message"),   wxTRANSLATE("Date Time"), wxTRANSLATE("Type"),
-        wxTRANSLATE("Text"),
+        wxTRANSLATE("Text"),      field::kDeleted.label,
     };
     auto add_rows = [](const NkBase& base, int id, const ExportTexts& texts, ExportTable& table) {
         const auto* conversation = dynamic_cast<const Sms*>(&base);
         if (!conversation) return false;
         table.push_back({std::to_string(id), ToCell(conversation->another),
-                         ToCell(conversation->phone), "->", "-", "-", "-"});
+                         ToCell(conversation->phone), "->", "-", "-", "-",
+                         DeletedCell(*conversation, texts)});
         for (const auto& message : conversation->messages) {
             if (!message) continue;
             // Edits, unsending and reactions follow the text on a line of their own.
@@ -102,7 +113,7 @@ ExportLayout ConversationLayout() {
             if (!marks.empty()) text += (text.empty() ? "" : "\n") + marks;
             table.push_back({"", "", "", "->", ToCell(message->date),
                              texts.Utf8(message->type != 0 ? kMessageSent : kMessageReceived),
-                             ToCell(text)});
+                             ToCell(text), DeletedCell(*message, texts)});
         }
         return true;
     };
@@ -161,6 +172,8 @@ const std::vector<const ExportLayout*>& ExportLayout::All() {
     }();
     return all;
 }
+
+size_t ExportLayout::deleted_column() const { return titles_.size() - 1; }
 
 ExportRow ExportLayout::TitleRow(const ExportTexts& texts) const {
     ExportRow row;

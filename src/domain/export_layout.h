@@ -32,6 +32,8 @@ public:
     const char* file_name() const { return file_name_; }    // begins with "/", translated
     const char* page_title() const { return page_title_; }  // not translated
     const std::vector<const char*>& titles() const { return titles_; }  // translated
+    // The column of the deleted mark ("Deleted"), the last one of every kind.
+    size_t deleted_column() const;
 
     // Row 0 of the kind's table, in the language of `texts`.
     ExportRow TitleRow(const ExportTexts& texts) const;

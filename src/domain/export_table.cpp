@@ -45,6 +45,19 @@ private:
 
 }  // namespace
 
+std::string DeletedFilterToJson(size_t column, const std::string& label) {
+    std::string json;
+    ScriptSafeStream stream(json);
+    rapidjson::Writer<ScriptSafeStream> writer(stream);
+    writer.StartObject();
+    writer.Key("column");
+    writer.Uint64(column);
+    writer.Key("label");
+    writer.String(label.data(), static_cast<rapidjson::SizeType>(label.size()));
+    writer.EndObject();
+    return json;
+}
+
 std::string ExportTableToJson(const ExportTable& table) {
     std::string json;
     size_t estimate = 2;

@@ -40,6 +40,11 @@ using ExportTable = std::vector<ExportRow>;
 // and the data parses to the same strings.
 std::string ExportTableToJson(const ExportTable& table);
 
+// The page's "Only deleted" filter as a JSON object, as safe inside a
+// <script> element as the table: the column holding the deleted marks and
+// the check box's label, {"column":7,"label":"Only deleted"}.
+std::string DeletedFilterToJson(size_t column, const std::string& label);
+
 // A record's text as a cell.
 inline std::string ToCell(const wxString& text) { return text.utf8_string(); }
 

@@ -6,6 +6,8 @@
 
 #include <wx/translation.h>
 
+const char kOnlyDeletedLabel[] = wxTRANSLATE("Only deleted");
+
 ExportTexts ExportTexts::Current() {
     ExportTexts texts;
     auto record = [&texts](const char* english) {
@@ -18,6 +20,7 @@ ExportTexts ExportTexts::Current() {
     }
     for (const char* word : RecordValueWords()) record(word);
     for (const char* word : MessageMarkWords()) record(word);
+    record(kOnlyDeletedLabel);
     return texts;
 }
 

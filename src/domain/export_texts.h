@@ -13,6 +13,9 @@
 #include <string>
 #include <unordered_map>
 
+// The label of the page's check box that keeps the deleted rows only.
+extern const char kOnlyDeletedLabel[];
+
 class ExportTexts {
 public:
     virtual ~ExportTexts() = default;

@@ -4,6 +4,7 @@
 #ifndef QUILLORY_DOMAIN_RECORD_FIELDS_H
 #define QUILLORY_DOMAIN_RECORD_FIELDS_H
 
+#include "domain/deleted_records.h"
 #include "domain/kind_obj.h"
 #include "domain/record_values.h"
 
@@ -40,7 +41,13 @@ constexpr RecordField MakeValueWordField(const char* label) {
     return {label, &RecordFieldText<Record, member>, true};
 }
 
+// How a deleted record came back, for records of every kind; empty for a
+// live one.
+inline wxString DeletedText(const NkBase& record) { return DeletedMarkWord(record.deleted); }
+
 namespace record_field {
+
+inline constexpr RecordField kDeleted = {wxTRANSLATE("Deleted"), &DeletedText, true};
 
 inline constexpr RecordField kCallName =
     MakeRecordField<CallHistory, &CallHistory::name>(wxTRANSLATE("Name"));

@@ -4,6 +4,8 @@
 
 const char kMessageSent[] = wxTRANSLATE("Sent");
 const char kMessageReceived[] = wxTRANSLATE("Received");
+const char kRecentlyDeletedWord[] = wxTRANSLATE("Recently deleted");
+const char kCarvedWord[] = wxTRANSLATE("Carved");
 
 const std::vector<const char*>& RecordValueWords() {
     // A call's type is one whole phrase, not a direction and a medium put
@@ -23,6 +25,8 @@ const std::vector<const char*>& RecordValueWords() {
         wxTRANSLATE("Cancelled"), wxTRANSLATE("Completed"), wxTRANSLATE("Not completed"),
         // Messages
         kMessageSent, kMessageReceived,
+        // Deleted records
+        kRecentlyDeletedWord, kCarvedWord,
     };
     return words;
 }

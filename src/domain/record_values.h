@@ -27,4 +27,9 @@ wxString TranslatedRecordValue(const wxString& value, const TextTranslator& tran
 extern const char kMessageSent[];
 extern const char kMessageReceived[];
 
+// The words of a deleted record: still in iOS's own trash, or rebuilt from a
+// database's free space.
+extern const char kRecentlyDeletedWord[];
+extern const char kCarvedWord[];
+
 #endif

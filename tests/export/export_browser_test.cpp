@@ -150,9 +150,9 @@ TEST_F(ExportBrowserTest, ShowsTheHeaderAndEveryRowWithHostileTextsAsPlainText) 
     ASSERT_FALSE(dom.empty());
     EXPECT_EQ(dom.find("<pwned-"), std::string::npos) << "a record text ran as markup";
     EXPECT_NE(dom.find("<title>Notes</title>"), std::string::npos);
-    EXPECT_EQ(HeaderOf(dom), (std::vector<std::string>{"Date Time", "Title", "Contents"}));
+    EXPECT_EQ(HeaderOf(dom), (std::vector<std::string>{"Date Time", "Title", "Contents", "Deleted"}));
     std::vector<std::vector<std::string>> expected;
-    for (const auto& [title, body] : notes) expected.push_back({"2024-05-01 10:00:00", title, body});
+    for (const auto& [title, body] : notes) expected.push_back({"2024-05-01 10:00:00", title, body, ""});
     EXPECT_EQ(ShownCells(RowsOf(dom)), expected);
     EXPECT_EQ(CountOf(dom), "5 rows");
 }
@@ -173,14 +173,14 @@ TEST_F(ExportBrowserTest, TheFilterBoxNarrowsTheRowsAndKeepsConversationsTogethe
     const fs::path page = ExportPage(kKindMessages, records, "Messages.html");
 
     using Rows = std::vector<std::vector<std::string>>;
-    const std::vector<std::string> ann_row = {"1", "Ann", "+1 555 0100", "->", "-", "-", "-"};
-    const std::vector<std::string> bob_row = {"2", "Bob", "+1 555 0101", "->", "-", "-", "-"};
+    const std::vector<std::string> ann_row = {"1", "Ann", "+1 555 0100", "->", "-", "-", "-", ""};
+    const std::vector<std::string> bob_row = {"2", "Bob", "+1 555 0101", "->", "-", "-", "-", ""};
     const std::vector<std::string> dinner = {"", "", "", "->", "2024-05-01 18:00:00", "Received",
-                                             "Dinner at eight?"};
-    const std::vector<std::string> yes = {"", "", "", "->", "2024-05-01 18:05:00", "Sent", "Yes"};
-    const std::vector<std::string> call = {"", "", "", "->", "2024-05-02 09:00:00", "Received", "Call me"};
+                                             "Dinner at eight?", ""};
+    const std::vector<std::string> yes = {"", "", "", "->", "2024-05-01 18:05:00", "Sent", "Yes", ""};
+    const std::vector<std::string> call = {"", "", "", "->", "2024-05-02 09:00:00", "Received", "Call me", ""};
     const std::vector<std::string> later = {"", "", "", "->", "2024-05-02 09:30:00", "Sent",
-                                            "Later, at dinner"};
+                                            "Later, at dinner", ""};
     const struct {
         const char* fragment;
         const char* count;
@@ -224,9 +224,9 @@ TEST_F(ExportBrowserTest, RowsBuiltAfterTheFirstScreenFollowTheFilter) {
 
 TEST_F(ExportBrowserTest, TheCallHistoryKeepsEachCallsTypeAfterItsDate) {
     const std::vector<std::vector<std::string>> calls = {
-        {"Ann", "+1 555 0100", "2024-05-01 18:00:00", "Incoming", "00:01:05"},
-        {"Bob", "+1 555 0101", "2024-05-02 09:00:00", "Missed", "00:00:00"},
-        {"Cleo", "cleo@example.org", "2024-05-03 12:30:00", "FaceTime Video", "00:12:40"},
+        {"Ann", "+1 555 0100", "2024-05-01 18:00:00", "Incoming", "00:01:05", ""},
+        {"Bob", "+1 555 0101", "2024-05-02 09:00:00", "Missed", "00:00:00", ""},
+        {"Cleo", "cleo@example.org", "2024-05-03 12:30:00", "FaceTime Video", "00:12:40", ""},
     };
     RecordList records;
     for (const auto& fields : calls) {
@@ -241,7 +241,7 @@ TEST_F(ExportBrowserTest, TheCallHistoryKeepsEachCallsTypeAfterItsDate) {
 
     const std::string dom = Open(page);
     EXPECT_EQ(HeaderOf(dom),
-              (std::vector<std::string>{"Name", "Phone Number", "Date Time", "Type", "Duration"}));
+              (std::vector<std::string>{"Name", "Phone Number", "Date Time", "Type", "Duration", "Deleted"}));
     EXPECT_EQ(ShownCells(RowsOf(dom)), calls);
     // The type is searchable like every other cell.
     EXPECT_EQ(ShownCells(RowsOf(Open(page, "missed"))),
@@ -272,12 +272,69 @@ TEST_F(ExportBrowserTest, AMessagesFilesShowInItsRowPicturesInlineAndLazily) {
     EXPECT_NE(dom.find("<a href=\"Messages_files/Ann/notes%20_b_.pdf\">notes &lt;b&gt;.pdf</a>"),
               std::string::npos);
     EXPECT_EQ(dom.find("<b>"), std::string::npos);
-    // The files are in the message's own row, below its text.
+    // The files are in the message's own row, below its text, before the
+    // row's deleted mark.
     const std::vector<ShownRow> rows = RowsOf(dom);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].cells.back().rfind("look<div class=\"files\">", 0), 0u) << rows[1].cells.back();
+    ASSERT_GE(rows[1].cells.size(), 2u);
+    const std::string& text_cell = rows[1].cells[rows[1].cells.size() - 2];
+    EXPECT_EQ(text_cell.rfind("look<div class=\"files\">", 0), 0u) << text_cell;
 
     // The filter finds a message by its files' names.
     const std::string filtered = Open(folder_ / "Messages.html", "tree");
     EXPECT_EQ(CountOf(filtered), "2 of 2 rows");
+}
+
+// The "Only deleted" box keeps the deleted rows: a deleted message under its
+// conversation, a deleted contact with its properties; with words in the
+// filter box, a row must match both. The address keeps the box's state.
+TEST_F(ExportBrowserTest, OnlyDeletedKeepsTheDeletedRowsWithTheItemsTheyBelongTo) {
+    RecordList chats;
+    auto& ann = Add<Sms>(chats);
+    ann.another = "Ann";
+    ann.messages.push_back(MakeMessage("d1", 0, "live hello"));
+    ann.messages.push_back(MakeMessage("d2", 1, "gone dinner"));
+    ann.messages.back()->deleted = DeletedMark::kRecentlyDeleted;
+    auto& bob = Add<Sms>(chats);
+    bob.another = "Bob";
+    bob.messages.push_back(MakeMessage("d3", 0, "live dinner"));
+    const fs::path messages = ExportPage(kKindMessages, chats, "Messages.html");
+
+    RecordList contacts;
+    Add<Contact>(contacts).name = "Live";
+    auto& gone = Add<Contact>(contacts);
+    gone.name = "Gone";
+    gone.deleted = DeletedMark::kCarved;
+    gone.properties = {{"mobile", "+1 555 0100"}};
+    const fs::path people = ExportPage(kKindContacts, contacts, "Contacts.html");
+
+    using Rows = std::vector<std::vector<std::string>>;
+    const std::vector<std::string> ann_row = {"1", "Ann", "", "->", "-", "-", "-", ""};
+    const std::vector<std::string> gone_dinner = {"", "", "", "->", "d2", "Sent", "gone dinner", "Recently deleted"};
+    const std::vector<std::string> gone_row = {"2", "Gone", "", "", "", "", "", "", "", "-", "-", "Carved"};
+    const std::vector<std::string> gone_mobile = {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0100", ""};
+    const struct {
+        const fs::path* page;
+        const char* fragment;
+        const char* count;
+        Rows shown;
+    } cases[] = {
+        {&messages, "deleted&", "2 of 5 rows", {ann_row, gone_dinner}},
+        {&messages, "deleted&dinner", "2 of 5 rows", {ann_row, gone_dinner}},
+        {&messages, "deleted&bob", "0 of 5 rows", {}},
+        {&people, "deleted&", "2 of 3 rows", {gone_row, gone_mobile}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        const std::string dom = Open(*c.page, c.fragment);
+        EXPECT_EQ(CountOf(dom), c.count);
+        EXPECT_EQ(ShownCells(RowsOf(dom)), c.shown);
+        // The box is there, labelled, and checked as the address says.
+        EXPECT_NE(dom.find("<span id=\"deleted-label\">Only deleted</span>"), std::string::npos);
+        EXPECT_NE(dom.find("id=\"deleted-only\">"), std::string::npos) << "the box is hidden";
+    }
+    // Without the box checked, every row shows; deleted rows carry their mark.
+    const std::string all = Open(messages);
+    EXPECT_EQ(CountOf(all), "5 rows");
+    EXPECT_NE(all.find("<tr class=\"deleted\">"), std::string::npos);
 }

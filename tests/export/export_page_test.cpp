@@ -64,6 +64,35 @@ TEST(FillTemplateTest, ReplacesTheFirstOfEachMarkerWhereverItStands) {
     }
 }
 
+// The "Only deleted" filter goes where a template asks for it, before or
+// after the other markers; a template without the line is filled as before,
+// and no filter leaves the line as it is.
+TEST(FillTemplateTest, TheDeletedFilterGoesWhereTheTemplateAsks) {
+    const std::string filter = DeletedFilterToJson(3, "Only </deleted>");
+    EXPECT_EQ(filter, "{\"column\":3,\"label\":\"Only \\u003c/deleted\\u003e\"}");
+    struct Case {
+        std::string page_template;
+        std::string filter;
+        std::string expected;
+    } cases[] = {
+        {"var deletedFilter = null;<title></title>var data = [];", filter,
+         "var deletedFilter = " + filter + ";<title>Notes</title>var data = [[\"x\"]];"},
+        {"<title></title>var data = [];var deletedFilter = null;", filter,
+         "<title>Notes</title>var data = [[\"x\"]];var deletedFilter = " + filter + ";"},
+        {"<title></title>var data = [];", filter, "<title>Notes</title>var data = [[\"x\"]];"},
+        {"<title></title>var data = [];var deletedFilter = null;", "",
+         "<title>Notes</title>var data = [[\"x\"]];var deletedFilter = null;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page_template);
+        TempDir folder;
+        WriteText(folder / "t.html", c.page_template);
+        EXPECT_TRUE(DomainExport::FillTemplate(Wx(folder / "t.html"), Wx(folder / "page.html"), "[[\"x\"]]",
+                                               "Notes", nullptr, c.filter));
+        EXPECT_EQ(ReadText(folder / "page.html"), c.expected);
+    }
+}
+
 TEST(FillTemplateTest, WritesNoPageWithoutATemplateWithBothMarkers) {
     const char* templates[] = {
         nullptr,  // no template file at all
@@ -117,6 +146,7 @@ TEST(ExportPageTest, TheStagedTemplateIsTheDefaultAndHoldsEachMarkerOnce) {
     const std::string page_template = ReadText(staged);
     EXPECT_EQ(Occurrences(page_template, "var data = [];"), 1u);
     EXPECT_EQ(Occurrences(page_template, "<title></title>"), 1u);
+    EXPECT_EQ(Occurrences(page_template, "var deletedFilter = null;"), 1u);
     // Record texts reach the page as text nodes only, and the page asks the
     // network for nothing.
     for (const char* banned : {"innerHTML", "outerHTML", "insertAdjacentHTML", "document.write",
@@ -223,7 +253,7 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
     const Table table = TableOfPage(page);
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(table[0],
-              (std::vector<std::string>{"Nom", "Numéro", "Date Time", "Genre", "Duration"}));
+              (std::vector<std::string>{"Nom", "Numéro", "Date Time", "Genre", "Duration", "Deleted"}));
 
     // Whatever a catalog says, the page stays in the chosen folder.
     EXPECT_EQ(DomainExport::Export(*french_notes), 0);
@@ -237,7 +267,8 @@ TEST(ExportPageTest, TitlesAndFileNameAreInTheLanguageOfWhenTheJobWasMade) {
 }
 
 // The states the service gives in English words ("Missed FaceTime Audio",
-// "Reading List", "Yes") reach the page in the job's language; the same word
+// "Reading List", "Yes") and the deleted marks reach the page in the job's
+// language; the same word
 // as a record's own text (a page titled "Reading List"), and a state the
 // program does not know, stay as they are.
 TEST(ExportPageTest, StatesAreInTheLanguageOfWhenTheJobWasMade) {
@@ -256,33 +287,36 @@ TEST(ExportPageTest, StatesAreInTheLanguageOfWhenTheJobWasMade) {
         call.name = "Missed";
         call.type = type;
     }
-    cases[0].rows = {{"Missed", "", "", "Manqué FaceTime audio", ""},
-                     {"Missed", "", "", "Entrant", ""},
-                     {"Missed", "", "", "Unknown", ""}};
+    cases[0].records[1]->deleted = DeletedMark::kCarved;
+    cases[0].records[2]->deleted = DeletedMark::kRecentlyDeleted;
+    cases[0].rows = {{"Missed", "", "", "Manqué FaceTime audio", "", ""},
+                     {"Missed", "", "", "Entrant", "", "Récupéré"},
+                     {"Missed", "", "", "Unknown", "", "Supprimé récemment"}};
     cases[1] = {kKindSafari, "Safari.html", {}, {}};
     for (const char* type : {"History", "Bookmark", "Reading List"}) {
         auto& entry = Add<SafariHistory>(cases[1].records);
         entry.title = "Reading List";
         entry.type = type;
     }
-    cases[1].rows = {{"Reading List", "Historique", ""},
-                     {"Reading List", "Signet", ""},
-                     {"Reading List", "Liste de lecture", ""}};
+    cases[1].rows = {{"Reading List", "Historique", "", ""},
+                     {"Reading List", "Signet", "", ""},
+                     {"Reading List", "Liste de lecture", "", ""}};
     cases[2] = {kKindCalendar, "Calendar.html", {}, {}};
     Add<Calendar>(cases[2].records).all_day = "Yes";
     Add<Calendar>(cases[2].records).all_day = "No";
-    cases[2].rows = {{"", "", "", "", "", "", "", "Oui"}, {"", "", "", "", "", "", "", "Non"}};
+    cases[2].rows = {{"", "", "", "", "", "", "", "Oui", ""}, {"", "", "", "", "", "", "", "Non", ""}};
     cases[3] = {kKindReminders, "Reminders.html", {}, {}};
     Add<Calendar>(cases[3].records).status = "Completed";
     Add<Calendar>(cases[3].records).status = "Not completed";
-    cases[3].rows = {{"", "", "", "Terminé", "", ""}, {"", "", "", "Non terminé", "", ""}};
+    cases[3].rows = {{"", "", "", "Terminé", "", "", ""}, {"", "", "", "Non terminé", "", "", ""}};
     cases[4] = {kKindMessages, "Messages.html", {}, {}};
     auto& chat = Add<Sms>(cases[4].records);
     chat.messages.push_back(MakeMessage("d1", 0, "Yes"));
     chat.messages.push_back(MakeMessage("d2", 1, "No"));
-    cases[4].rows = {{"1", "", "", "->", "-", "-", "-"},
-                     {"", "", "", "->", "d1", "Reçu", "Yes"},
-                     {"", "", "", "->", "d2", "Envoyé", "No"}};
+    chat.messages.back()->deleted = DeletedMark::kRecentlyDeleted;
+    cases[4].rows = {{"1", "", "", "->", "-", "-", "-", ""},
+                     {"", "", "", "->", "d1", "Reçu", "Yes", ""},
+                     {"", "", "", "->", "d2", "Envoyé", "No", "Supprimé récemment"}};
 
     std::vector<std::unique_ptr<ExportJob>> jobs;
     {
@@ -297,7 +331,9 @@ TEST(ExportPageTest, StatesAreInTheLanguageOfWhenTheJobWasMade) {
                                {"Completed", "Terminé"},
                                {"Not completed", "Non terminé"},
                                {"Sent", "Envoyé"},
-                               {"Received", "Reçu"}});
+                               {"Received", "Reçu"},
+                               {"Recently deleted", "Supprimé récemment"},
+                               {"Carved", "Récupéré"}});
         for (const Case& page : cases) {
             std::vector<int> all(page.records.size());
             for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);

@@ -16,7 +16,8 @@ struct PageCase {
 };
 
 // One case per record kind; the fields hold their own names so that a field
-// in the wrong column shows.
+// in the wrong column shows. Every kind ends with the deleted mark, empty for
+// a live record.
 std::vector<PageCase> PageCases() {
     return {
         {"CallHistory", kKindCallHistory, "Call History.html", "Call History",
@@ -27,10 +28,12 @@ std::vector<PageCase> PageCases() {
              call.date = "date";
              call.type = "type";
              call.duration = "duration";
+             Add<CallHistory>(records).deleted = DeletedMark::kCarved;
          },
-         {0},
-         {{"Name", "Phone Number", "Date Time", "Type", "Duration"},
-          {"name", "address", "date", "type", "duration"}}},
+         {0, 1},
+         {{"Name", "Phone Number", "Date Time", "Type", "Duration", "Deleted"},
+          {"name", "address", "date", "type", "duration", ""},
+          {"", "", "", "", "", "Carved"}}},
         {"ContactsWithNoAndThreeProperties", kKindContacts, "Contacts.html", "Contacts",
          [](RecordList& records) {
              auto& bare = Add<Contact>(records);
@@ -44,19 +47,20 @@ std::vector<PageCase> PageCases() {
              bare.creation_date = "creation_date";
              auto& full = Add<Contact>(records);
              full.name = "Ann";
+             full.deleted = DeletedMark::kRecentlyDeleted;
              full.properties = {{"mobile", "+1 555 0100"},
                                 {"mobile", "+1 555 0101"},
                                 {"email", "ann@example.org"}};
          },
          {0, 1},
          {{"ID", "Name", "Organization", "Department", "Note", "Birthday", "Job Title",
-           "Nick Name", "Create Date", "Type", "Value"},
+           "Nick Name", "Create Date", "Type", "Value", "Deleted"},
           {"1", "name", "organization", "department", "note", "birthday", "job_title",
-           "nick_name", "creation_date", "-", "-"},
-          {"2", "Ann", "", "", "", "", "", "", "", "-", "-"},
-          {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0100"},
-          {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0101"},
-          {"", "", "", "", "", "", "", "", "", "email", "ann@example.org"}}},
+           "nick_name", "creation_date", "-", "-", ""},
+          {"2", "Ann", "", "", "", "", "", "", "", "-", "-", "Recently deleted"},
+          {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0100", ""},
+          {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0101", ""},
+          {"", "", "", "", "", "", "", "", "", "email", "ann@example.org", ""}}},
         {"ConversationsWithAndWithoutMessages", kKindMessages, "Messages.html", "Messages",
          [](RecordList& records) {
              auto& chat = Add<Sms>(records);
@@ -64,17 +68,20 @@ std::vector<PageCase> PageCases() {
              chat.phone = "phone";
              chat.messages.push_back(MakeMessage("date 1", 0, "received text"));
              chat.messages.push_back(MakeMessage("date 2", 1, "sent text"));
+             chat.messages.back()->deleted = DeletedMark::kRecentlyDeleted;
              chat.messages.push_back(MakeMessage("date 3", 7, "also sent"));
+             chat.messages.back()->deleted = DeletedMark::kCarved;
              auto& empty = Add<Sms>(records);
              empty.phone = "+1 555 0199";
+             empty.deleted = DeletedMark::kCarved;
          },
          {0, 1},
-         {{"ID", "Name", "Phone Number", "Message", "Date Time", "Type", "Text"},
-          {"1", "another", "phone", "->", "-", "-", "-"},
-          {"", "", "", "->", "date 1", "Received", "received text"},
-          {"", "", "", "->", "date 2", "Sent", "sent text"},
-          {"", "", "", "->", "date 3", "Sent", "also sent"},
-          {"2", "", "+1 555 0199", "->", "-", "-", "-"}}},
+         {{"ID", "Name", "Phone Number", "Message", "Date Time", "Type", "Text", "Deleted"},
+          {"1", "another", "phone", "->", "-", "-", "-", ""},
+          {"", "", "", "->", "date 1", "Received", "received text", ""},
+          {"", "", "", "->", "date 2", "Sent", "sent text", "Recently deleted"},
+          {"", "", "", "->", "date 3", "Sent", "also sent", "Carved"},
+          {"2", "", "+1 555 0199", "->", "-", "-", "-", "Carved"}}},
         {"Notes", kKindNotes, "Notes.html", "Notes",
          [](RecordList& records) {
              auto& note = Add<Note>(records);
@@ -83,7 +90,7 @@ std::vector<PageCase> PageCases() {
              note.body = "body";
          },
          {0},
-         {{"Date Time", "Title", "Contents"}, {"create_date", "title", "body"}}},
+         {{"Date Time", "Title", "Contents", "Deleted"}, {"create_date", "title", "body", ""}}},
         {"Safari", kKindSafari, "Safari.html", "Safari",
          [](RecordList& records) {
              auto& visit = Add<SafariHistory>(records);
@@ -92,7 +99,7 @@ std::vector<PageCase> PageCases() {
              visit.url = "url";
          },
          {0},
-         {{"Title", "Type", "Url"}, {"title", "type", "url"}}},
+         {{"Title", "Type", "Url", "Deleted"}, {"title", "type", "url", ""}}},
         {"Calendar", kKindCalendar, "Calendar.html", "Calendar",
          [](RecordList& records) {
              auto& event = Add<Calendar>(records);
@@ -108,9 +115,9 @@ std::vector<PageCase> PageCases() {
          },
          {0},
          {{"Title", "Location", "Description", "Url", "Start Date Time", "End Date Time", "Area",
-           "All Day"},
+           "All Day", "Deleted"},
           {"title", "location", "description", "url", "start_date", "end_date", "area",
-           "all_day"}}},
+           "all_day", ""}}},
         {"Reminders", kKindReminders, "Reminders.html", "Reminders",
          [](RecordList& records) {
              auto& reminder = Add<Calendar>(records);
@@ -125,8 +132,8 @@ std::vector<PageCase> PageCases() {
              reminder.status = "status";
          },
          {0},
-         {{"Title", "Location", "Description", "Status", "Start Date Time", "Area"},
-          {"title", "location", "description", "status", "start_date", "area"}}},
+         {{"Title", "Location", "Description", "Status", "Start Date Time", "Area", "Deleted"},
+          {"title", "location", "description", "status", "start_date", "area", ""}}},
     };
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -204,6 +206,54 @@ TEST_F(CliTest, ExportsMessagesWithTheirFilesBesideThePage) {
     EXPECT_TRUE(ReadFile(files + "/IMG_0420.JPG").empty());
     const std::string page = ReadFile(pages + "/Messages.html");
     EXPECT_NE(page.find("[\"Messages_files/Walker/photo.jpeg\",\"photo.jpeg\",\"image\"]"), std::string::npos);
+}
+
+// --deleted-only writes the notes iOS keeps in Recently Deleted, each with
+// its mark under "Deleted", and none of the live ones.
+TEST_F(CliTest, ExportsTheDeletedItemsOnlyWhenAsked) {
+    sample::SampleOptions options;
+    options.bulk_messages = 0;
+    const std::string folder = MakeBackup("backup", options);
+    const std::string out = root() + "/out.txt", err = root() + "/err.txt";
+    const std::string pages = root() + "/pages";
+
+    auto rows_of_page = [&] {
+        const std::string page = ReadFile(pages + "/Notes.html");
+        const size_t data = page.find("var data = ");
+        rapidjson::Document rows;
+        rows.Parse(page.substr(data + 11, page.find(";\n", data) - data - 11).c_str());
+        return rows;
+    };
+    ASSERT_EQ(RunCli("export " + folder + " notes " + pages, out, err), 0) << ReadFile(err);
+    const rapidjson::Document all = rows_of_page();
+    ASSERT_TRUE(all.IsArray());
+    const unsigned mark = all[0].Size() - 1;
+    EXPECT_STREQ(all[0][mark].GetString(), "Deleted");
+    unsigned deleted = 0;
+    for (unsigned row = 1; row < all.Size(); ++row) deleted += all[row][mark].GetStringLength() > 0;
+    ASSERT_GT(deleted, 0u);
+    ASSERT_LT(deleted + 1, all.Size());
+
+    ASSERT_EQ(RunCli("export " + folder + " notes " + pages + " --deleted-only", out, err), 0) << ReadFile(err);
+    const rapidjson::Document only = rows_of_page();
+    ASSERT_TRUE(only.IsArray());
+    EXPECT_EQ(only.Size(), deleted + 1);
+    for (unsigned row = 1; row < only.Size(); ++row) EXPECT_STREQ(only[row][mark].GetString(), "Recently deleted");
+    EXPECT_EQ(RunCli("export " + folder + " notes " + pages + " --deleted-only --items 1 --more", out, err), 2);
+
+    // The trashed photos' files are copied like the others.
+    ASSERT_EQ(RunCli("dump " + folder + " camera-roll", out, err), 0) << ReadFile(err);
+    rapidjson::Document photos;
+    photos.Parse(ReadFile(out).c_str());
+    ASSERT_TRUE(photos.IsArray());
+    std::vector<std::string> trashed;
+    for (const auto& photo : photos.GetArray())
+        if (photo.HasMember("deleted")) trashed.push_back(photo["file_name"].GetString());
+    ASSERT_FALSE(trashed.empty());
+    const std::string media = root() + "/media";
+    ASSERT_EQ(RunCli("export " + folder + " camera-roll " + media + " --deleted-only", out, err), 0)
+        << ReadFile(err);
+    for (const std::string& name : trashed) EXPECT_FALSE(ReadFile(media + "/" + name).empty()) << name;
 }
 
 }  // namespace

@@ -37,3 +37,19 @@ TEST(KeptChecksTest, KeptPerKindForOneBackupAndForgottenForAnother) {
     checks.UseFor(&first);  // what was kept before is gone for good
     EXPECT_FALSE(checks.IsChecked(kKindCallHistory, 1));
 }
+
+// Under a filter only the items on screen change their checks: a checked
+// item the filter hides stays checked.
+TEST(KeptChecksTest, KeepingTheShownItemsLeavesTheHiddenOnesAsTheyWere) {
+    Device device;
+    KeptChecks checks;
+    checks.UseFor(&device);
+    checks.Keep(kKindNotes, {0, 2, 5});
+    checks.KeepShown(kKindNotes, {2, 3, 4}, {3, 4});  // 2 cleared, 3 and 4 checked on screen
+    for (int index = 0; index < 7; ++index) {
+        const bool expected = index == 0 || index == 3 || index == 4 || index == 5;
+        EXPECT_EQ(checks.IsChecked(kKindNotes, index), expected) << index;
+    }
+    checks.KeepShown(kKindNotes, {}, {});
+    EXPECT_TRUE(checks.IsChecked(kKindNotes, 5));
+}

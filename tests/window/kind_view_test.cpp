@@ -78,6 +78,39 @@ TEST(RecordDetailsTest, EveryFieldThenWhatNoColumnHolds) {
     EXPECT_TRUE(RecordDetails(kKindCameraRoll, contact).empty());
 }
 
+// A deleted record says how it came back after its fields, before what no
+// column holds; a deleted message beside its direction. Live ones say nothing.
+TEST(RecordDetailsTest, TheDeletedMarkFollowsTheFields) {
+    Note note;
+    note.title = "gone";
+    EXPECT_EQ(RecordDetails(kKindNotes, note).size(), 3u);
+    note.deleted = DeletedMark::kRecentlyDeleted;
+    const std::vector<RecordDetail> details = RecordDetails(kKindNotes, note);
+    ASSERT_EQ(details.size(), 4u);
+    EXPECT_EQ(details[3].label, "Deleted");
+    EXPECT_EQ(details[3].text, "Recently deleted");
+
+    Contact contact;
+    contact.deleted = DeletedMark::kCarved;
+    contact.properties = {{"Mobile", "+1 555"}};
+    const std::vector<RecordDetail> carved = RecordDetails(kKindContacts, contact);
+    ASSERT_EQ(carved.size(), 10u);
+    EXPECT_EQ(carved[8].text, "Carved");
+    EXPECT_EQ(carved[9].label, "Mobile");
+
+    Sms conversation;
+    for (DeletedMark mark : {DeletedMark::kLive, DeletedMark::kCarved}) {
+        auto message = std::make_unique<Message>();
+        message->date = "d";
+        message->text = "t";
+        message->deleted = mark;
+        conversation.messages.push_back(std::move(message));
+    }
+    const std::vector<RecordDetail> messages = RecordDetails(kKindMessages, conversation);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[2].text, "d, Received\nt\n\nd, Received, Carved\nt");
+}
+
 TEST(KindColumnsTest, ValuesComeFromTheRecordFields) {
     CallHistory call;
     call.name = "Ann";

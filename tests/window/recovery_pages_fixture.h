@@ -11,6 +11,8 @@
 #include "sample_backup.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/uiaction.h>
 
 #include <rapidjson/document.h>
 
@@ -73,11 +75,21 @@ protected:
         YieldFor(50);
     }
     Device* device() const { return list_->devices().front().get(); }
+    // The first count of a kind's tree item, "Notes (16)" or "Notes (16 · 4 deleted)".
     int Count(int code) const {
         const wxString text = kind_->kind_tree()->GetItemText(kind_->kind_item(code));
         long count = -1;
-        text.AfterLast('(').BeforeLast(')').ToLong(&count);
+        text.AfterLast('(').BeforeFirst(' ').BeforeFirst(')').ToLong(&count);
         return static_cast<int>(count);
+    }
+    // Checks or clears a check box of the page as a click would.
+    void SetCheckBox(wxCheckBox* box, int id, bool checked) {
+        box->SetValue(checked);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetInt(checked ? 1 : 0);
+        event.SetEventObject(box);
+        kind_->GetEventHandler()->ProcessEvent(event);
+        YieldFor(50);
     }
 
     static inline TempDir* backups_ = nullptr;

@@ -1,5 +1,6 @@
 #include "export_command.h"
 
+#include "domain/deleted_records.h"
 #include "domain/domain_export.h"
 #include "domain/domain_ib.h"
 #include "domain/export_destination.h"
@@ -7,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -46,7 +48,7 @@ bool ParseItems(const std::string& text, size_t count, std::vector<int>* selecte
 }  // namespace
 
 int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std::string& folder,
-               const std::string& items) {
+               const std::string& items, bool deleted_only) {
     wxInitializer initializer;
     if (!initializer.IsOk()) return 1;
     const wxString destination = wxString::FromUTF8(folder);
@@ -73,6 +75,12 @@ int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std
     job.kind = kind;
     job.folder = destination;
     if (!ParseItems(items, sink.records->size(), &job.selected)) return 2;
+    if (deleted_only) {
+        const RecordList& records = *sink.records;
+        job.selected.erase(std::remove_if(job.selected.begin(), job.selected.end(),
+                                          [&records](int index) { return !HoldsDeleted(*records[static_cast<size_t>(index)]); }),
+                           job.selected.end());
+    }
     ExportDestination::MakeFolders(destination);  // a failure is counted by the export
 
     const ExportReport report = DomainExport::Run(job);

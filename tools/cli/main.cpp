@@ -3,7 +3,7 @@
 //   quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND [--live-only]
 //                                         the records of one kind, as JSON; with
 //                                         --live-only without what the user deleted
-//   quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT [--items 1,5,9]
+//   quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT [--items 1,5,9] [--deleted-only]
 //                                         the items written into OUT as Recover does
 //   quillory-cli carve FILE [--table NAME]
 //                                         the deleted records an SQLite file holds, as JSON
@@ -48,6 +48,7 @@ int Usage() {
                  "                    (--live-only: without the records the user deleted)\n"
                  "       quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT\n"
                  "                    [--items N,N,...]   (1-based, in the order of dump; default all)\n"
+                 "                    [--deleted-only]    (only the items that hold deleted records)\n"
                  "       quillory-cli carve FILE [--table NAME]   (deleted records of an SQLite file)\n"
                  "KIND: 0-9 or call-history (calls), contacts, messages, notes, safari, calendar,\n"
                  "      reminders, voice-memos, camera-roll, photos\n"
@@ -216,16 +217,22 @@ int Export(const std::vector<std::string>& words, const std::string& password_fi
     const int kind = KindOrUsage(words[2]);
     if (kind < 0) return 2;
     std::string items;
-    if (words.size() == 6) {
-        if (words[4] != "--items") return Usage();
-        items = words[5];
+    bool deleted_only = false;
+    for (size_t i = 4; i < words.size(); ++i) {
+        if (words[i] == "--items" && i + 1 < words.size()) {
+            items = words[++i];
+        } else if (words[i] == "--deleted-only") {
+            deleted_only = true;
+        } else {
+            return Usage();
+        }
     }
     SearchOnly(words[1]);
     Service service;
     int status = 0;
     BackupEntry* found = OpenBackup(service, words[1], password_file, &status);
     if (!found) return status;
-    return ExportKind(service.table, found, kind, words[3], items);
+    return ExportKind(service.table, found, kind, words[3], items, deleted_only);
 }
 
 }  // namespace
@@ -247,7 +254,7 @@ int main(int argc, char** argv) {
     if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file, false);
     if (words.size() == 4 && words[0] == "dump" && words[3] == "--live-only")
         return Dump(words[1], words[2], password_file, true);
-    if ((words.size() == 4 || words.size() == 6) && words[0] == "export")
+    if (words.size() >= 4 && words.size() <= 7 && words[0] == "export")
         return Export(words, password_file);
     return Usage();
 }

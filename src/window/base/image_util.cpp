@@ -99,3 +99,16 @@ void ImageUtil::RegisterHandlers() {
     wxInitAllImageHandlers();
     wxImage::AddHandler(new HeifImageHandler);  // most iPhone photos are HEIC
 }
+
+wxBitmap ImageUtil::TintedBitmap(const wxBitmap& source, const wxColour& colour, double amount) {
+    if (!source.IsOk()) return wxBitmap();
+    wxImage image = source.ConvertToImage();
+    unsigned char* pixel = image.GetData();
+    const size_t count = static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight());
+    const unsigned char target[3] = {colour.Red(), colour.Green(), colour.Blue()};
+    for (size_t i = 0; i < count; ++i, pixel += 3) {
+        for (int c = 0; c < 3; ++c)
+            pixel[c] = static_cast<unsigned char>(pixel[c] + (target[c] - pixel[c]) * amount + 0.5);
+    }
+    return wxBitmap(image);
+}

@@ -42,6 +42,10 @@ public:
     // canvas that button images are composed on.
     static wxBitmap TransparentBitmap(int width, int height);
 
+    // The bitmap with every pixel moved `amount` (0 to 1) of the way to the
+    // colour, its transparency kept: a theme image in another tone.
+    static wxBitmap TintedBitmap(const wxBitmap& source, const wxColour& colour, double amount);
+
     // Installation folder + "/Themes/default.zip".
     static wxString ThemePackagePath();
     // The virtual file system location of an image inside the package.

@@ -1,5 +1,7 @@
 #include "window/base/vo_photo_check_cell_render.h"
 
+#include "window/base/theme_colours.h"
+
 #include <wx/dc.h>
 #include <wx/renderer.h>
 
@@ -11,6 +13,11 @@ wxSize VoPhotoCheckCellRender::CheckBoxSize(wxWindow* window) {
 void VoPhotoCheckCellRender::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
                                   const wxRect& rect, int row, int col, bool is_selected) {
     wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, is_selected);
+    if (deleted_ && !is_selected) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(theme_colour::kDeletedBackground));
+        dc.DrawRectangle(rect);
+    }
 
     const wxSize box_size = CheckBoxSize(grid.GetGridWindow());
     const int box_y = centred_ ? rect.y + (rect.height - box_size.y) / 2 : rect.y + check_y_;
@@ -27,6 +34,7 @@ void VoPhotoCheckCellRender::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
     wxRendererNative::Get().DrawCheckBox(grid.GetGridWindow(), dc, box, flags);
 
     if (thumbnail_ && thumbnail_->IsOk()) dc.DrawBitmap(*thumbnail_, rect.x + 6, rect.y + 6, false);
+    if (deleted_) DrawDeletedMark(dc, rect);
 
     if (!caption_.empty()) {
         wxDCClipper clip(dc, rect);
@@ -35,6 +43,19 @@ void VoPhotoCheckCellRender::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.DrawText(caption_, box.GetRight() + 1 + 4, box.y);
     }
+}
+
+void VoPhotoCheckCellRender::DrawDeletedMark(wxDC& dc, const wxRect& rect) const {
+    // A round badge with a cross in the top right corner, over the thumbnail.
+    constexpr int kRadius = 9;
+    const wxPoint centre(rect.GetRight() - kRadius - 4, rect.y + kRadius + 4);
+    dc.SetPen(wxPen(*wxWHITE, 2));
+    dc.SetBrush(wxBrush(theme_colour::kDeletedMark));
+    dc.DrawCircle(centre, kRadius);
+    dc.SetPen(wxPen(*wxWHITE, 2));
+    constexpr int kArm = 4;
+    dc.DrawLine(centre.x - kArm, centre.y - kArm, centre.x + kArm + 1, centre.y + kArm + 1);
+    dc.DrawLine(centre.x - kArm, centre.y + kArm, centre.x + kArm + 1, centre.y - kArm - 1);
 }
 
 wxSize VoPhotoCheckCellRender::GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&, int, int) {
@@ -47,5 +68,6 @@ wxGridCellRenderer* VoPhotoCheckCellRender::Clone() const {
     copy->caption_ = caption_;
     copy->centred_ = centred_;
     copy->checked_ = checked_;
+    copy->deleted_ = deleted_;
     return copy;
 }

@@ -19,6 +19,10 @@ public:
     // look of the check column of a list.
     void SetCentred() { centred_ = true; }
     void SetChecked(bool checked) { checked_ = checked; }
+    // A deleted photo's cell: the deleted colour behind it and a mark in its
+    // corner.
+    void SetDeleted(bool deleted) { deleted_ = deleted; }
+    bool IsDeleted() const { return deleted_; }
     bool IsChecked() const { return checked_ != 0; }
 
     void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
@@ -30,11 +34,14 @@ public:
     static wxSize CheckBoxSize(wxWindow* window);
 
 private:
+    void DrawDeletedMark(wxDC& dc, const wxRect& rect) const;
+
     const wxBitmap* thumbnail_ = nullptr;
     wxString caption_;
     int check_x_ = 2;
     int check_y_ = 120;
     bool centred_ = false;
+    bool deleted_ = false;
     int checked_ = 0;
 };
 

@@ -17,6 +17,9 @@ public:
     void UseFor(const Device* device);
     // The checked indices of a kind, in ascending order.
     void Keep(int code, std::vector<int> indices);
+    // The checks of the items on screen (`shown`), leaving those of the
+    // items a filter hides as they were. Both in ascending order.
+    void KeepShown(int code, const std::vector<int>& shown, const std::vector<int>& checked);
     bool IsChecked(int code, int index) const;
 
 private:

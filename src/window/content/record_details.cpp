@@ -1,5 +1,6 @@
 #include "window/content/record_details.h"
 
+#include "domain/deleted_records.h"
 #include "window/content/kind_columns.h"
 
 #include <wx/intl.h>
@@ -18,7 +19,9 @@ void AddMessages(const Sms& conversation, std::vector<RecordDetail>& details) {
     for (const auto& message : conversation.messages) {
         if (!message) continue;
         if (!text.empty()) text += "\n\n";
-        text += message->date + ", " + (message->type != 0 ? _("Sent") : _("Received")) + "\n";
+        text += message->date + ", " + (message->type != 0 ? _("Sent") : _("Received"));
+        if (message->IsDeleted()) text += ", " + wxGetTranslation(DeletedMarkWord(message->deleted));
+        text += "\n";
         text += message->text;
     }
     if (!text.empty()) details.push_back({_("Messages"), text});
@@ -34,6 +37,9 @@ std::vector<RecordDetail> RecordDetails(int code, const NkBase& record) {
         if (column.full_text) continue;
         details.push_back({wxGetTranslation(column.label), column.ShownValue(record)});
     }
+    // How a deleted record came back, right after what the columns show.
+    if (record.IsDeleted())
+        details.push_back({_("Deleted"), wxGetTranslation(DeletedMarkWord(record.deleted))});
     if (const auto* contact = dynamic_cast<const Contact*>(&record))
         AddProperties(*contact, details);
     if (const auto* conversation = dynamic_cast<const Sms*>(&record))

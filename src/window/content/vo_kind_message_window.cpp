@@ -2,11 +2,13 @@
 
 #include "window/base/image_util.h"
 #include "window/base/skin_assert.h"
+#include "window/base/theme_colours.h"
 #include "window/base/theme_images.h"
 #include "domain/notification.h"
 #include "window/content/drawn_text_wrapper.h"
 
 #include <wx/dcclient.h>
+#include <wx/intl.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -22,6 +24,10 @@ constexpr int kGap = 20;
 constexpr int kTextTop = 10;
 constexpr int kLineSpacing = 6;
 constexpr int kDateTop = 2;
+// How far a deleted message's bubble moves towards the deleted colour.
+constexpr double kDeletedTint = 0.6;
+// Between a deleted message's date and its "Deleted".
+constexpr int kDeletedLabelGap = 8;
 // Room kept below the last bubble.
 constexpr int kBottomMargin = 100;
 
@@ -78,6 +84,13 @@ bool VoKindMessageWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint&
     VO_SKIN_ASSERT(outgoing_bottom_->IsOk());
     VO_SKIN_ASSERT(outgoing_center_->IsOk());
     VO_SKIN_ASSERT(outgoing_top_->IsOk());
+    const wxColour& tint = theme_colour::kDeletedBubble;
+    deleted_incoming_ = {ImageUtil::TintedBitmap(*incoming_top_, tint, kDeletedTint),
+                         ImageUtil::TintedBitmap(*incoming_center_, tint, kDeletedTint),
+                         ImageUtil::TintedBitmap(*incoming_bottom_, tint, kDeletedTint)};
+    deleted_outgoing_ = {ImageUtil::TintedBitmap(*outgoing_top_, tint, kDeletedTint),
+                         ImageUtil::TintedBitmap(*outgoing_center_, tint, kDeletedTint),
+                         ImageUtil::TintedBitmap(*outgoing_bottom_, tint, kDeletedTint)};
 
     gap_ = kGap;
     next_top_ = gap_;
@@ -156,6 +169,13 @@ void VoKindMessageWindow::LayOut(const Message& message, DrawnTextWrapper& wrapp
         show.top_image = incoming_top_.get();
         show.center_image = incoming_center_.get();
         show.bottom_image = incoming_bottom_.get();
+    }
+    show.deleted = message.deleted;
+    if (message.IsDeleted()) {
+        const BubblePieces& pieces = show.outgoing != 0 ? deleted_outgoing_ : deleted_incoming_;
+        show.top_image = &pieces.top;
+        show.center_image = &pieces.center;
+        show.bottom_image = &pieces.bottom;
     }
     show.date = message.date;
     show.left = bubble_left_;
@@ -238,6 +258,7 @@ void VoKindMessageWindow::PaintBubble(wxDC& dc, const MessageShow& show, int top
                                       int bottom) const {
     dc.DrawBitmap(*show.top_image, show.left, show.top, true);
     dc.DrawText(show.date, show.left + show.text_left, show.top + kDateTop);
+    if (show.IsDeleted()) PaintDeletedLabel(dc, show);
     PaintCenter(dc, show, top, bottom);
 
     // A long message has thousands of lines: draw only those in the rows.
@@ -251,6 +272,21 @@ void VoKindMessageWindow::PaintBubble(wxDC& dc, const MessageShow& show, int top
     PaintAttachments(dc, show, top, bottom);
 
     dc.DrawBitmap(*show.bottom_image, show.bottom_left, show.bottom_top, false);
+}
+
+void VoKindMessageWindow::PaintDeletedLabel(wxDC& dc, const MessageShow& show) const {
+    const wxFont date_font = dc.GetFont();
+    const wxColour date_colour = dc.GetTextForeground();
+    const int date_end = show.left + show.text_left + dc.GetTextExtent(show.date).x;
+    const int date_height = dc.GetCharHeight();
+    wxFont small = date_font.Smaller();
+    small.SetWeight(wxFONTWEIGHT_BOLD);
+    dc.SetFont(small);
+    dc.SetTextForeground(theme_colour::kDeletedMark);
+    // The smaller text ends level with the date.
+    dc.DrawText(_("Deleted"), date_end + kDeletedLabelGap, show.top + kDateTop + date_height - dc.GetCharHeight());
+    dc.SetFont(date_font);
+    dc.SetTextForeground(date_colour);
 }
 
 void VoKindMessageWindow::PaintCenter(wxDC& dc, const MessageShow& show, int top,

@@ -98,6 +98,8 @@ private:
     void ForgetThumbnails();
     void PaintBubble(wxDC& dc, const MessageShow& show, int top, int bottom) const;
     void PaintCenter(wxDC& dc, const MessageShow& show, int top, int bottom) const;
+    // The small "Deleted" at the right of a deleted message's date line.
+    void PaintDeletedLabel(wxDC& dc, const MessageShow& show) const;
     void OnPaint(wxPaintEvent& event);
     void OnMouseWheel(wxMouseEvent& event);
 
@@ -113,6 +115,14 @@ private:
     std::unique_ptr<wxBitmap> outgoing_bottom_;
     std::unique_ptr<wxBitmap> outgoing_center_;
     std::unique_ptr<wxBitmap> outgoing_top_;
+    // The same pieces in the deleted tone, for the messages the user deleted.
+    struct BubblePieces {
+        wxBitmap top;
+        wxBitmap center;
+        wxBitmap bottom;
+    };
+    BubblePieces deleted_incoming_;
+    BubblePieces deleted_outgoing_;
 
     const BackupEntry* entry_ = nullptr;
     TaskStarter start_task_;

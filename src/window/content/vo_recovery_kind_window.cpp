@@ -1,6 +1,7 @@
 #include "window/content/vo_recovery_kind_window.h"
 
 #include "app/product_info.h"
+#include "domain/deleted_records.h"
 #include "domain/domain_ib.h"
 #include "domain/kind_status_text.h"
 #include "domain/notification.h"
@@ -44,16 +45,23 @@ wxBEGIN_EVENT_TABLE(VoRecoveryKindWindow, wxControl)
     EVT_THREAD(kNotifyTaskEnded, VoRecoveryKindWindow::OnTaskEnded)
     EVT_TREE_SEL_CHANGED(VoRecoveryKindWindow::kTreeId, VoRecoveryKindWindow::OnKindSelected)
     EVT_CHECKBOX(VoRecoveryKindWindow::kCheckAllId, VoRecoveryKindWindow::OnCheckAll)
+    EVT_CHECKBOX(VoRecoveryKindWindow::kDeletedOnlyId, VoRecoveryKindWindow::OnDeletedOnly)
+    EVT_TREE_ITEM_GETTOOLTIP(VoRecoveryKindWindow::kTreeId, VoRecoveryKindWindow::OnTreeToolTip)
 wxEND_EVENT_TABLE()
 
 namespace {
 
-// The count of a tree item's text: what stands between its last "(" and the
-// last ")" after it; 0 when that is no number.
-int CountIn(const wxString& text) {
-    const wxString inside = text.AfterLast('(').BeforeLast(')');
-    long count = 0;
-    return inside.ToLong(&count) ? static_cast<int>(count) : 0;
+// The line of the "Deleted only" check box above the grid.
+constexpr int kFilterLineHeight = 26;
+
+struct KindCounts {
+    int all = 0;
+    int deleted = 0;
+};
+
+KindCounts CountsOf(const RecordList* records) {
+    if (!records) return {};
+    return {static_cast<int>(records->size()), static_cast<int>(CountHoldingDeleted(*records))};
 }
 
 }  // namespace
@@ -68,9 +76,10 @@ bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, 
 
     const FaceRect grid_area = FaceRectOrEmpty(face_path::kKindGrid);
     grid_x_ = grid_area.x;
-    grid_y_ = grid_area.y;
+    // The filter's line takes the top of the grid's area.
+    grid_y_ = grid_area.y + kFilterLineHeight;
     grid_width_ = grid_area.width;
-    grid_height_ = grid_area.height;
+    grid_height_ = grid_area.height - kFilterLineHeight;
     const wxPoint grid_position(grid_x_, grid_y_);
     const wxSize grid_size(grid_width_, grid_height_);
 
@@ -99,6 +108,10 @@ bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, 
                                 wxPoint(grid_x_ + 4, grid_y_ + grid_height_ + 2), wxDefaultSize, 0);
     check_all_->SetBackgroundColour(*wxWHITE);
     check_all_->SetForegroundColour(*wxBLACK);
+    deleted_only_ = new wxCheckBox(this, kDeletedOnlyId, "..", wxPoint(grid_x_ + 4, grid_area.y + 2),
+                                   wxDefaultSize, 0);
+    deleted_only_->SetBackgroundColour(*wxWHITE);
+    deleted_only_->SetForegroundColour(*wxBLACK);
 
     message_view_ = new VoKindMessageWindow(
         this, wxID_ANY, wxPoint(grid_x_ + kConversationListWidth, grid_y_),
@@ -139,10 +152,46 @@ RiGrid* VoRecoveryKindWindow::thumbnail_grid(int code) const {
     return code == kKindCameraRoll ? camera_roll_grid_ : code == kKindPhotos ? photos_grid_ : nullptr;
 }
 
-void VoRecoveryKindWindow::SetKindText(int code, int count) {
-    kind_tree_->SetItemText(kind_items_[static_cast<size_t>(code)],
-                            wxString::Format("%s (%d)", wxGetTranslation(KindViewOf(code).tree_label),
-                                             count));
+const RecordList* VoRecoveryKindWindow::KindRecords(int code) const {
+    return device_ && IsKindCode(code) ? device_->results[static_cast<size_t>(code)].get() : nullptr;
+}
+
+void VoRecoveryKindWindow::SetKindText(int code, const RecordList* records) {
+    const wxTreeItemId item = kind_items_[static_cast<size_t>(code)];
+    const KindCounts counts = CountsOf(records);
+    const wxString label = wxGetTranslation(KindViewOf(code).tree_label);
+    if (counts.deleted == 0) {
+        kind_tree_->SetItemText(item, wxString::Format("%s (%d)", label, counts.all));
+        return;
+    }
+    // The tree is narrow: the words go when they do not fit, then the
+    // deleted count; the tooltip says both counts in full.
+    const wxString forms[] = {
+        wxString::Format(_(L"%s (%d · %d deleted)"), label, counts.all, counts.deleted),
+        wxString::Format(L"%s (%d · %d)", label, counts.all, counts.deleted),
+        wxString::Format("%s (%d)", label, counts.all),
+    };
+    wxClientDC dc(kind_tree_);
+    dc.SetFont(kind_tree_->GetFont());
+    for (const wxString& form : forms) {
+        kind_tree_->SetItemText(item, form);
+        wxRect text;
+        if (kind_tree_->GetBoundingRect(item, text, true) &&
+            text.x + dc.GetTextExtent(form).x < kind_tree_->GetClientSize().x - 2)
+            return;
+    }
+}
+
+wxString VoRecoveryKindWindow::KindToolTip(int code) const {
+    if (!IsKindCode(code)) return wxString();
+    const KindCounts counts = CountsOf(KindRecords(code));
+    if (counts.deleted == 0) return wxString();
+    return wxString::Format(_("%s: %d in all, %d deleted"), wxGetTranslation(KindViewOf(code).tree_label),
+                            counts.all, counts.deleted);
+}
+
+void VoRecoveryKindWindow::OnTreeToolTip(wxTreeEvent& event) {
+    event.SetToolTip(KindToolTip(KindOfItem(event.GetItem())));
 }
 
 void VoRecoveryKindWindow::SetKindMark(int code, int read_status) {
@@ -177,11 +226,11 @@ void VoRecoveryKindWindow::SetTexts(bool initial) {
     recover_button_->SetLabelAndFont(_("Recover"), PageButtonFont());
     check_all_->SetLabel(_("Check All"));
     check_all_->SetSize(check_all_->GetBestSize());
+    deleted_only_->SetLabel(_("Deleted only"));
+    deleted_only_->SetSize(deleted_only_->GetBestSize());
 
-    for (int code = 0; code < kKindCount; ++code) {
-        const wxTreeItemId item = kind_items_[static_cast<size_t>(code)];
-        SetKindText(code, initial ? 0 : CountIn(kind_tree_->GetItemText(item)));
-    }
+    // The page shows no counts before a scan and after Back.
+    for (int code = 0; code < kKindCount; ++code) SetKindText(code, IsShown() ? KindRecords(code) : nullptr);
     if (initial) kind_tree_->Unselect();
 
     const int shown = current_item_.IsOk() ? KindOfItem(current_item_) : -1;
@@ -224,8 +273,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
     if (device_->results[kKindCallHistory]) {
         // Scanned before: the results are still here.
         for (int code = 0; code < kKindCount; ++code) {
-            const auto& records = device_->results[static_cast<size_t>(code)];
-            SetKindText(code, records ? static_cast<int>(records->size()) : 0);
+            SetKindText(code, KindRecords(code));
             SetKindMark(code, device_->read_status[static_cast<size_t>(code)]);
         }
         kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
@@ -252,12 +300,12 @@ void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
     const int code = event.GetId();
     std::unique_ptr<RecordList> records(event.GetPayload<RecordList*>());
     if (device_ && IsKindCode(code)) {
-        SetKindText(code, records ? static_cast<int>(records->size()) : 0);
         device_->read_status[static_cast<size_t>(code)] = event.GetInt();
         device_->unread_database[static_cast<size_t>(code)] = event.GetString();
         SetKindMark(code, event.GetInt());
         device_->results[static_cast<size_t>(code)] =
             records ? std::move(records) : std::make_unique<RecordList>();
+        SetKindText(code, KindRecords(code));
         // Calls are on screen as soon as they arrive.
         if (code == kKindCallHistory) kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
     }
@@ -287,7 +335,8 @@ void VoRecoveryKindWindow::KeepShownChecks() {
     if (current_kind_ < 0) return;
     std::vector<int> checked;
     CollectChecked(&checked);
-    kept_checks_.Keep(current_kind_, std::move(checked));
+    // Collected in screen order, which is record order.
+    kept_checks_.KeepShown(current_kind_, ShownOf(current_grid_), checked);
 }
 
 void VoRecoveryKindWindow::OnKindSelected(wxTreeEvent& event) {
@@ -338,6 +387,9 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
     if (!requested) {
         requested = true;
         RequestThumbnails(current_records_);
+    } else if (FilledDeletedOnly(current_grid_) != deleted_only_->IsChecked()) {
+        // The filter changed while another kind was on screen.
+        RefillThumbnails(current_grid_, *current_records_);
     }
     current_grid_->Refresh(false);
 }
@@ -397,9 +449,12 @@ void VoRecoveryKindWindow::GoBack() {
     camera_roll_grid_->Hide();
     photos_grid_->Hide();
     item_grid_->Show();
-    for (RiGrid* grid : {item_grid_, camera_roll_grid_, photos_grid_}) grid->DeleteAllRows();
+    for (RiGrid* grid : {item_grid_, camera_roll_grid_, photos_grid_}) {
+        grid->DeleteAllRows();
+        ShownOf(grid).clear();
+    }
     for (int code = 0; code < kKindCount; ++code) {
-        SetKindText(code, 0);
+        SetKindText(code, nullptr);
         SetKindMark(code, kKindRead);
     }
     unread_hint_.Hide();

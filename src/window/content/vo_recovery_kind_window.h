@@ -39,7 +39,7 @@ class wxThreadEvent;
 
 class VoRecoveryKindWindow : public wxControl, public MubObserver, public MubSubject {
 public:
-    enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3 };
+    enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3, kDeletedOnlyId = 4 };
 
     VoRecoveryKindWindow() = default;
 
@@ -83,6 +83,13 @@ public:
     VoWordButton* back_button() const { return back_button_; }
     VoWordButton* recover_button() const { return recover_button_; }
     wxCheckBox* check_all() const { return check_all_; }
+    // Above the grid: shows only the deleted items of every kind.
+    wxCheckBox* deleted_only() const { return deleted_only_; }
+    // The record index of each item on screen in a grid (row by row, cell by
+    // cell for the thumbnails): every record, or the deleted ones only.
+    const std::vector<int>& shown_records(const RiGrid* grid) const;
+    // What the tree item of a kind says in its tooltip: both counts in full.
+    wxString KindToolTip(int code) const;
     wxGauge* gauge() const { return gauge_; }
     VoKindMessageWindow* message_view() const { return message_view_; }
     wxTreeItemId kind_item(int code) const { return kind_items_[static_cast<size_t>(code)]; }
@@ -101,7 +108,11 @@ public:
 private:
     // Page (vo_recovery_kind_window.cpp).
     void SetTexts(bool initial);
-    void SetKindText(int code, int count);
+    // The tree item's text from the kind's records (none: 0): how many, how
+    // many of them deleted, in the longest form that fits the tree.
+    void SetKindText(int code, const RecordList* records);
+    // The records the scan delivered for the kind; null before.
+    const RecordList* KindRecords(int code) const;
     // The kind's icon, or the warning mark when its database could not be read.
     void SetKindMark(int code, int read_status);
     void ShowKindStatus(int code);
@@ -144,6 +155,15 @@ private:
     void OnThumbnailCellClick(wxGridEvent& event);
     void OnItemSelectCell(wxGridEvent& event);
     void OnCheckAll(wxCommandEvent& event);
+    void OnDeletedOnly(wxCommandEvent& event);
+    void OnTreeToolTip(wxTreeEvent& event);
+    // Whether the filter lets the record on screen.
+    bool Shows(const NkBase& record) const;
+    std::vector<int>& ShownOf(const RiGrid* grid);
+    // The thumbnail grid again from the photos whose thumbnails are loaded.
+    void RefillThumbnails(RiGrid* grid, const RecordList& photos);
+    // Whether the thumbnail grid was filled under "Deleted only".
+    bool& FilledDeletedOnly(const RiGrid* grid);
     void OnGridWindowSize(wxSizeEvent& event);
     static int ColumnRoom(const RiGrid* grid);
     // The record of an item grid row; null outside the shown record kind.
@@ -169,6 +189,13 @@ private:
     bool leaving_ = false;
     wxGauge* gauge_ = nullptr;
     wxCheckBox* check_all_ = nullptr;
+    wxCheckBox* deleted_only_ = nullptr;
+    // Record index per item of the item grid and of each thumbnail grid.
+    std::vector<int> item_rows_;
+    std::vector<int> camera_roll_cells_;
+    std::vector<int> photos_cells_;
+    bool camera_roll_deleted_only_ = false;
+    bool photos_deleted_only_ = false;
     RiGrid* item_grid_ = nullptr;
     int shown_conversation_ = -1;
     int grid_width_ = 0;

@@ -3,9 +3,11 @@
 // a record whole: the tooltip of a cut cell, the record's detail window.
 #include "window/content/vo_recovery_kind_window.h"
 
+#include "domain/deleted_records.h"
 #include "window/base/face_file.h"
 #include "window/base/face_paths.h"
 #include "window/base/ri_grid.h"
+#include "window/base/theme_colours.h"
 #include "window/base/vo_photo_check_cell_render.h"
 #include "window/base/vo_tree_ctrl.h"
 #include "window/content/kind_columns.h"
@@ -120,11 +122,22 @@ void VoRecoveryKindWindow::FillKind(int code) {
     item_grid_->DeleteAllRows();
     item_grid_->HideColumnsFrom(static_cast<int>(columns.size()));
     if (code == kKindMessages) item_grid_->SetSize(kConversationListWidth, grid_height_);
+    item_rows_.clear();
     wxArrayString values;
-    for (const std::unique_ptr<NkBase>& record : *current_records_) {
+    for (size_t index = 0; index < current_records_->size(); ++index) {
+        const NkBase& record = *(*current_records_)[index];
+        if (!Shows(record)) continue;
         values.clear();
-        for (const ItemColumn& column : columns) values.Add(column.ShownValue(*record));
+        for (const ItemColumn& column : columns) values.Add(column.ShownValue(record));
         AddItemRow(values);
+        item_rows_.push_back(static_cast<int>(index));
+        // A deleted item's row in the deleted colour, the check cell's
+        // caption included; a conversation holding deleted messages too.
+        if (HoldsDeleted(record)) {
+            auto* deleted = new wxGridCellAttr;
+            deleted->SetBackgroundColour(theme_colour::kDeletedBackground);
+            item_grid_->SetRowAttr(item_grid_->GetNumberRows() - 1, deleted);
+        }
     }
     item_grid_->EndBatch();
     // With the rows in: whether a scroll bar takes room is known now.
@@ -148,14 +161,14 @@ void VoRecoveryKindWindow::AddItemRow(const wxArrayString& values) {
 void VoRecoveryKindWindow::ShowValueWords(int code) {
     if (!current_records_) return;
     const std::vector<ItemColumn>& columns = KindViewOf(code).columns;
-    const size_t rows = std::min(current_records_->size(), static_cast<size_t>(item_grid_->GetNumberRows()));
+    const size_t rows = std::min(item_rows_.size(), static_cast<size_t>(item_grid_->GetNumberRows()));
     item_grid_->BeginBatch();
     // Column 0 holds the check box and the record's own name, never a word.
     for (size_t col = 1; col < columns.size(); ++col) {
         if (!columns[col].holds_value_word) continue;
         for (size_t row = 0; row < rows; ++row) {
             item_grid_->SetCellValue(static_cast<int>(row), static_cast<int>(col),
-                                     CellText(columns[col].ShownValue(*(*current_records_)[row])));
+                                     CellText(columns[col].ShownValue(*(*current_records_)[item_rows_[row]])));
         }
     }
     item_grid_->EndBatch();
@@ -166,7 +179,39 @@ VoPhotoCheckCellRender* VoRecoveryKindWindow::CheckOf(RiGrid* grid, int row, int
 }
 
 int VoRecoveryKindWindow::PhotoCount() const {
-    return current_records_ ? static_cast<int>(current_records_->size()) : 0;
+    return current_grid_ ? static_cast<int>(shown_records(current_grid_).size()) : 0;
+}
+
+bool VoRecoveryKindWindow::Shows(const NkBase& record) const {
+    return !deleted_only_->IsChecked() || HoldsDeleted(record);
+}
+
+const std::vector<int>& VoRecoveryKindWindow::shown_records(const RiGrid* grid) const {
+    if (grid == camera_roll_grid_) return camera_roll_cells_;
+    if (grid == photos_grid_) return photos_cells_;
+    return item_rows_;
+}
+
+std::vector<int>& VoRecoveryKindWindow::ShownOf(const RiGrid* grid) {
+    return const_cast<std::vector<int>&>(shown_records(grid));
+}
+
+void VoRecoveryKindWindow::OnDeletedOnly(wxCommandEvent&) {
+    check_all_->SetValue(false);
+    if (current_kind_ < 0 || !current_grid_ || !current_records_) return;  // nothing shown yet
+    // The checks of the items that go out of sight stay for when they return.
+    KeepShownChecks();
+    if (current_grid_ == item_grid_) {
+        shown_conversation_ = -1;
+        message_view_->Clear();
+        FillKind(current_kind_);
+    } else {
+        RefillThumbnails(current_grid_, *current_records_);
+    }
+    ForEachShownCheck([&](int index, VoPhotoCheckCellRender& check) {
+        check.SetChecked(kept_checks_.IsChecked(current_kind_, index));
+    });
+    current_grid_->Refresh(false);
 }
 
 void VoRecoveryKindWindow::OnItemCellClick(wxGridEvent& event) {
@@ -181,8 +226,8 @@ void VoRecoveryKindWindow::OnItemCellClick(wxGridEvent& event) {
 void VoRecoveryKindWindow::OnThumbnailCellClick(wxGridEvent& event) {
     event.Skip();
     auto* grid = static_cast<RiGrid*>(event.GetEventObject());
-    const int index = event.GetRow() * kPhotosPerRow + event.GetCol();
-    if (grid != current_grid_ || index >= PhotoCount()) return;  // an empty cell of the last row
+    const int cell = event.GetRow() * kPhotosPerRow + event.GetCol();
+    if (grid != current_grid_ || cell >= PhotoCount()) return;  // an empty cell of the last row
     if (VoPhotoCheckCellRender* check = CheckOf(grid, event.GetRow(), event.GetCol())) {
         check->SetChecked(!check->IsChecked());
         grid->RefreshCell(event.GetRow(), event.GetCol());
@@ -202,14 +247,15 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
     if (row == shown_conversation_ || current_kind_ != kKindMessages) return;
     if (kind_tree_->GetSelection() != kind_items_[kKindMessages]) return;
     const RecordList* conversations = device_ ? device_->results[kKindMessages].get() : nullptr;
-    if (!conversations || row < 0 || row >= static_cast<int>(conversations->size())) return;
+    if (!conversations || row < 0 || row >= static_cast<int>(item_rows_.size())) return;
+    const size_t index = static_cast<size_t>(item_rows_[static_cast<size_t>(row)]);
+    if (index >= conversations->size()) return;
     shown_conversation_ = row;
     // The view's thumbnail task runs in the page's group, which closing waits for.
     message_view_->SetBackup(device_->entry, [this](void* job, TaskFunction run) {
         return StartTask(job, run);
     });
-    message_view_->ShowConversation(
-        static_cast<const Sms*>((*conversations)[static_cast<size_t>(row)].get()));
+    message_view_->ShowConversation(static_cast<const Sms*>((*conversations)[index].get()));
 }
 
 void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
@@ -222,22 +268,21 @@ void VoRecoveryKindWindow::ForEachShownCheck(
     const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const {
     if (current_kind_ < 0 || !current_grid_) return;
     const bool photos = current_kind_ == kKindCameraRoll || current_kind_ == kKindPhotos;
-    const int count = PhotoCount();
-    for (int row = 0; row < current_grid_->GetNumberRows(); ++row) {
-        for (int col = 0; col < (photos ? kPhotosPerRow : 1); ++col) {
-            const int index = photos ? row * kPhotosPerRow + col : row;
-            if (photos && index >= count) break;
-            VoPhotoCheckCellRender* check = CheckOf(current_grid_, row, col);
-            if (check) visit(index, *check);
-        }
+    const std::vector<int>& shown = shown_records(current_grid_);
+    const int per_row = photos ? kPhotosPerRow : 1;
+    const int count = std::min(static_cast<int>(shown.size()), current_grid_->GetNumberRows() * per_row);
+    for (int at = 0; at < count; ++at) {
+        VoPhotoCheckCellRender* check = CheckOf(current_grid_, at / per_row, at % per_row);
+        if (check) visit(shown[static_cast<size_t>(at)], *check);
     }
 }
 
 const NkBase* VoRecoveryKindWindow::ItemRecord(int row) const {
     if (current_grid_ != item_grid_ || !HasItemColumns(current_kind_) || !current_records_)
         return nullptr;
-    if (row < 0 || row >= static_cast<int>(current_records_->size())) return nullptr;
-    return (*current_records_)[static_cast<size_t>(row)].get();
+    if (row < 0 || row >= static_cast<int>(item_rows_.size())) return nullptr;
+    const size_t index = static_cast<size_t>(item_rows_[static_cast<size_t>(row)]);
+    return index < current_records_->size() ? (*current_records_)[index].get() : nullptr;
 }
 
 void VoRecoveryKindWindow::ShowItemDetails(int row) {

@@ -1,0 +1,210 @@
+// Deleted records on the kind page, on a generated backup whose builder
+// deletes records of every kind: their marks in the grids, the thumbnail
+// cells and the conversation view, the tree's counts, and the "Deleted only"
+// filter with the checks it must not lose.
+#include "recovery_pages_fixture.h"
+
+#include "domain/deleted_records.h"
+#include "window/base/theme_colours.h"
+#include "window/base/vo_photo_check_cell_render.h"
+#include "window/content/kind_columns.h"
+#include "window/content/vo_kind_message_window.h"
+
+#include <wx/checkbox.h>
+
+#include <algorithm>
+
+namespace {
+
+const RecordList& RecordsOf(Device* device, int code) { return *device->results[static_cast<size_t>(code)]; }
+
+bool RowIsMarked(RiGrid* grid, int row) {
+    // The cell's colour, from the row's attribute when it has one.
+    return grid->GetCellBackgroundColour(row, 1) == theme_colour::kDeletedBackground;
+}
+
+VoPhotoCheckCellRender* CellOf(RiGrid* grid, int at) {
+    return dynamic_cast<VoPhotoCheckCellRender*>(
+        grid->GetCellRenderer(at / kPhotosPerRow, at % kPhotosPerRow));
+}
+
+// The kinds of the item grid.
+constexpr int kRecordKinds[] = {kKindCallHistory, kKindContacts, kKindMessages, kKindNotes, kKindSafari,
+                                kKindCalendar,    kKindReminders, kKindVoiceMemos};
+
+class DeletedRecordsTest : public RecoveryPagesTest {
+protected:
+    // The number of the kind's items that hold something deleted.
+    int DeletedIn(int code) { return static_cast<int>(CountHoldingDeleted(RecordsOf(device(), code))); }
+
+    void ShowPhotos(int code) {
+        SelectKind(code);
+        ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
+        Idle();
+    }
+    void SetDeletedOnly(bool checked) {
+        SetCheckBox(kind_->deleted_only(), VoRecoveryKindWindow::kDeletedOnlyId, checked);
+    }
+};
+
+}  // namespace
+
+TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
+    StartScan();
+    int kinds_with_deleted = 0;
+    for (int code : kRecordKinds) {
+        SCOPED_TRACE(KindViewOf(code).tree_label);
+        SelectKind(code);
+        const RecordList& records = RecordsOf(device(), code);
+        RiGrid* grid = kind_->item_grid();
+        // Every item in the kind's own order, the deleted ones marked.
+        ASSERT_EQ(grid->GetNumberRows(), static_cast<int>(records.size()));
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            EXPECT_EQ(RowIsMarked(grid, row), HoldsDeleted(*records[static_cast<size_t>(row)])) << row;
+
+        const int deleted = DeletedIn(code);
+        EXPECT_EQ(Count(code), static_cast<int>(records.size()));
+        const wxString label = kind_->kind_tree()->GetItemText(kind_->kind_item(code));
+        const wxString tip = kind_->KindToolTip(code);
+        if (deleted == 0) {
+            EXPECT_FALSE(label.Contains(wxString::FromUTF8("·"))) << label;
+            EXPECT_TRUE(tip.empty());
+            continue;
+        }
+        ++kinds_with_deleted;
+        EXPECT_TRUE(label.Contains(wxString::Format(wxString::FromUTF8(" · %d"), deleted))) << label;
+        EXPECT_EQ(tip, wxString::Format("%s: %d in all, %d deleted", KindViewOf(code).tree_label,
+                                        static_cast<int>(records.size()), deleted));
+        // Whichever form it takes, the label fits the tree.
+        wxRect text;
+        ASSERT_TRUE(kind_->kind_tree()->GetBoundingRect(kind_->kind_item(code), text, true));
+        EXPECT_LT(text.GetRight(), kind_->kind_tree()->GetClientSize().x - 2) << label;
+    }
+    // What iOS keeps in its trash at least: the builder deletes messages and
+    // notes, and trashes photos.
+    EXPECT_GE(kinds_with_deleted, 2);
+    EXPECT_GT(DeletedIn(kKindMessages), 0);
+    EXPECT_GT(DeletedIn(kKindNotes), 0);
+    EXPECT_GT(DeletedIn(kKindCameraRoll) + DeletedIn(kKindPhotos), 0);
+
+    // Thumbnail cells carry the mark of their photo.
+    for (int code : {kKindCameraRoll, kKindPhotos}) {
+        SCOPED_TRACE(KindViewOf(code).tree_label);
+        ShowPhotos(code);
+        const RecordList& photos = RecordsOf(device(), code);
+        ASSERT_EQ(kind_->shown_records(kind_->thumbnail_grid(code)).size(), photos.size());
+        for (size_t at = 0; at < photos.size(); ++at) {
+            VoPhotoCheckCellRender* cell = CellOf(kind_->thumbnail_grid(code), static_cast<int>(at));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->IsDeleted(), photos[at]->IsDeleted()) << at;
+            cell->DecRef();
+        }
+    }
+}
+
+TEST_F(DeletedRecordsTest, AConversationShowsItsDeletedMessagesInBubblesOfTheirOwn) {
+    StartScan();
+    SelectKind(kKindMessages);
+    const RecordList& conversations = RecordsOf(device(), kKindMessages);
+    int mixed = -1;
+    for (size_t i = 0; i < conversations.size() && mixed < 0; ++i) {
+        const auto& chat = static_cast<const Sms&>(*conversations[i]);
+        const bool any_deleted = HoldsDeleted(chat);
+        const bool any_live = std::any_of(chat.messages.begin(), chat.messages.end(),
+                                          [](const auto& message) { return !message->IsDeleted(); });
+        if (any_deleted && any_live) mixed = static_cast<int>(i);
+    }
+    ASSERT_GE(mixed, 0) << "no conversation mixes live and deleted messages";
+    ClickCell(kind_->item_grid(), mixed, 1);
+    const auto& chat = static_cast<const Sms&>(*conversations[static_cast<size_t>(mixed)]);
+    const auto& shows = kind_->message_view()->GetShows();
+    ASSERT_EQ(shows.size(), chat.messages.size());
+    // A live bubble of each direction, to tell the deleted ones apart by.
+    const wxBitmap* live_top[2] = {nullptr, nullptr};
+    for (size_t i = 0; i < shows.size(); ++i)
+        if (!chat.messages[i]->IsDeleted()) live_top[shows[i]->outgoing != 0] = shows[i]->top_image;
+    for (size_t i = 0; i < shows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shows[i]->IsDeleted(), chat.messages[i]->IsDeleted());
+        const wxBitmap* live = live_top[shows[i]->outgoing != 0];
+        if (shows[i]->IsDeleted() && live) {
+            EXPECT_NE(shows[i]->top_image, live);
+        }
+    }
+}
+
+TEST_F(DeletedRecordsTest, DeletedOnlyFiltersEveryKindAndKeepsTheChecksOfWhatItHides) {
+    StartScan();
+    for (int code : kRecordKinds) {
+        SCOPED_TRACE(KindViewOf(code).tree_label);
+        SelectKind(code);
+        const RecordList& records = RecordsOf(device(), code);
+        if (records.size() < 2 || DeletedIn(code) == 0) continue;
+        RiGrid* grid = kind_->item_grid();
+        // A live item checked before the filter, a deleted one checked under it.
+        int live = -1;
+        for (size_t i = 0; i < records.size() && live < 0; ++i)
+            if (!HoldsDeleted(*records[i])) live = static_cast<int>(i);
+        if (live >= 0) ClickCell(grid, live, 0);
+
+        SetDeletedOnly(true);
+        const std::vector<int>& shown = kind_->shown_records(grid);
+        ASSERT_EQ(grid->GetNumberRows(), DeletedIn(code));
+        ASSERT_EQ(static_cast<int>(shown.size()), DeletedIn(code));
+        for (int index : shown) EXPECT_TRUE(HoldsDeleted(*records[static_cast<size_t>(index)])) << index;
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "in the kind's order";
+        ClickCell(grid, 0, 0);
+        std::vector<int> checked;
+        kind_->CollectChecked(&checked);
+        EXPECT_EQ(checked, std::vector<int>{shown[0]});
+
+        SetDeletedOnly(false);
+        ASSERT_EQ(grid->GetNumberRows(), static_cast<int>(records.size()));
+        checked.clear();
+        kind_->CollectChecked(&checked);
+        std::vector<int> expected;
+        if (live >= 0) expected.push_back(live);
+        // The deleted item checked under the filter, by its record index.
+        const int deleted_index = [&] {
+            for (size_t i = 0; i < records.size(); ++i)
+                if (HoldsDeleted(*records[i])) return static_cast<int>(i);
+            return -1;
+        }();
+        expected.push_back(deleted_index);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(checked, expected);
+    }
+
+    // The photo kinds: only the trashed photos' cells, filled cell by cell.
+    for (int code : {kKindCameraRoll, kKindPhotos}) {
+        SCOPED_TRACE(KindViewOf(code).tree_label);
+        ShowPhotos(code);
+        SetDeletedOnly(true);
+        const RecordList& photos = RecordsOf(device(), code);
+        const std::vector<int>& shown = kind_->shown_records(kind_->thumbnail_grid(code));
+        EXPECT_EQ(static_cast<int>(shown.size()), DeletedIn(code));
+        for (size_t at = 0; at < shown.size(); ++at) {
+            EXPECT_TRUE(photos[static_cast<size_t>(shown[at])]->IsDeleted());
+            VoPhotoCheckCellRender* cell = CellOf(kind_->thumbnail_grid(code), static_cast<int>(at));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_TRUE(cell->IsDeleted());
+            cell->DecRef();
+        }
+        SetDeletedOnly(false);
+        EXPECT_EQ(kind_->shown_records(kind_->thumbnail_grid(code)).size(), photos.size());
+    }
+
+    // Switched while another kind is on screen, the filter holds for the
+    // thumbnails filled before.
+    SelectKind(kKindNotes);
+    SetDeletedOnly(true);
+    ShowPhotos(kKindCameraRoll);
+    EXPECT_EQ(static_cast<int>(kind_->shown_records(kind_->thumbnail_grid(kKindCameraRoll)).size()),
+              DeletedIn(kKindCameraRoll));
+    SelectKind(kKindNotes);
+    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), DeletedIn(kKindNotes));
+    SetDeletedOnly(false);
+    ShowPhotos(kKindCameraRoll);
+    EXPECT_EQ(kind_->shown_records(kind_->thumbnail_grid(kKindCameraRoll)).size(),
+              RecordsOf(device(), kKindCameraRoll).size());
+}
