@@ -15,6 +15,7 @@ enum NotificationId : int {
     kNotifyExportDone = 13,      // the export has finished
     kNotifyUnlockDone = 14,      // an unlock has ended; the int is its result
     kNotifyTaskEnded = 15,       // a task of the page's group has returned
+    kNotifyCarvedRecords = 16,   // a kind's carved records; the int is the kind code, payload RecordList
 };
 
 // Queues a wxEVT_THREAD event with the identifier to the target, carrying a

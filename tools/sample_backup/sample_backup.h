@@ -48,6 +48,8 @@ struct SampleSummary {
     std::int64_t voice_memos = 0;
     std::int64_t camera_roll = 0;
     std::int64_t photos = 0;
+    // Records written and then deleted, whose bytes a carver can find.
+    std::int64_t deleted_calls = 0;
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.

@@ -1,6 +1,7 @@
 // Call history: CallHistory.storedata (Core Data, HomeDomain) from iOS 8,
 // call_history.db (WirelessDomain) before.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_writers.h"
 
 namespace sample {
@@ -131,6 +132,7 @@ void WriteCallHistory(WriterContext& context) {
             [&](SampleDb& db) {
                 db.Exec(StoreSchema(ios));
                 WriteStoreRows(db, content, ios, false, &next_key);
+                WriteDeletedCalls(db, context.options, content.base_date, &next_key, &context.summary);
             },
             wal_rows);
     } else {
