@@ -19,6 +19,10 @@
 
 struct BackupEntry;
 
+// Whether a record is one the user deleted, and how it came back: still in
+// iOS's own trash, or rebuilt from a database's free space.
+enum class DeletedMark { kLive, kRecentlyDeleted, kCarved };
+
 // Base of every record. Records handed between threads and windows are checked
 // with IsSound before they are used: a pointer that does not lead back to a
 // live record is a programming error, never user input.
@@ -38,8 +42,13 @@ public:
     // Stops the program when the object is not sound.
     static void CheckSound(const NkBase* object, const char* file, int line);
 
+    bool IsDeleted() const { return deleted != DeletedMark::kLive; }
+
     NkBase* self_;
     std::uint64_t self_check_;
+    // Set from the service's `deleted` key; live for every record not read
+    // from a backup (devices, bubble layouts).
+    DeletedMark deleted = DeletedMark::kLive;
 };
 
 #define NK_CHECK_SOUND(object) NkBase::CheckSound((object), __FILE__, __LINE__)

@@ -69,6 +69,7 @@ std::unique_ptr<NkBase> MakeSms(plist_t dict) {
                                      {"text", &Message::text},
                                      {"date", &Message::date}});
             message->type = ReadNumber(item, "type");
+            message->deleted = ReadDeletedMark(item);
             sms->messages.push_back(std::move(message));
         }
     }
@@ -139,7 +140,9 @@ std::unique_ptr<RecordList> MakeRecords(plist_t array, RecordMaker make_record) 
         records->reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             plist_t item = plist_array_get_item(array, i);
-            if (plist_get_node_type(item) == PLIST_DICT) records->push_back(make_record(item));
+            if (plist_get_node_type(item) != PLIST_DICT) continue;
+            records->push_back(make_record(item));
+            records->back()->deleted = ReadDeletedMark(item);
         }
     }
     return records;

@@ -2,6 +2,8 @@
 #ifndef QUILLORY_DOMAIN_PLIST_FIELDS_H
 #define QUILLORY_DOMAIN_PLIST_FIELDS_H
 
+#include "domain/kind_obj.h"
+
 #include <plist/plist.h>
 #include <wx/string.h>
 
@@ -13,6 +15,9 @@
 wxString ReadText(plist_t dict, const char* key);
 // The unsigned number at `key`; 0 when missing or not a number.
 std::uint64_t ReadNumber(plist_t dict, const char* key);
+// The record's `deleted` mark; live when the key is missing or holds a
+// value this program does not know.
+DeletedMark ReadDeletedMark(plist_t dict);
 // The text of a string node; empty for anything else.
 wxString TextOf(plist_t node);
 

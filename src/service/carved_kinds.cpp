@@ -96,7 +96,7 @@ PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atom
         plist_t record = plist_array_get_item(carved.get(), i);
         if (seen.count(RecordText(record))) continue;
         plist_t copy = plist_copy(record);
-        plist_dict_set_item(copy, kDeletedKey, plist_new_string(kDeletedCarved));
+        plist_dict_set_item(copy, kDeletedKey, plist_new_string(kCarved));
         plist_array_append_item(kept.get(), copy);
     }
     return kept;

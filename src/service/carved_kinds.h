@@ -7,15 +7,12 @@
 #define QUILLORY_SERVICE_CARVED_KINDS_H
 
 #include "service/backup_source.h"
+#include "service/deleted_mark.h"
 #include "service/plist_value.h"
 
 #include <atomic>
 
 namespace service {
-
-// The key and value that mark a record rebuilt from free space.
-constexpr char kDeletedKey[] = "deleted";
-constexpr char kDeletedCarved[] = "carved";
 
 PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveCalendarKind(BackupSource& backup, const std::atomic<bool>* stop);

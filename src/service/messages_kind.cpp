@@ -1,9 +1,11 @@
 // Kind 2: one dictionary per conversation, most recent first, with the keys
 // phone (its handles, comma-separated), another (the names the address book
 // gives them) and message (in time order: country, service, text, date and
-// type, 0 received and 1 sent).
+// type, 0 received and 1 sent; deleted, for a message the user deleted that
+// iOS still keeps).
 #include "service/backup_paths.h"
 #include "service/contact_directory.h"
+#include "service/deleted_mark.h"
 #include "service/kind_readers.h"
 #include "service/newest_first.h"
 #include "service/record_builder.h"
@@ -51,6 +53,7 @@ PlistPtr MessageDict(const MessageRecord& message) {
         .Text("text", message.text)
         .Text("date", message.unix_date ? LocalTimeText(*message.unix_date) : std::string())
         .Uint("type", message.from_me ? 1 : 0);
+    if (message.recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
     return record.Release();
 }
 

@@ -27,16 +27,26 @@ std::string Column(SqliteDb& db, const char* table_alias, const char* table, con
 // Notes are the rows of the ICNote entity; a store without the entity table
 // is taken to have notes wherever a row points at note data.
 std::string NoteFilter(SqliteDb& db) {
-    std::string filter;
     if (std::optional<std::int64_t> entity = CoreDataEntity(db, "ICNote")) {
-        filter = "n.Z_ENT = " + std::to_string(*entity);
-    } else if (db.HasColumn(kObjects, "ZNOTEDATA")) {
-        filter = "n.ZNOTEDATA IS NOT NULL";
-    } else {
-        return std::string();
+        return "n.Z_ENT = " + std::to_string(*entity);
     }
-    if (db.HasColumn(kObjects, "ZMARKEDFORDELETION")) filter += " AND COALESCE(n.ZMARKEDFORDELETION, 0) = 0";
-    return filter;
+    if (db.HasColumn(kObjects, "ZNOTEDATA")) return "n.ZNOTEDATA IS NOT NULL";
+    return std::string();
+}
+
+// Whether a note is in iOS's own trash: marked for deletion but not yet
+// purged, or moved into the "Recently Deleted" folder, the one folder of
+// type 1. Both stay on the device for about 30 days.
+std::string TrashedExpression(SqliteDb& db) {
+    std::vector<std::string> tests;
+    if (db.HasColumn(kObjects, "ZMARKEDFORDELETION")) tests.push_back("COALESCE(n.ZMARKEDFORDELETION, 0) <> 0");
+    if (db.HasColumns(kObjects, {"ZFOLDER", "ZFOLDERTYPE"})) {
+        tests.push_back(std::string("n.ZFOLDER IN (SELECT Z_PK FROM ") + kObjects + " WHERE ZFOLDERTYPE = 1)");
+    }
+    if (tests.empty()) return "0";
+    std::string expression = "(" + tests[0];
+    for (size_t i = 1; i < tests.size(); ++i) expression += " OR " + tests[i];
+    return expression + ")";
 }
 
 std::string NoteQuery(SqliteDb& db) {
@@ -50,7 +60,8 @@ std::string NoteQuery(SqliteDb& db) {
         db.CoalesceColumns(kObjects, {"ZCREATIONDATE3", "ZCREATIONDATE2", "ZCREATIONDATE1", "ZCREATIONDATE"}, "n.");
     return "SELECT n.Z_PK, " + created + ", " + Column(db, "n", kObjects, "ZTITLE1") + ", " +
            Column(db, "n", kObjects, "ZSNIPPET") + ", " + Column(db, "n", kObjects, "ZISPASSWORDPROTECTED") + ", " +
-           Column(db, "n", kObjects, "ZLEGACYMANAGEDOBJECTIDURIREPRESENTATION") + ", d.ZDATA FROM " + kObjects +
+           Column(db, "n", kObjects, "ZLEGACYMANAGEDOBJECTIDURIREPRESENTATION") + ", d.ZDATA, " +
+           TrashedExpression(db) + " FROM " + kObjects +
            " n LEFT JOIN ZICNOTEDATA d ON " + join + " WHERE " + filter + " ORDER BY n.Z_PK";
 }
 
@@ -141,6 +152,7 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
         if (std::optional<double> created = rows.Number(1)) note.unix_created = UnixFromCocoa(*created);
         note.title = rows.Text(2);
         note.legacy_row = LegacyRow(rows.Text(5));
+        note.recently_deleted = rows.Int(7) != 0;
         const std::string_view data = rows.Bytes(6);
         if (rows.Int(4) != 0) {
             // Encrypted with the note's password, which the backup does not hold.

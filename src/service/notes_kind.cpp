@@ -1,6 +1,7 @@
 // Kind 3: every note, newest first, with the keys create_date, title and
-// body.
+// body, and deleted for a note in iOS's trash.
 #include "service/backup_paths.h"
+#include "service/deleted_mark.h"
 #include "service/kind_readers.h"
 #include "service/newest_first.h"
 #include "service/notes_reader.h"
@@ -35,6 +36,7 @@ PlistPtr ReadNotesKind(BackupSource& backup) {
         record.Text("create_date", note.unix_created ? LocalTimeText(*note.unix_created) : std::string())
             .Text("title", note.title)
             .Text("body", note.body);
+        if (note.recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
         records.Append(record.Release());
     }
     return records.Release();

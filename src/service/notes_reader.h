@@ -22,13 +22,16 @@ struct NoteRecord {
     std::string body;  // plain text
     // For notes moved over from notes.sqlite: the row they were there.
     std::optional<std::int64_t> legacy_row;
+    // In the "Recently Deleted" folder or marked for deletion: deleted by
+    // the user, still kept by iOS.
+    bool recently_deleted = false;
 };
 
 // The body of a note protected by a password, which the backup holds only
 // encrypted.
 extern const char kLockedNoteBody[];
 
-// Notes marked for deletion are left out; a body that cannot be decoded
+// Notes in iOS's trash are read too, marked; a body that cannot be decoded
 // reads as the note's stored snippet. Every body is taken from `budget`.
 std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget);
 std::vector<std::string> NoteStoreQueries(SqliteDb& db);

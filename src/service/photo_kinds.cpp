@@ -3,10 +3,12 @@
 // the photo stream), never the thumbnails, caches and metadata beside them.
 // Keys: file_name, path (the stored file), size (bytes, from the manifest)
 // and unix_time (when it was taken, in whole seconds since 1970; 0 when
-// unknown). In the order they were taken, where Photos.sqlite or the
-// manifest tells it, else by path.
+// unknown), and deleted for what is in the photo library's trash. In the
+// order they were taken, where Photos.sqlite or the manifest tells it, else
+// by path.
 #include "service/ascii_text.h"
 #include "service/backup_paths.h"
+#include "service/deleted_mark.h"
 #include "service/kind_readers.h"
 #include "service/photo_library_reader.h"
 #include "service/record_builder.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace service {
 namespace {
@@ -35,7 +39,32 @@ bool InHiddenFolder(const std::string& path) {
 struct Photo {
     ManifestListing file;
     std::optional<double> taken;
+    bool trashed = false;
 };
+
+bool IsUnder(const std::string& path, const StoredPath& folder) {
+    const std::string_view prefix = folder.relative_path;
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/';
+}
+
+// The trashed assets under the kind's folders whose files are in the backup
+// but not yet listed (a type the list does not know): the user deleted them,
+// so they are shown whatever they are.
+void AddUnlistedTrash(Manifest& manifest, const std::unordered_map<std::string, LibraryAsset>& assets,
+                      std::initializer_list<StoredPath> folders, std::vector<Photo>& photos) {
+    std::set<std::string> listed;
+    for (const Photo& photo : photos) listed.insert(photo.file.relative_path);
+    for (const auto& [path, asset] : assets) {
+        if (!asset.trashed || listed.count(path) || InHiddenFolder(path)) continue;
+        for (const StoredPath& folder : folders) {
+            if (std::string_view(folder.domain) != kPhotosDatabase.domain || !IsUnder(path, folder)) continue;
+            if (std::optional<ManifestFile> file = manifest.Find(folder.domain, path)) {
+                photos.push_back({ManifestListing{path, std::move(*file), std::nullopt}, std::nullopt});
+            }
+            break;
+        }
+    }
+}
 
 PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> folders) {
     RecordArray records;
@@ -48,14 +77,16 @@ PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> fo
             photos.push_back({std::move(file), std::nullopt});
         }
     }
-    if (photos.empty()) return records.Release();
-    std::unordered_map<std::string, double> capture_times;
+    std::unordered_map<std::string, LibraryAsset> assets;
     if (auto library = backup.OpenDatabase(kPhotosDatabase.domain, kPhotosDatabase.relative_path)) {
-        capture_times = ReadCaptureTimes(library->db());
+        assets = ReadLibraryAssets(library->db());
     }
+    AddUnlistedTrash(*manifest, assets, folders, photos);
     for (Photo& photo : photos) {
-        auto found = capture_times.find(photo.file.relative_path);
-        photo.taken = found != capture_times.end() ? std::optional<double>(found->second) : photo.file.unix_time;
+        auto found = assets.find(photo.file.relative_path);
+        const bool in_library = found != assets.end();
+        photo.taken = in_library && found->second.taken ? found->second.taken : photo.file.unix_time;
+        photo.trashed = in_library && found->second.trashed;
     }
     std::stable_sort(photos.begin(), photos.end(), [](const Photo& a, const Photo& b) {
         if (a.taken.has_value() != b.taken.has_value()) return a.taken.has_value();
@@ -70,6 +101,7 @@ PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> fo
             .Text("path", stored.stored_path)
             .Uint("size", size > 0 ? static_cast<std::uint64_t>(size) : 0)
             .Uint("unix_time", UnixSeconds(photo.taken));
+        if (photo.trashed) record.Text(kDeletedKey, kRecentlyDeleted);
         records.Append(record.Release());
     }
     return records.Release();

@@ -8,7 +8,9 @@ namespace {
 std::string AssetQuery(SqliteDb& db) {
     for (const char* table : {"ZASSET", "ZGENERICASSET"}) {
         if (db.HasColumns(table, {"ZDIRECTORY", "ZFILENAME", "ZDATECREATED"})) {
-            return std::string("SELECT ZDIRECTORY, ZFILENAME, ZDATECREATED FROM ") + table;
+            // The trash came with iOS 9; older libraries have no column for it.
+            const std::string trashed = db.HasColumn(table, "ZTRASHEDSTATE") ? "ZTRASHEDSTATE" : "0";
+            return "SELECT ZDIRECTORY, ZFILENAME, ZDATECREATED, " + trashed + " FROM " + table;
         }
     }
     return std::string();
@@ -16,21 +18,23 @@ std::string AssetQuery(SqliteDb& db) {
 
 }  // namespace
 
-std::unordered_map<std::string, double> ReadCaptureTimes(SqliteDb& db) {
-    std::unordered_map<std::string, double> times;
+std::unordered_map<std::string, LibraryAsset> ReadLibraryAssets(SqliteDb& db) {
+    std::unordered_map<std::string, LibraryAsset> assets;
     const std::string sql = AssetQuery(db);
-    if (sql.empty()) return times;
+    if (sql.empty()) return assets;
     SqliteStatement rows = db.Prepare(sql);
     while (rows.Step()) {
-        std::optional<double> created = rows.Number(2);
         const std::string folder = rows.Text(0), name = rows.Text(1);
-        if (!created || folder.empty() || name.empty()) continue;
+        if (folder.empty() || name.empty()) continue;
+        LibraryAsset asset;
+        if (std::optional<double> created = rows.Number(2)) asset.taken = UnixFromCocoa(*created);
+        asset.trashed = rows.Int(3) == 1;
+        if (!asset.taken && !asset.trashed) continue;
         const std::string path = folder + "/" + name;
-        const double unix_time = UnixFromCocoa(*created);
-        times.emplace("Media/" + path, unix_time);
-        times.emplace("Media/PhotoData/" + path, unix_time);
+        assets.emplace("Media/" + path, asset);
+        assets.emplace("Media/PhotoData/" + path, asset);
     }
-    return times;
+    return assets;
 }
 
 std::vector<std::string> PhotoLibraryQueries(SqliteDb& db) {

@@ -1,5 +1,7 @@
 // sms.db of iOS 6 and later: messages belong to chats through
-// chat_message_join, chats to handles through chat_handle_join.
+// chat_message_join, chats to handles through chat_handle_join. From iOS 16
+// a deleted message keeps its row for about 30 days: chat_recoverable_message_join
+// then ties it to its chat, and recoverable_message_part may hold its parts.
 #include "service/safe_file_name.h"
 #include "service/sms_reader.h"
 #include "service/time_text.h"
@@ -47,16 +49,52 @@ std::string AttachmentQuery(SqliteDb& db) {
            " ORDER BY j.message_id, j.attachment_id";
 }
 
+constexpr char kRecoverableJoin[] = "chat_recoverable_message_join";
+constexpr char kRecoverableParts[] = "recoverable_message_part";
+
 // Every message once per chat it belongs to; messages of no chat (a chat
-// deleted on the device, or a database cut down) come with a NULL chat.
+// deleted on the device, or a database cut down) come with a NULL chat. A
+// message the user deleted comes with the chat it was deleted from and a 1
+// in the last column.
 std::string MessageQuery(SqliteDb& db) {
     const std::string columns =
         db.ColumnsOrNull("message", {"text", "attributedBody", "handle_id", "service", "is_from_me", "date"});
-    if (!db.HasColumns("chat_message_join", {"chat_id", "message_id"})) {
-        return "SELECT NULL, m.ROWID, " + columns + " FROM message m";
+    const bool live_join = db.HasColumns("chat_message_join", {"chat_id", "message_id"});
+    const bool recoverable_join = db.HasColumns(kRecoverableJoin, {"chat_id", "message_id"});
+    if (!live_join && !recoverable_join) return "SELECT NULL, m.ROWID, " + columns + ", 0 FROM message m";
+    if (!recoverable_join) {
+        return "SELECT j.chat_id, m.ROWID, " + columns +
+               ", 0 FROM message m LEFT JOIN chat_message_join j ON j.message_id = m.ROWID";
     }
-    return "SELECT j.chat_id, m.ROWID, " + columns +
-           " FROM message m LEFT JOIN chat_message_join j ON j.message_id = m.ROWID";
+    // A message still joined to a chat is live, whatever the other table says.
+    const std::string live = live_join ? "j.chat_id" : "NULL";
+    return "SELECT COALESCE(" + live + ", r.chat_id), m.ROWID, " + columns + ", " + live +
+           " IS NULL AND r.chat_id IS NOT NULL FROM message m" +
+           (live_join ? " LEFT JOIN chat_message_join j ON j.message_id = m.ROWID" : "") + " LEFT JOIN " +
+           kRecoverableJoin + " r ON " + live + " IS NULL AND r.message_id = m.ROWID";
+}
+
+// The stored parts of deleted messages, each an archived attributed string.
+std::string RecoverablePartQuery(SqliteDb& db) {
+    if (!db.HasColumns(kRecoverableParts, {"message_id", "part_index", "part_text"})) return std::string();
+    return std::string("SELECT message_id, part_text FROM ") + kRecoverableParts + " ORDER BY message_id, part_index";
+}
+
+// The text of each deleted message's parts, one line per part, for the
+// messages whose own row lost its text.
+std::unordered_map<std::int64_t, std::string> ReadRecoverableParts(SqliteDb& db) {
+    std::unordered_map<std::int64_t, std::string> texts;
+    const std::string sql = RecoverablePartQuery(db);
+    if (sql.empty()) return texts;
+    SqliteStatement rows = db.Prepare(sql);
+    while (rows.Step()) {
+        const std::string part = RepairUtf8(TypedstreamText(rows.Bytes(1)));
+        if (part.empty()) continue;
+        std::string& text = texts[rows.Int(0)];
+        if (!text.empty()) text += '\n';
+        text += part;
+    }
+    return texts;
 }
 
 std::unordered_map<std::int64_t, std::vector<std::string>> ReadAttachmentNames(SqliteDb& db) {
@@ -96,6 +134,7 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
         while (member_rows.Step()) chat_handles[member_rows.Int(0)].push_back(member_rows.Int(1));
     }
     const auto attachments = ReadAttachmentNames(db);
+    const auto recoverable_parts = ReadRecoverableParts(db);
     static const std::vector<std::string> kNoAttachments;
 
     // Conversations by chat; messages of no chat are gathered per handle,
@@ -132,8 +171,13 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
         const bool in_chat = !rows.IsNull(0) && rows.Int(0) >= 0;
         const std::int64_t chat_id = in_chat ? rows.Int(0) : -handle_id - 1;
 
+        message.recently_deleted = rows.Int(8) != 0;
         std::string text = rows.Text(2);
         if (text.empty()) text = RepairUtf8(TypedstreamText(rows.Bytes(3)));
+        if (text.empty() && message.recently_deleted) {
+            auto parts = recoverable_parts.find(message.row);
+            if (parts != recoverable_parts.end()) text = parts->second;
+        }
         auto names = attachments.find(message.row);
         message.text = TextWithAttachments(std::move(text),
                                            names == attachments.end() ? kNoAttachments : names->second);
@@ -170,7 +214,7 @@ std::vector<ConversationRecord> ReadChatLayout(SqliteDb& db, const MessageSink& 
 std::vector<std::string> ChatLayoutQueries(SqliteDb& db) {
     if (!IsChatLayout(db)) return {};
     return QueriesToRun({HandleQuery(db), ChatQuery(db), ChatHandleQuery(db), AttachmentQuery(db),
-                         MessageQuery(db)});
+                         RecoverablePartQuery(db), MessageQuery(db)});
 }
 
 }  // namespace service

@@ -20,6 +20,9 @@ struct MessageRecord {
     std::string service;
     std::string country;
     bool from_me = false;
+    // Deleted by the user but still kept by iOS (16 and later) for a while,
+    // ready to be put back.
+    bool recently_deleted = false;
 };
 
 struct ConversationRecord {

@@ -189,6 +189,40 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
     EXPECT_EQ(photo.thumbnail, nullptr);
 }
 
+// Records of every kind, and messages inside a conversation, carry the
+// service's deleted mark; a missing, unknown or non-text mark is live.
+TEST(DomainIBTest, TheDeletedKeySetsTheMark) {
+    ScriptedService service;
+    service.AddBackup("iPhone", "d", "s");
+    service.SetKind(kKindNotes,
+                    Array({Dict({{"title", Str("live")}}),
+                           Dict({{"title", Str("trash")}, {"deleted", Str("recently-deleted")}}),
+                           Dict({{"title", Str("carved")}, {"deleted", Str("carved")}}),
+                           Dict({{"title", Str("unknown")}, {"deleted", Str("shredded")}}),
+                           Dict({{"title", Str("number")}, {"deleted", Num(1)}})}));
+    service.SetKind(kKindMessages,
+                    Array({Dict({{"phone", Str("+1 555")},
+                                 {"message", Array({Dict({{"text", Str("kept")}}),
+                                                    Dict({{"text", Str("gone")},
+                                                          {"deleted", Str("recently-deleted")}})})}})}));
+    auto devices = DomainIB::GetBackupDevices();
+    KindSink sink;
+    DomainIB::ScanBackup(new TaskParam{devices[0].get(), &sink, nullptr, nullptr});
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+
+    const DeletedMark expected[] = {DeletedMark::kLive, DeletedMark::kRecentlyDeleted, DeletedMark::kCarved,
+                                    DeletedMark::kLive, DeletedMark::kLive};
+    ASSERT_EQ(sink.kinds[kKindNotes]->size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(At<Note>(sink, kKindNotes, i).deleted, expected[i]) << i;
+    }
+    const auto& sms = At<Sms>(sink, kKindMessages, 0);
+    EXPECT_FALSE(sms.IsDeleted());
+    ASSERT_EQ(sms.messages.size(), 2u);
+    EXPECT_FALSE(sms.messages[0]->IsDeleted());
+    EXPECT_EQ(sms.messages[1]->deleted, DeletedMark::kRecentlyDeleted);
+}
+
 TEST(DomainIBTest, WithoutATargetTheRecordsAreFreed) {
     // ASan reports the vectors if anything keeps them.
     ScriptedService service;

@@ -65,23 +65,38 @@ TEST_P(CarvedKindsTest, CarvedRecordsAreMarkedAndNoneRepeatsALiveOne) {
     }
 }
 
-// The builder's deleted calls come back with their names; nothing carved
-// names a call that was never deleted.
-TEST_P(CarvedKindsTest, DeletedCallsComeBack) {
-    service::PlistPtr live = session_->Kind(kKindCallHistory);
-    service::PlistPtr carved = Carved(kKindCallHistory, live.get());
-    ASSERT_TRUE(carved);
-    int recovered = 0;
-    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
-        const std::string name = service_test::Text(Item(carved.get(), i), "name");
-        if (name.empty()) continue;
-        EXPECT_EQ(name.rfind(sample::kDeletedMark, 0), 0u) << name;
-        ++recovered;
+// The records the builder deleted come back with their texts; nothing
+// carved names a record that was never deleted. Their bytes all survive
+// (secure delete off, nothing written over them), so each comes back.
+TEST_P(CarvedKindsTest, DeletedRecordsOfEveryKindComeBack) {
+    struct Case {
+        int kind;
+        const char* key;  // the text that begins with the builder's mark
+        std::int64_t sample::SampleSummary::*deleted;
+    };
+    const Case cases[] = {
+        {kKindCallHistory, "name", &sample::SampleSummary::deleted_calls},
+        {kKindCalendar, "title", &sample::SampleSummary::deleted_events},
+        {kKindReminders, "title", &sample::SampleSummary::deleted_reminders},
+        {kKindVoiceMemos, "name", &sample::SampleSummary::deleted_voice_memos},
+    };
+    for (const Case& one : cases) {
+        service::PlistPtr live = session_->Kind(one.kind);
+        service::PlistPtr carved = Carved(one.kind, live.get());
+        ASSERT_TRUE(carved);
+        std::set<std::string> recovered;
+        for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+            const std::string text = service_test::Text(Item(carved.get(), i), one.key);
+            if (text.empty()) continue;
+            EXPECT_EQ(text.rfind(sample::kDeletedMark, 0), 0u) << "kind " << one.kind << ": " << text;
+            recovered.insert(text);
+        }
+        const std::int64_t deleted = summary_.*one.deleted;
+        std::printf("iOS %d kind %d: recall %.2f (%zu of %lld deleted)\n", ios(), one.kind,
+                    deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
+                    recovered.size(), static_cast<long long>(deleted));
+        EXPECT_EQ(static_cast<std::int64_t>(recovered.size()), deleted) << "kind " << one.kind;
     }
-    ASSERT_GT(summary_.deleted_calls, 0);
-    std::printf("iOS %d calls: recall %.2f (%d of %lld deleted)\n", ios(),
-                static_cast<double>(recovered) / static_cast<double>(summary_.deleted_calls), recovered,
-                static_cast<long long>(summary_.deleted_calls));
 }
 
 TEST_P(CarvedKindsTest, AStopEndsCarvingAtOnce) {

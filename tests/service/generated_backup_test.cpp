@@ -13,7 +13,9 @@ namespace {
 using service_test::Find;
 using service_test::Item;
 using service_test::Keys;
+using service_test::LiveItems;
 using service_test::Number;
+using service_test::RecordKeys;
 using service_test::ServiceSession;
 using service_test::Size;
 using service_test::Text;
@@ -114,7 +116,7 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
         EXPECT_EQ(Keys(conversation), kConversationKeys);
         plist_t list = plist_dict_get_item(conversation, "message");
         messages += Size(list);
-        for (uint32_t m = 0; m < Size(list); ++m) EXPECT_EQ(Keys(Item(list, m)), kMessageKeys);
+        for (uint32_t m = 0; m < Size(list); ++m) EXPECT_EQ(RecordKeys(Item(list, m)), kMessageKeys);
         const auto dates = Texts(list, "date");
         EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end())) << "conversation " << i;
         // Most recent conversation first.
@@ -137,22 +139,23 @@ TEST_P(GeneratedBackupTest, ConversationsWithNamesAndMessagesInOrder) {
     plist_t zoe = Find(conversations.get(), "phone", "+14155550101");
     ASSERT_TRUE(zoe);
     EXPECT_EQ(Text(zoe, "another"), "Zo\xC3\xAB O'Brien \"Zed\"");
-    plist_t list = plist_dict_get_item(zoe, "message");
-    ASSERT_EQ(Size(list), 9u);
+    // What she and the user deleted is read elsewhere; here the live ones.
+    const std::vector<plist_t> list = LiveItems(plist_dict_get_item(zoe, "message"));
+    ASSERT_EQ(list.size(), 9u);
     const std::vector<std::string> expected = {text::kQuotes,       text::kScript, text::kEmoji,
                                                text::kRightToLeft,  text::kInvalidUtf8Repaired, "",
                                                std::string(),       text::kBodyOnly,
                                                std::string("[Attachment: ") + text::kAttachmentName + "]"};
     for (uint32_t m = 0; m < 9; ++m) {
         if (m == 6) {
-            EXPECT_EQ(Text(Item(list, m), "text").size(), 100u * 1024u);
+            EXPECT_EQ(Text(list[m], "text").size(), 100u * 1024u);
         } else {
-            EXPECT_EQ(Text(Item(list, m), "text"), expected[m]) << "message " << m;
+            EXPECT_EQ(Text(list[m], "text"), expected[m]) << "message " << m;
         }
-        EXPECT_EQ(Number(Item(list, m), "type"), (m == 1 || m == 3 || m == 6) ? 1u : 0u) << "message " << m;
-        EXPECT_EQ(Text(Item(list, m), "country"), "us");
+        EXPECT_EQ(Number(list[m], "type"), (m == 1 || m == 3 || m == 6) ? 1u : 0u) << "message " << m;
+        EXPECT_EQ(Text(list[m], "country"), "us");
     }
-    EXPECT_EQ(Text(Item(list, 0), "service"), "iMessage");
+    EXPECT_EQ(Text(list[0], "service"), "iMessage");
 
     plist_t group = Find(conversations.get(), "phone", "+14155550101, +14155550199, +15550000000");
     ASSERT_TRUE(group);

@@ -23,7 +23,7 @@ namespace {
 
 using service_test::Find;
 using service_test::Item;
-using service_test::Keys;
+using service_test::RecordKeys;
 using service_test::Number;
 using service_test::ReadFile;
 using service_test::Size;
@@ -39,7 +39,7 @@ const std::vector<std::string> kMemoKeys = {"date", "duration", "name", "path", 
 const std::vector<std::string> kPhotoKeys = {"file_name", "path", "size", "unix_time"};
 
 void ExpectKeys(plist_t records, const std::vector<std::string>& keys) {
-    for (uint32_t i = 0; i < Size(records); ++i) EXPECT_EQ(Keys(Item(records, i)), keys) << "record " << i;
+    for (uint32_t i = 0; i < Size(records); ++i) EXPECT_EQ(RecordKeys(Item(records, i)), keys) << "record " << i;
 }
 
 // Dates newest first, records without one at the end.
@@ -81,7 +81,8 @@ TEST_P(GeneratedKindsTest, NotesWithDecodedBodiesNewestFirst) {
     ASSERT_EQ(Size(notes.get()), static_cast<uint32_t>(summary_.notes));
     ExpectKeys(notes.get(), kNoteKeys);
     ExpectNewestFirst(notes.get(), "create_date");
-    EXPECT_FALSE(Find(notes.get(), "title", text::kDeletedNoteTitle));
+    // Marked for deletion: kept by the new store until purged, never by the old file.
+    EXPECT_EQ(Find(notes.get(), "title", text::kDeletedNoteTitle) != nullptr, note_store());
     EXPECT_TRUE(Find(notes.get(), "title", text::kInvalidUtf8Repaired));
     EXPECT_EQ(Find(notes.get(), "title", text::kWalOnlyNoteTitle) == Item(notes.get(), 0), has_wal());
     if (!note_store()) {
@@ -298,6 +299,11 @@ TEST_P(GeneratedKindsTest, CameraRollPhotosAndVideosInTheOrderTaken) {
     // The bulk photos were taken earlier; the one the library does not know
     // comes last, at the backup's time.
     fixed = {"IMG_0005.JPG", "IMG_0001.JPG", "IMG_0001.JPG", "IMG_0004.MOV", "IMG_0002.PNG", "IMG_0006.JPG"};
+    // Those in the library's trash whose files are there, among the others.
+    if (ios() >= 9) {
+        fixed.insert(fixed.begin() + 4, "IMG_1007.JPG");
+        fixed.insert(fixed.begin() + 3, "IMG_1008.AVIF");
+    }
     if (ios() >= 11) fixed.insert(fixed.begin() + 3, "IMG_0003.HEIC");
     ASSERT_GE(names.size(), fixed.size());
     EXPECT_EQ(std::vector<std::string>(names.end() - static_cast<long>(fixed.size()), names.end()), fixed);

@@ -8,6 +8,7 @@
 
 namespace {
 
+using service_test::DeletedMark;
 using service_test::Item;
 using service_test::Number;
 using service_test::ReadFile;
@@ -113,16 +114,23 @@ TEST_F(RealFixtureKindsTest, Ios18NotesSafariCalendarAndReminders) {
            "Library/Reminders/Container_v1/Stores/Data-local.sqlite"}});
     ServiceSession session(root(), temp_root());
 
-    // The note in the trash is left out; the locked one is named so; bodies
-    // that are not gzip, or missing, are empty; a date that is text is none.
+    // The note marked for deletion is listed, marked; so are the notes of
+    // folder 2, which this invented store gives the type of "Recently
+    // Deleted" (1). The locked one is named so; bodies that are not gzip, or
+    // missing, are empty; a date that is text is none.
     auto notes = session.Kind(kKindNotes);
-    ASSERT_EQ(Size(notes.get()), 5u);
+    ASSERT_EQ(Size(notes.get()), 6u);
     EXPECT_EQ(Texts(notes.get(), "title"),
-              (std::vector<std::string>{"Corrupt body", "Empty", "Locked", "Shopping", "Corrupt date"}));
-    EXPECT_EQ(Texts(notes.get(), "body"), (std::vector<std::string>{"", "", "[Locked note]",
-                                                                   "Shopping list\nmilk\neggs\nbread", "unreached"}));
-    EXPECT_EQ(Text(Item(notes.get(), 3), "create_date"), "2023-03-08 20:26:40");
-    EXPECT_EQ(Text(Item(notes.get(), 4), "create_date"), "");
+              (std::vector<std::string>{"Trash note", "Corrupt body", "Empty", "Locked", "Shopping", "Corrupt date"}));
+    std::vector<std::string> marks;
+    for (uint32_t i = 0; i < Size(notes.get()); ++i) marks.push_back(DeletedMark(Item(notes.get(), i)));
+    EXPECT_EQ(marks, (std::vector<std::string>{"recently-deleted", "", "", "recently-deleted", "recently-deleted",
+                                               "recently-deleted"}));
+    EXPECT_EQ(Texts(notes.get(), "body"),
+              (std::vector<std::string>{"Remember to call the bank", "", "", "[Locked note]",
+                                        "Shopping list\nmilk\neggs\nbread", "unreached"}));
+    EXPECT_EQ(Text(Item(notes.get(), 4), "create_date"), "2023-03-08 20:26:40");
+    EXPECT_EQ(Text(Item(notes.get(), 5), "create_date"), "");
 
     auto safari = session.Kind(kKindSafari);
     ASSERT_EQ(Size(safari.get()), 9u);

@@ -42,18 +42,25 @@ TEST(SampleBackupTest, ScalesAndVersions) {
     ASSERT_TRUE(sample::WriteSampleBackup(dir / "n", options, &summary, &error)) << error;
     // The bulk: a tenth as many contacts, a quarter as many calls and a
     // conversation per hundred messages, beside the fixed records.
-    EXPECT_EQ(summary.messages - 1000, 16);
+    // iOS 17 keeps three deleted messages, one of them in a conversation of
+    // its own, beside 16 fixed live messages.
+    EXPECT_EQ(summary.messages - 1000, 19);
+    EXPECT_EQ(summary.recently_deleted_messages, 3);
     EXPECT_EQ(summary.contacts - 100, 6);
-    EXPECT_EQ(summary.conversations - 10, 5);
+    EXPECT_EQ(summary.conversations - 10, 6);
     EXPECT_EQ(summary.calls - 250, 8);
     // Per 200 messages 5 notes, 50 Safari visits, 5 events, 2 reminders,
     // half a voice memo and 10 photos.
-    EXPECT_EQ(summary.notes - 25, 11);
+    // The fixed notes include one marked for deletion and one in "Recently
+    // Deleted", the camera roll two trashed photos whose files are there.
+    EXPECT_EQ(summary.notes - 25, 13);
+    EXPECT_EQ(summary.recently_deleted_notes, 2);
     EXPECT_EQ(summary.safari - 250, 18);
     EXPECT_EQ(summary.events - 25, 7);
     EXPECT_EQ(summary.reminders - 10, 5);
     EXPECT_EQ(summary.voice_memos - 2, 6);
-    EXPECT_EQ(summary.camera_roll - 50, 7);
+    EXPECT_EQ(summary.camera_roll - 50, 9);
+    EXPECT_EQ(summary.recently_deleted_camera_roll, 2);
     EXPECT_EQ(summary.photos, 2);
 
     options.ios = 4;

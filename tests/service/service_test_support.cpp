@@ -1,10 +1,12 @@
 #include "service_test_support.h"
 
 #include "backup_writer.h"
+#include "service/deleted_mark.h"
 
 #include <openssl/evp.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -220,6 +222,29 @@ plist_t Find(plist_t records, const char* key, const std::string& value) {
         if (plist_string_val_compare(item, value.c_str()) == 0) return record;
     }
     return nullptr;
+}
+
+std::string DeletedMark(plist_t dict) {
+    plist_t mark = plist_dict_get_item(dict, service::kDeletedKey);
+    if (!mark) return std::string();
+    EXPECT_EQ(plist_get_node_type(mark), PLIST_STRING);
+    if (plist_get_node_type(mark) != PLIST_STRING) return "?";
+    const char* text = plist_get_string_ptr(mark, nullptr);
+    return text ? text : "";
+}
+
+std::vector<std::string> RecordKeys(plist_t dict) {
+    std::vector<std::string> keys = Keys(dict);
+    keys.erase(std::remove(keys.begin(), keys.end(), service::kDeletedKey), keys.end());
+    return keys;
+}
+
+std::vector<plist_t> LiveItems(plist_t array) {
+    std::vector<plist_t> live;
+    for (uint32_t i = 0; i < Size(array); ++i) {
+        if (DeletedMark(Item(array, i)).empty()) live.push_back(Item(array, i));
+    }
+    return live;
 }
 
 std::vector<std::string> Texts(plist_t records, const char* key) {

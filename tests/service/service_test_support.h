@@ -111,6 +111,13 @@ plist_t Item(plist_t array, uint32_t index);
 uint32_t Size(plist_t array);
 // The keys of a dictionary, in order.
 std::vector<std::string> Keys(plist_t dict);
+// The deleted mark of a record: the text under the `deleted` key, empty for
+// a live record.
+std::string DeletedMark(plist_t dict);
+// The keys of a record without its deleted mark, in order.
+std::vector<std::string> RecordKeys(plist_t dict);
+// The records of an array that carry no deleted mark, in order.
+std::vector<plist_t> LiveItems(plist_t array);
 // The first record of an array whose text under `key` equals `value`, or null.
 plist_t Find(plist_t records, const char* key, const std::string& value);
 // The text under `key` of every record of an array, in order.

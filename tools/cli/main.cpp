@@ -1,7 +1,8 @@
 // quillory-cli: the recovery service from the command line.
 //   quillory-cli list [--folder DIR]      the backups found (and those of DIR), as JSON
-//   quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND
-//                                         the records of one kind, as JSON
+//   quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND [--live-only]
+//                                         the records of one kind, as JSON; with
+//                                         --live-only without what the user deleted
 //   quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT [--items 1,5,9]
 //                                         the items written into OUT as Recover does
 //   quillory-cli carve FILE [--table NAME]
@@ -19,6 +20,7 @@
 #include "plist_json.h"
 #include "service/ascii_text.h"
 #include "service/backup_info.h"
+#include "service/live_records.h"
 #include "service/secure_bytes.h"
 
 #include <algorithm>
@@ -42,7 +44,8 @@ static_assert(std::size(kKindNames) == kKindCount, "one name per kind code");
 int Usage() {
     std::fprintf(stderr,
                  "usage: quillory-cli list [--folder DIR]   (DIR: a backup or a folder of backups)\n"
-                 "       quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND\n"
+                 "       quillory-cli [--password-file FILE] dump SERIAL-OR-FOLDER KIND [--live-only]\n"
+                 "                    (--live-only: without the records the user deleted)\n"
                  "       quillory-cli [--password-file FILE] export SERIAL-OR-FOLDER KIND OUT\n"
                  "                    [--items N,N,...]   (1-based, in the order of dump; default all)\n"
                  "       quillory-cli carve FILE [--table NAME]   (deleted records of an SQLite file)\n"
@@ -183,7 +186,8 @@ void SearchOnly(const std::string& which) {
     if (service::IsBackupFolder(which)) setenv("QUILLORY_BACKUP_PATH", which.c_str(), 1);
 }
 
-int Dump(const std::string& which, const std::string& kind_text, const std::string& password_file) {
+int Dump(const std::string& which, const std::string& kind_text, const std::string& password_file,
+         bool live_only) {
     const int kind = KindOrUsage(kind_text);
     if (kind < 0) return 2;
     SearchOnly(which);
@@ -196,8 +200,10 @@ int Dump(const std::string& which, const std::string& kind_text, const std::stri
         std::fprintf(stderr, "quillory-cli: the service could not read kind %d\n", kind);
         return 1;
     }
-    // What carving rebuilds of the kind's deleted records follows the live ones.
-    if (service.table->GetCarvedKindData) {
+    if (live_only) {
+        service::KeepLiveRecords(records);
+    } else if (service.table->GetCarvedKindData) {
+        // What carving rebuilds of the kind's deleted records follows the live ones.
         if (plist_t carved = service.table->GetCarvedKindData(found, kind, records, nullptr)) {
             for (uint32_t i = 0; i < plist_array_get_size(carved); ++i)
                 plist_array_append_item(records, plist_copy(plist_array_get_item(carved, i)));
@@ -247,7 +253,9 @@ int main(int argc, char** argv) {
     if (!words.empty() && words[0] == "carve") return CarveCommand(words);
     if (words.size() == 1 && words[0] == "list") return List(nullptr);
     if (words.size() == 3 && words[0] == "list" && words[1] == "--folder") return List(words[2].c_str());
-    if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file);
+    if (words.size() == 3 && words[0] == "dump") return Dump(words[1], words[2], password_file, false);
+    if (words.size() == 4 && words[0] == "dump" && words[3] == "--live-only")
+        return Dump(words[1], words[2], password_file, true);
     if ((words.size() == 4 || words.size() == 6) && words[0] == "export")
         return Export(words, password_file);
     return Usage();

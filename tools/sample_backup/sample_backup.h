@@ -48,8 +48,17 @@ struct SampleSummary {
     std::int64_t voice_memos = 0;
     std::int64_t camera_roll = 0;
     std::int64_t photos = 0;
+    // Of the above, what the user deleted and iOS keeps in its own trash:
+    // messages kept after deletion, notes in "Recently Deleted" or marked for
+    // deletion, camera-roll photos in the library's trash.
+    std::int64_t recently_deleted_messages = 0;
+    std::int64_t recently_deleted_notes = 0;
+    std::int64_t recently_deleted_camera_roll = 0;
     // Records written and then deleted, whose bytes a carver can find.
     std::int64_t deleted_calls = 0;
+    std::int64_t deleted_events = 0;
+    std::int64_t deleted_reminders = 0;
+    std::int64_t deleted_voice_memos = 0;
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.

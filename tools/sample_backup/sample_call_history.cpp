@@ -131,8 +131,8 @@ void WriteCallHistory(WriterContext& context) {
             context.writer, "HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
             [&](SampleDb& db) {
                 db.Exec(StoreSchema(ios));
-                WriteStoreRows(db, content, ios, false, &next_key);
-                WriteDeletedCalls(db, context.options, content.base_date, &next_key, &context.summary);
+                WriteCallsWithDeleted(db, context.options, content.base_date, &next_key, &context.summary,
+                                      [&] { WriteStoreRows(db, content, ios, false, &next_key); });
             },
             wal_rows);
     } else {

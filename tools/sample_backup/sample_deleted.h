@@ -10,6 +10,8 @@
 #include "sample_sqlite.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace sample {
 
@@ -19,9 +21,24 @@ extern const char kDeletedMark[];  // "Deleted sample"
 // larger scale.
 std::int64_t DeletedRecordCount(const SampleOptions& options);
 
-// Into the call-history store (iOS 8 and later); keys from `*next_key` on.
-void WriteDeletedCalls(SampleDb& db, const SampleOptions& options, double base_date, std::int64_t* next_key,
-                       SampleSummary* summary);
+// Around the writing of the kept rows, as a user deletes old records: the
+// doomed rows are written first, in a transaction of their own, and deleted
+// once `write_kept` has written the rest.
+void WithDeletedRows(SampleDb& db, const std::function<void()>& write_doomed, const std::function<void()>& write_kept,
+                     const std::string& delete_sql);
+
+// Calls of the call-history store (iOS 8 and later), keys from `*next_key`
+// on, around `write_kept`.
+void WriteCallsWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, std::int64_t* next_key,
+                           SampleSummary* summary, const std::function<void()>& write_kept);
+
+// Events, and up to iOS 12 reminders, of Calendar.sqlitedb around `write_kept`.
+void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
+                              const std::function<void()>& write_kept);
+
+// Recordings of CloudRecordings.db (iOS 12 and later) around `write_kept`.
+void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
+                                const std::function<void()>& write_kept);
 
 }  // namespace sample
 

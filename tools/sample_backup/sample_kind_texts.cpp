@@ -5,6 +5,7 @@ namespace text {
 
 const char kLockedNoteTitle[] = "Diary (locked)";
 const char kDeletedNoteTitle[] = "Thrown away";
+const char kRecentlyDeletedNoteTitle[] = "Moved to Recently Deleted";
 const char kDamagedNoteSnippet[] = "What the device showed of a damaged note";
 const char kAttachmentNoteText[] = "Receipt:\n[Attachment: receipt.jpeg]\nand the budget [Attachment: Budget 2023]";
 const char kUntitledNoteFirstLine[] = "First line of an untitled note";
@@ -24,6 +25,14 @@ const char kWalOnlyEventTitle[] = "An event only in the write-ahead log";
 const char kCompletedReminderTitle[] = "Buy milk";
 const char kDeletedReminderTitle[] = "Reminder marked for deletion";
 const char kWalOnlyReminderTitle[] = "A reminder only in the write-ahead log";
+
+const char kRecoverableMessage[] = "Deleted by mistake";
+const char kRecoverablePartsMessage[] = "First part of a deleted message\nand its second part";
+const char kDeletedConversationMessage[] = "The only message of a deleted conversation";
+
+const char kTrashedPhotoPath[] = "Media/DCIM/100APPLE/IMG_1007.JPG";
+const char kTrashedUnlistedPhotoPath[] = "Media/DCIM/100APPLE/IMG_1008.AVIF";
+const char kTrashedGonePhotoPath[] = "Media/DCIM/100APPLE/IMG_1098.JPG";
 
 const char kMissingAudioMemoTitle[] = "Recording whose audio is gone";
 const char kEscapingMemoTitle[] = "../Lecture/notes\\..";

@@ -10,7 +10,8 @@ namespace text {
 
 // Notes.
 extern const char kLockedNoteTitle[];       // a password-protected note
-extern const char kDeletedNoteTitle[];      // marked for deletion: never listed
+extern const char kDeletedNoteTitle[];      // marked for deletion: listed as deleted (never from notes.sqlite)
+extern const char kRecentlyDeletedNoteTitle[];  // in the "Recently Deleted" folder (iOS 12 and later)
 extern const char kDamagedNoteSnippet[];    // the preview of a body that does not decode
 extern const char kAttachmentNoteText[];    // a body with two attachments, as read
 extern const char kUntitledNoteFirstLine[];  // the first line of a note stored without a title
@@ -32,6 +33,16 @@ extern const char kWalOnlyEventTitle[];
 extern const char kCompletedReminderTitle[];
 extern const char kDeletedReminderTitle[];  // marked for deletion: never listed
 extern const char kWalOnlyReminderTitle[];
+
+// Messages the user deleted, kept by iOS 16 and later.
+extern const char kRecoverableMessage[];       // in a conversation that has live messages
+extern const char kRecoverablePartsMessage[];  // its text only in the kept parts, one line each
+extern const char kDeletedConversationMessage[];  // of a conversation that has nothing else
+
+// Photos in the library's trash (iOS 9 and later), named as no bulk photo is.
+extern const char kTrashedPhotoPath[];          // its file is in the backup
+extern const char kTrashedUnlistedPhotoPath[];  // its file is in the backup, of a type not listed
+extern const char kTrashedGonePhotoPath[];      // its file is not
 
 // Voice memos.
 extern const char kMissingAudioMemoTitle[];  // its audio file is not in the backup

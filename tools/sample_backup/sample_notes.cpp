@@ -55,7 +55,7 @@ std::string StoreSchema(const StoreLayout& layout) {
         schema += "ZCREATIONDATE1 TIMESTAMP, ";
         if (std::string(layout.creation_column) == "ZCREATIONDATE3") schema += "ZCREATIONDATE3 TIMESTAMP, ";
     }
-    if (layout.folder_column) schema += "ZFOLDER INTEGER, ";
+    if (layout.folder_column) schema += "ZFOLDER INTEGER, ZFOLDERTYPE INTEGER, ";
     schema +=
         "ZMODIFICATIONDATE1 TIMESTAMP, ZIDENTIFIER VARCHAR, ZTITLE VARCHAR, ZTITLE1 VARCHAR, ZTITLE2 VARCHAR, "
         "ZSNIPPET VARCHAR, ZTYPEUTI VARCHAR, ZFILENAME VARCHAR, ZNAME VARCHAR, "
@@ -196,6 +196,18 @@ public:
             ->Run(++*next_key, layout_.folder, "FOLDER-NOTES", "Notes");
     }
 
+    // The folder of type 1, where a deleted note waits about 30 days.
+    std::int64_t AddTrashFolder(std::int64_t* next_key) {
+        db_.Prepare("INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, ZTITLE2, ZFOLDERTYPE) "
+                    "VALUES (?, ?, 1, ?, ?, 1)")
+            ->Run(++*next_key, layout_.folder, "FOLDER-TRASH", "Recently Deleted");
+        return *next_key;
+    }
+
+    void PutInFolder(std::int64_t note, std::int64_t folder) {
+        db_.Prepare("UPDATE ZICCLOUDSYNCINGOBJECT SET ZFOLDER = ? WHERE Z_PK = ?")->Run(folder, note);
+    }
+
     void Add(const SampleNote& note, std::int64_t* next_key, std::uint64_t seed) {
         const std::int64_t key = ++*next_key;
         const bool locked = note.kind == SampleNote::Body::kLocked;
@@ -233,6 +245,30 @@ private:
     StoreLayout layout_;
     std::unique_ptr<SampleStatement> object_, locked_, data_, attachment_, media_;
 };
+
+// What the user moved to "Recently Deleted" (stores with a folder column,
+// iOS 12 and later), written after every other note so that the others keep
+// their rows.
+std::vector<SampleNote> RecentlyDeletedNotes(double base, const StoreLayout& layout) {
+    if (!layout.folder_column) return {};
+    SampleNote note;
+    note.title = text::kRecentlyDeletedNoteTitle;
+    note.body = "Still in the trash for a few more days";
+    note.created = base - 30 * kHour;
+    return {note};
+}
+
+void AddRecentlyDeletedNotes(StoreRows& rows, const std::vector<SampleNote>& notes, std::int64_t* next_key,
+                             std::uint64_t seed) {
+    if (notes.empty()) return;
+    const std::int64_t trash = rows.AddTrashFolder(next_key);
+    for (const SampleNote& note : notes) {
+        // The note's own row takes the next key; its attachments follow.
+        const std::int64_t key = *next_key + 1;
+        rows.Add(note, next_key, seed);
+        rows.PutInFolder(key, trash);
+    }
+}
 
 // notes.sqlite: ZNOTE rows, their HTML in ZNOTEBODY.
 const char kLegacySchema[] =
@@ -341,8 +377,13 @@ void WriteNotes(WriterContext& context) {
     }
     std::vector<SampleNote> notes = FixedStoreNotes(base, ios);
     for (SampleNote& note : BulkNotes(context.options, base, false)) notes.push_back(std::move(note));
-    context.summary.notes += Listed(notes);
     const StoreLayout layout = LayoutFor(ios);
+    const std::vector<SampleNote> trash = RecentlyDeletedNotes(base, layout);
+    // The store keeps what the user deleted until it is purged: every note is
+    // listed, those marked for deletion or in the trash as deleted.
+    const std::int64_t marked = static_cast<std::int64_t>(notes.size()) - Listed(notes);
+    context.summary.notes += static_cast<std::int64_t>(notes.size() + trash.size());
+    context.summary.recently_deleted_notes += marked + static_cast<std::int64_t>(trash.size());
     std::int64_t next_key = 0;
     const std::uint64_t seed = context.options.seed;
     WriteStoredDatabase(
@@ -355,6 +396,7 @@ void WriteNotes(WriterContext& context) {
             for (const SampleNote& note : notes) {
                 if (!note.wal_only) rows.Add(note, &next_key, seed);
             }
+            AddRecentlyDeletedNotes(rows, trash, &next_key, seed);
             db.Exec("COMMIT");
         },
         [&](SampleDb& db) {

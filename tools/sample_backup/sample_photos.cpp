@@ -6,6 +6,7 @@
 // photo was taken (table ZGENERICASSET up to iOS 13, ZASSET from iOS 14; not
 // written for iOS 5, whose library had another design).
 #include "sample_database.h"
+#include "sample_kind_texts.h"
 #include "sample_media.h"
 #include "sample_random.h"
 #include "sample_writers.h"
@@ -28,6 +29,7 @@ struct SamplePhoto {
     std::optional<double> taken;  // the library's capture time; none: no row
     bool file_present = true;
     bool in_camera_roll = true;
+    bool trashed = false;  // in the library's "Recently Deleted" (ZTRASHEDSTATE 1)
 };
 
 std::vector<SamplePhoto> FixedPhotos(double base, int ios) {
@@ -56,6 +58,21 @@ std::vector<SamplePhoto> FixedPhotos(double base, int ios) {
         photos.push_back({"Media/PhotoStreamsData/1020202307/100APPLE/IMG_0153.JPG", Format::kJpeg, 200, 150,
                           std::nullopt, true, false});
     }
+    return photos;
+}
+
+// Photos the user deleted, still in the library's trash (which came with
+// iOS 9): one whose file is in the backup, one whose file is of a type the
+// camera roll's list does not know, one whose file is gone.
+std::vector<SamplePhoto> TrashedPhotos(double base, int ios) {
+    if (ios < 9) return {};
+    using Format = SamplePhoto::Format;
+    std::vector<SamplePhoto> photos = {
+        {text::kTrashedPhotoPath, Format::kJpeg, 80, 60, base - 1.5 * kDay},
+        {text::kTrashedUnlistedPhotoPath, Format::kJpeg, 60, 80, base - 2.5 * kDay},
+        {text::kTrashedGonePhotoPath, Format::kJpeg, 10, 10, base - 3.5 * kDay, false},
+    };
+    for (SamplePhoto& photo : photos) photo.trashed = true;
     return photos;
 }
 
@@ -102,6 +119,8 @@ void WriteLibrary(BackupWriter& writer, const std::vector<SamplePhoto>& photos, 
                                     " (Z_PK, Z_ENT, Z_OPT, ZCOMPLETE, ZHEIGHT, ZKIND, ZSAVEDASSETTYPE, ZWIDTH, "
                                     "ZADDITIONALATTRIBUTES, ZDATECREATED, ZMODIFICATIONDATE, ZDIRECTORY, ZFILENAME, "
                                     "ZUUID) VALUES (?, 3, 1, 1, ?, ?, 3, ?, ?, ?, ?, ?, ?, ?)");
+            std::unique_ptr<SampleStatement> trash;
+            if (ios >= 9) trash = db.Prepare("UPDATE " + table + " SET ZTRASHEDSTATE = 1 WHERE Z_PK = ?");
             auto attributes = db.Prepare("INSERT INTO ZADDITIONALASSETATTRIBUTES VALUES (?, 1, 1, ?, ?)");
             db.Exec("BEGIN");
             std::int64_t key = 0;
@@ -118,6 +137,7 @@ void WriteLibrary(BackupWriter& writer, const std::vector<SamplePhoto>& photos, 
                 asset->Run(key, photo.height, video ? 1 : 0, photo.width, key, taken, taken, folder, name,
                            "UUID-" + std::to_string(key));
                 attributes->Run(key, key, name);
+                if (photo.trashed && trash) trash->Run(key);
             }
             db.Exec("COMMIT");
         },
@@ -141,6 +161,8 @@ void WritePhotos(WriterContext& context) {
         photos.push_back({path, SamplePhoto::Format::kJpeg, 32, 24,
                           base - 10 * kDay - static_cast<double>(random.Below(3 * 365)) * kDay});
     }
+    // After the others, which keep their rows and their bytes.
+    for (SamplePhoto& photo : TrashedPhotos(base, ios)) photos.push_back(std::move(photo));
     for (size_t i = 0; i < photos.size(); ++i) {
         const SamplePhoto& photo = photos[i];
         if (!photo.file_present) continue;
@@ -148,6 +170,7 @@ void WritePhotos(WriterContext& context) {
         if (bytes.empty()) continue;  // no HEVC encoder here
         context.writer.AddFileBytes(kDomain, photo.path, bytes);
         ++(photo.in_camera_roll ? context.summary.camera_roll : context.summary.photos);
+        if (photo.trashed) ++context.summary.recently_deleted_camera_roll;
     }
     // What is no photo: the edits' sidecar, the camera's bookkeeping and the
     // library's thumbnails.
