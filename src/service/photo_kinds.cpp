@@ -71,12 +71,16 @@ PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> fo
     Manifest* manifest = backup.manifest();
     if (!manifest) return records.Release();
     std::vector<Photo> photos;
+    bool any_file = false;
     for (const StoredPath& folder : folders) {
         for (ManifestListing& file : manifest->ListFolder(folder.domain, folder.relative_path)) {
+            any_file = true;
             if (!IsPhotoOrVideo(file.relative_path) || InHiddenFolder(file.relative_path)) continue;
             photos.push_back({std::move(file), std::nullopt});
         }
     }
+    // The library can be large: it is not copied for folders with no file.
+    if (!any_file) return records.Release();
     std::unordered_map<std::string, LibraryAsset> assets;
     if (auto library = backup.OpenDatabase(kPhotosDatabase.domain, kPhotosDatabase.relative_path)) {
         assets = ReadLibraryAssets(library->db());

@@ -129,7 +129,9 @@ const BadKindCase kCases[] = {
      [](const std::string& f) {
          WriteFile(StoredIn(f, 17, "CameraRollDomain", "Media/PhotoData/Photos.sqlite"), std::string(5000, 'p'));
      },
-     Expect::kAll},
+     // All but the trashed file of a type the list does not know: only the
+     // library tells it is a photo.
+     Expect::kAllButOne},
     {"PhotoTakenAway", 9, kKindCameraRoll,
      [](const std::string& f) { fs::remove(StoredIn(f, 9, "CameraRollDomain", "Media/DCIM/100APPLE/IMG_0002.PNG")); },
      Expect::kAllButOne},

@@ -138,8 +138,9 @@ TEST_F(RecoveryPagesTest, TheCameraRollIsShownInTheOrderTaken) {
         ASSERT_NE(cell, nullptr) << index;
         shown.push_back(cell->GetCaption());
     }
-    std::vector<wxString> newest = {"IMG_0005.JPG", "IMG_0001.JPG",  "IMG_0001.JPG", "IMG_0003.HEIC",
-                                    "IMG_0004.MOV", "IMG_0002.PNG", "IMG_0006.JPG"};
+    // Photos in the library's trash among the others.
+    std::vector<wxString> newest = {"IMG_0005.JPG",  "IMG_0001.JPG", "IMG_0001.JPG", "IMG_0003.HEIC", "IMG_1008.AVIF",
+                                    "IMG_0004.MOV",  "IMG_1007.JPG", "IMG_0002.PNG", "IMG_0006.JPG"};
     // Without an HEVC encoder the sample has no HEIC photo.
     if (std::find(shown.begin(), shown.end(), "IMG_0003.HEIC") == shown.end())
         newest.erase(newest.begin() + 3);
