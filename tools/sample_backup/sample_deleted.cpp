@@ -14,14 +14,15 @@ constexpr double kHour = 3600;
 
 }  // namespace
 
-void WithDeletedRows(SampleDb& db, const std::function<void()>& write_doomed, const std::function<void()>& write_kept,
-                     const std::string& delete_sql) {
+void WithDeletedRows(SampleDb& db, DoomedRows order, const std::function<void()>& write_doomed,
+                     const std::function<void()>& write_kept, const std::string& delete_sql) {
     // The library may be built to overwrite what it deletes; the device's is not.
     db.Exec("PRAGMA secure_delete = OFF");
+    if (order == DoomedRows::kAfterKept) write_kept();
     db.Exec("BEGIN");
     write_doomed();
     db.Exec("COMMIT");
-    write_kept();
+    if (order == DoomedRows::kBeforeKept) write_kept();
     db.Exec(delete_sql);
 }
 
@@ -36,7 +37,7 @@ void WriteCallsWithDeleted(SampleDb& db, const SampleOptions& options, double ba
         "ZISO_COUNTRY_CODE, ZNAME, ZSERVICE_PROVIDER, ZUNIQUE_ID, ZADDRESS) "
         "VALUES (?,2,1,?,1,?,1,?,?,'us',?,'com.apple.Telephony',?,?)");
     WithDeletedRows(
-        db,
+        db, DoomedRows::kBeforeKept,
         [&] {
             for (std::int64_t i = 0; i < count; ++i) {
                 const std::int64_t key = ++*next_key;
@@ -62,7 +63,7 @@ void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double
         "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0, 0, 0, ?)");
     const std::optional<double> none;
     WithDeletedRows(
-        db,
+        db, DoomedRows::kBeforeKept,
         [&] {
             for (std::int64_t i = 0; i < count; ++i) {
                 const double start = base_date - 978307200.0 - static_cast<double>(i + 1) * 5 * kHour;
@@ -89,8 +90,9 @@ void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, doub
         "ZPATH, ZUNIQUEID) VALUES (1, 1, 0, ?, ?, ?, ?, ?, ?)");
     // iOS 17 encrypts the label and keeps only the copy for sorting readable.
     const bool sorting_label_only = options.ios >= 17;
+    // Tests change recordings by their keys: the kept ones keep theirs.
     WithDeletedRows(
-        db,
+        db, DoomedRows::kAfterKept,
         [&] {
             for (std::int64_t i = 0; i < count; ++i) {
                 const std::string number = std::to_string(i + 1);

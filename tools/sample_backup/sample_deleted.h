@@ -21,11 +21,13 @@ extern const char kDeletedMark[];  // "Deleted sample"
 // larger scale.
 std::int64_t DeletedRecordCount(const SampleOptions& options);
 
-// Around the writing of the kept rows, as a user deletes old records: the
-// doomed rows are written first, in a transaction of their own, and deleted
-// once `write_kept` has written the rest.
-void WithDeletedRows(SampleDb& db, const std::function<void()>& write_doomed, const std::function<void()>& write_kept,
-                     const std::string& delete_sql);
+// Around the writing of the kept rows: the doomed rows are written in a
+// transaction of their own, first (as a user deletes old records) or, where
+// the kept rows' keys must stay those of a backup without deleted records,
+// after them, and deleted once all are written.
+enum class DoomedRows { kBeforeKept, kAfterKept };
+void WithDeletedRows(SampleDb& db, DoomedRows order, const std::function<void()>& write_doomed,
+                     const std::function<void()>& write_kept, const std::string& delete_sql);
 
 // Calls of the call-history store (iOS 8 and later), keys from `*next_key`
 // on, around `write_kept`.
