@@ -7,7 +7,9 @@
 // end the peak memory of the process. The loading of the manifest, which the
 // service does once per backup, has a line of its own. Each figure is the
 // best of three runs, the service's and SQLite's in turn, as the machine's
-// other work makes single runs vary by half.
+// other work makes single runs vary by half. A second table gives what
+// carving each kind's databases adds to the scan, and the scan's time with
+// and without it.
 #include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
@@ -311,6 +313,7 @@ int main(int argc, char** argv) {
     std::printf("%-14s %10zu %10s %10.3f %10.3f %7.2f %12s\n", "(manifest)", manifest->file_count(), "",
                 manifest_seconds, manifest_raw, manifest_seconds / manifest_raw, "");
     double service_total = manifest_seconds, raw_total = manifest_raw, cli_total = 0;
+    double scan_seconds[kKindCount] = {};
     // The service loads the manifest on its first read: that one is not timed.
     plist_free(service->GetKindData(entry, kKindPhotos));
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -332,6 +335,7 @@ int main(int argc, char** argv) {
             messages = kind == kKindMessages && records ? CountMessages(records) : 0;
             plist_free(records);
         }
+        scan_seconds[kind] = service_seconds;
         cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
         service_total += service_seconds;
         raw_total += raw_seconds;
@@ -340,6 +344,31 @@ int main(int argc, char** argv) {
     }
     std::printf("%-14s %10s %10s %10.3f %10.3f %7.2f %12.3f\n", "total", "", "", service_total, raw_total,
                 raw_total > 0 ? service_total / raw_total : 0.0, cli_total);
+
+    // The scan carves each kind's databases after reading its live records:
+    // the scan with carving is the two together.
+    std::printf("\n%-14s %10s %10s %10s\n", "kind", "carved", "scan s", "carving s");
+    double scan_total = manifest_seconds, carve_total = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        double carve_seconds = 1e9;
+        uint32_t count = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            malloc_trim(0);
+            plist_t live = service->GetKindData(entry, kind);
+            start = Clock::now();
+            plist_t carved = service->GetCarvedKindData(entry, kind, live, nullptr);
+            carve_seconds = std::min(carve_seconds, Seconds(start));
+            count = carved ? plist_array_get_size(carved) : 0;
+            plist_free(carved);
+            plist_free(live);
+        }
+        scan_total += scan_seconds[kind];
+        carve_total += carve_seconds;
+        std::printf("%-14s %10u %10.3f %10.3f\n", names[kind], count, scan_seconds[kind], carve_seconds);
+    }
+    const double with_carving = scan_total + carve_total;
+    std::printf("scan without carving %.3f s, with carving %.3f s: %.2fx (target: at most 1.50x)\n", scan_total,
+                with_carving, scan_total > 0 ? with_carving / scan_total : 0.0);
     FreezArizirOrazidService(service);
 
     struct rusage usage {};

@@ -7,6 +7,8 @@
 #include <plist/plist.h>
 #include <stdio.h>
 
+#include <atomic>
+
 extern "C" {
 
 struct BackupPrivate;
@@ -87,6 +89,15 @@ struct RecoveryService {
     // Opens the kind's databases on the first call: call it off the GUI
     // thread, as GetKindData.
     int (*GetKindStatus)(BackupEntry* entry, int kind, const char** database);
+    // The records of a kind rebuilt from what its databases deleted, each
+    // with "deleted" = "carved", as a libplist array the caller frees (null
+    // for an entry of no list of this service). `live` (may be null) is
+    // what GetKindData gave for the kind: a carved record that says the
+    // same as one of them is left out. Carving reads every byte of the
+    // kind's databases: call it off the GUI thread, after GetKindData.
+    // Setting `*stop` (may be null), from any thread, ends it soon with an
+    // empty array.
+    plist_t (*GetCarvedKindData)(BackupEntry* entry, int kind, plist_t live, const std::atomic<bool>* stop);
 };
 
 RecoveryService* CreateDataRecoveryService();

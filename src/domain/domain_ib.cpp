@@ -150,25 +150,33 @@ std::unique_ptr<NkBase> MakePhoto(plist_t dict) {
     return photo;
 }
 
-// The steps every converter shares: ask the service, build one record per
-// dictionary, queue the records (possibly none) to the target.
-void DeliverKind(Device* device, wxEvtHandler* target, int code,
-                 std::unique_ptr<NkBase> (*make_record)(plist_t)) {
-    NK_CHECK_SOUND(device);
+using RecordMaker = std::unique_ptr<NkBase> (*)(plist_t);
+
+// One record per dictionary of the service's array.
+std::unique_ptr<RecordList> MakeRecords(plist_t array, RecordMaker make_record) {
     auto records = std::make_unique<RecordList>();
-    UniquePlist array(g_service && g_service->GetKindData
-                          ? g_service->GetKindData(device->entry, code)
-                          : nullptr);
-    if (array && plist_get_node_type(array.get()) == PLIST_ARRAY) {
-        const uint32_t count = plist_array_get_size(array.get());
+    if (array && plist_get_node_type(array) == PLIST_ARRAY) {
+        const uint32_t count = plist_array_get_size(array);
         records->reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
-            plist_t item = plist_array_get_item(array.get(), i);
+            plist_t item = plist_array_get_item(array, i);
             if (plist_get_node_type(item) != PLIST_DICT) continue;
             records->push_back(make_record(item));
             records->back()->deleted = ReadDeletedMark(item);
         }
     }
+    return records;
+}
+
+// The steps every converter shares: ask the service, build one record per
+// dictionary, queue the records (possibly none) to the target. Answers the
+// service's array, which carving compares its records with.
+UniquePlist DeliverKind(Device* device, wxEvtHandler* target, int code, RecordMaker make_record) {
+    NK_CHECK_SOUND(device);
+    UniquePlist array(g_service && g_service->GetKindData
+                          ? g_service->GetKindData(device->entry, code)
+                          : nullptr);
+    std::unique_ptr<RecordList> records = MakeRecords(array.get(), make_record);
     // Why the kind holds what it holds travels with it: an empty kind may be
     // one whose database could not be read.
     int status = kKindRead;
@@ -176,6 +184,33 @@ void DeliverKind(Device* device, wxEvtHandler* target, int code,
     if (g_service && g_service->GetKindStatus) status = g_service->GetKindStatus(device->entry, code, &database);
     PostNotificationWith<RecordList>(target, code, records.release(), wxString::FromUTF8(database ? database : ""),
                                      status);
+    return array;
+}
+
+// The kind's deleted records rebuilt by carving, queued as
+// kNotifyCarvedRecords (possibly none) unless the scan was stopped.
+void DeliverCarved(Device* device, wxEvtHandler* target, int code, plist_t live, RecordMaker make_record) {
+    NK_CHECK_SOUND(device);
+    UniquePlist array(g_service && g_service->GetCarvedKindData
+                          ? g_service->GetCarvedKindData(device->entry, code, live, TaskGroup::StopFlag())
+                          : nullptr);
+    if (TaskGroup::StopRequested()) return;
+    PostNotificationWith<RecordList>(target, kNotifyCarvedRecords, MakeRecords(array.get(), make_record).release(),
+                                     wxString(), code);
+}
+
+RecordMaker MakerOf(int code) {
+    switch (code) {
+        case kKindCallHistory: return &MakeCallHistory;
+        case kKindContacts: return &MakeContact;
+        case kKindMessages: return &MakeSms;
+        case kKindNotes: return &MakeNote;
+        case kKindSafari: return &MakeSafariHistory;
+        case kKindCalendar:
+        case kKindReminders: return &MakeCalendar;
+        case kKindVoiceMemos: return &MakeVoiceMemos;
+        default: return &MakePhoto;
+    }
 }
 
 std::unique_ptr<Device> MakeDevice(BackupEntry* entry) {
@@ -233,56 +268,32 @@ void DomainIB::ScanBackup(void* user_data) {
         kKindCallHistory, kKindNotes,    kKindSafari,     kKindCalendar,   kKindReminders,
         kKindContacts,    kKindMessages, kKindVoiceMemos, kKindCameraRoll, kKindPhotos};
     static_assert(std::size(kScanOrder) == kKindCount, "every kind is scanned");
+    // Each kind's live records first, so that they show at once; then what
+    // carving its databases rebuilds, which takes a read of every byte.
     for (int code : kScanOrder) {
         if (TaskGroup::StopRequested()) return;  // the window is closing
-        LoadKind(device, target, code);
+        UniquePlist live = DeliverKind(device, target, code, MakerOf(code));
+        if (TaskGroup::StopRequested()) return;
+        DeliverCarved(device, target, code, live.get(), MakerOf(code));
     }
 }
 
 void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {
-    switch (code) {
-        case kKindCallHistory: return LoadCallHistory(device, target);
-        case kKindContacts: return LoadContacts(device, target);
-        case kKindMessages: return LoadMessages(device, target);
-        case kKindNotes: return LoadNotes(device, target);
-        case kKindSafari: return LoadSafari(device, target);
-        case kKindCalendar:
-        case kKindReminders: return LoadCalendar(device, target, code);
-        case kKindVoiceMemos: return LoadVoiceMemos(device, target);
-        case kKindCameraRoll:
-        case kKindPhotos: return LoadPhotos(device, target, code);
-        default: break;
-    }
+    if (IsKindCode(code)) DeliverKind(device, target, code, MakerOf(code));
 }
 
-void DomainIB::LoadCallHistory(Device* device, wxEvtHandler* target) {
-    DeliverKind(device, target, kKindCallHistory, &MakeCallHistory);
-}
+void DomainIB::LoadCallHistory(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindCallHistory); }
 
-void DomainIB::LoadContacts(Device* device, wxEvtHandler* target) {
-    DeliverKind(device, target, kKindContacts, &MakeContact);
-}
+void DomainIB::LoadContacts(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindContacts); }
 
-void DomainIB::LoadMessages(Device* device, wxEvtHandler* target) {
-    DeliverKind(device, target, kKindMessages, &MakeSms);
-}
+void DomainIB::LoadMessages(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindMessages); }
 
-void DomainIB::LoadNotes(Device* device, wxEvtHandler* target) {
-    DeliverKind(device, target, kKindNotes, &MakeNote);
-}
+void DomainIB::LoadNotes(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindNotes); }
 
-void DomainIB::LoadSafari(Device* device, wxEvtHandler* target) {
-    DeliverKind(device, target, kKindSafari, &MakeSafariHistory);
-}
+void DomainIB::LoadSafari(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindSafari); }
 
-void DomainIB::LoadCalendar(Device* device, wxEvtHandler* target, int code) {
-    DeliverKind(device, target, code, &MakeCalendar);
-}
+void DomainIB::LoadCalendar(Device* device, wxEvtHandler* target, int code) { LoadKind(device, target, code); }
 
-void DomainIB::LoadVoiceMemos(Device* device, wxEvtHandler* target) {
-    DeliverKind(device, target, kKindVoiceMemos, &MakeVoiceMemos);
-}
+void DomainIB::LoadVoiceMemos(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindVoiceMemos); }
 
-void DomainIB::LoadPhotos(Device* device, wxEvtHandler* target, int code) {
-    DeliverKind(device, target, code, &MakePhoto);
-}
+void DomainIB::LoadPhotos(Device* device, wxEvtHandler* target, int code) { LoadKind(device, target, code); }

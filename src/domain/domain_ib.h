@@ -56,6 +56,9 @@ class DomainIB {
 public:
     virtual ~DomainIB() = default;
 
+    // What a whole scan queues: the live and the carved records of each kind.
+    static constexpr int kScanNotifications = 2 * kKindCount;
+
     // Creates the process's recovery service; FreeService releases it.
     static void CreateService();
     static void FreeService();
@@ -81,7 +84,9 @@ public:
 
     // Task bodies (TaskThread functions); each takes a TaskParam it deletes.
     // The scan queues one notification per kind, in a fixed order, whose int
-    // is the kind's KindReadStatus and whose text the database at fault; the
+    // is the kind's KindReadStatus and whose text the database at fault,
+    // each followed by a kNotifyCarvedRecords with the kind's carved records
+    // (kScanNotifications in all, fewer when stopped); the
     // thumbnail loader queues a batch notification per 20 photos, then
     // kNotifyThumbnailsDone.
     static void ScanBackup(void* param);

@@ -16,6 +16,7 @@ enum NotificationId : int {
     kNotifyUnlockDone = 14,      // an unlock has ended; the int is its result
     kNotifyTaskEnded = 15,       // a task of the page's group has returned
     kNotifyAttachmentThumbnails = 16,  // payload AttachmentThumbnailBatch, by value
+    kNotifyCarvedRecords = 17,   // a kind's carved records; the int is the kind code, payload RecordList
 };
 
 // Queues a wxEVT_THREAD event with the identifier to the target, carrying a

@@ -52,6 +52,9 @@ void TaskGroup::StopAndWait() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        // Also through each task's own flag: work a task handed to other
+        // threads sees only that one.
+        for (Task& task : tasks_) task.stop_asked = true;
         running.splice(running.end(), tasks_);
     }
     // Joined without the lock: an ending task takes it to say so.
@@ -69,6 +72,8 @@ bool TaskGroup::AllEnded() {
         if (!task.ended) return false;
     return true;
 }
+
+const std::atomic<bool>* TaskGroup::StopFlag() { return t_stop_asked; }
 
 bool TaskGroup::StopRequested() {
     return t_group && (t_group->stopping_ || (t_stop_asked && *t_stop_asked));

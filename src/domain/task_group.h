@@ -46,6 +46,10 @@ public:
     // Inside a task: whether its group asks it to stop. False on any thread
     // that is not a task of a group.
     static bool StopRequested();
+    // Inside a task: the flag that asks it to stop, for work it hands to
+    // other threads (which StopRequested cannot answer for); null on any
+    // thread that is not a task of a group.
+    static const std::atomic<bool>* StopFlag();
 
     // For tests: Start behaves as when the system has no room for another
     // thread.

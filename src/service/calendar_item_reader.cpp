@@ -10,13 +10,6 @@ namespace service {
 const char kCompleted[] = "Completed";
 const char kNotCompleted[] = "Not completed";
 
-namespace {
-
-constexpr std::int64_t kEventEntity = 2;
-constexpr std::int64_t kReminderEntity = 3;
-constexpr char kFloatingZone[] = "_float";
-
-// CalendarItem.status of events.
 const char* EventStatus(std::int64_t status) {
     switch (status) {
         case 1: return "Confirmed";
@@ -25,6 +18,8 @@ const char* EventStatus(std::int64_t status) {
         default: return "";
     }
 }
+
+namespace {
 
 std::string LocationQuery(SqliteDb& db) {
     if (!db.HasColumns("Location", {"ROWID", "title"})) return std::string();

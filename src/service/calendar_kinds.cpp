@@ -19,7 +19,9 @@ std::string DateText(const std::optional<double>& unix_seconds, bool floating) {
     return floating ? FloatingTimeText(*unix_seconds) : LocalTimeText(*unix_seconds);
 }
 
-PlistPtr EntryRecords(std::vector<CalendarEntry> entries) {
+}  // namespace
+
+PlistPtr CalendarEntryRecords(std::vector<CalendarEntry> entries) {
     std::stable_sort(
         entries.begin(), entries.end(),
         [](const CalendarEntry& a, const CalendarEntry& b) { return IsNewer(a.start, b.start); });
@@ -51,14 +53,13 @@ bool IsReminderStoreName(const std::string& relative_path, const std::string& fo
            name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
 }
 
-}  // namespace
 
 PlistPtr ReadCalendarKind(BackupSource& backup) {
     std::vector<CalendarEntry> events;
     if (auto calendar = backup.OpenDatabase(kCalendar.domain, kCalendar.relative_path)) {
         events = ReadCalendarEvents(calendar->db());
     }
-    return EntryRecords(std::move(events));
+    return CalendarEntryRecords(std::move(events));
 }
 
 PlistPtr ReadRemindersKind(BackupSource& backup) {
@@ -76,7 +77,7 @@ PlistPtr ReadRemindersKind(BackupSource& backup) {
             }
         }
     }
-    return EntryRecords(std::move(reminders));
+    return CalendarEntryRecords(std::move(reminders));
 }
 
 }  // namespace service

@@ -4,6 +4,7 @@
 #ifndef QUILLORY_SERVICE_CALENDAR_READER_H
 #define QUILLORY_SERVICE_CALENDAR_READER_H
 
+#include "service/plist_value.h"
 #include "service/sqlite_db.h"
 
 #include <cstdint>
@@ -34,8 +35,21 @@ std::vector<std::string> CalendarQueries(SqliteDb& db, bool reminders);
 std::vector<CalendarEntry> ReadReminderStore(SqliteDb& db);
 std::vector<std::string> ReminderStoreQueries(SqliteDb& db);
 
+// The kinds' dictionaries of entries, newest first.
+PlistPtr CalendarEntryRecords(std::vector<CalendarEntry> entries);
+// Whether a file of a Reminders stores folder is a store of reminder lists.
+bool IsReminderStoreName(const std::string& relative_path, const std::string& folder);
+
 extern const char kCompleted[];
 extern const char kNotCompleted[];
+
+// CalendarItem.entity_type of events and of reminders.
+constexpr std::int64_t kEventEntity = 2;
+constexpr std::int64_t kReminderEntity = 3;
+// CalendarItem's time zone of times that have none.
+constexpr char kFloatingZone[] = "_float";
+// "Confirmed", "Tentative", "Cancelled" or empty, for CalendarItem.status.
+const char* EventStatus(std::int64_t status);
 
 }  // namespace service
 

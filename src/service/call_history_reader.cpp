@@ -7,13 +7,6 @@
 namespace service {
 namespace {
 
-// ZCALLTYPE values of the Core Data store.
-constexpr std::int64_t kCallTypeFaceTimeVideo = 8;
-constexpr std::int64_t kCallTypeFaceTimeAudio = 16;
-// Bits of call.flags in the old database.
-constexpr std::int64_t kLegacyOutgoingBit = 1;
-constexpr std::int64_t kLegacyFaceTimeBit = 16;
-
 std::string StoreQuery(SqliteDb& db) {
     if (!db.HasColumn("ZCALLRECORD", "ZDATE")) return std::string();
     return "SELECT Z_PK, " +

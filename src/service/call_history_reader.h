@@ -12,6 +12,13 @@
 
 namespace service {
 
+// ZCALLTYPE values of the Core Data store.
+constexpr std::int64_t kCallTypeFaceTimeVideo = 8;
+constexpr std::int64_t kCallTypeFaceTimeAudio = 16;
+// Bits of call.flags in the old database.
+constexpr std::int64_t kLegacyOutgoingBit = 1;
+constexpr std::int64_t kLegacyFaceTimeBit = 16;
+
 struct CallRecord {
     enum class Direction { kIncoming, kOutgoing, kMissed };
     enum class Medium { kPhone, kFaceTime, kFaceTimeAudio, kFaceTimeVideo };
@@ -21,6 +28,7 @@ struct CallRecord {
     std::optional<double> unix_date;
     double duration = 0;
     Direction direction = Direction::kIncoming;
+    bool direction_known = true;  // false for a carved call whose columns that tell were lost
     Medium medium = Medium::kPhone;
     std::string unique_id;  // the store's own id, to merge the temporary store
     std::int64_t row = 0;   // keeps the stored order among equal dates

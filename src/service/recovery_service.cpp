@@ -8,6 +8,7 @@
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
 #include "service/backup_size.h"
+#include "service/carved_kinds.h"
 #include "service/core_dumps.h"
 #include "service/known_backups.h"
 #include "service/kind_readers.h"
@@ -127,6 +128,18 @@ plist_t GetKindData(BackupEntry* entry, int kind) {
     }
 }
 
+plist_t GetCarvedKindData(BackupEntry* entry, int kind, plist_t live, const std::atomic<bool>* stop) {
+    if (!IsKindCode(kind)) return nullptr;
+    BackupPrivate* backup = FindBackup(entry);
+    if (!backup) return nullptr;
+    try {
+        std::lock_guard<std::mutex> hold(backup->reading);
+        return service::CarveKind(backup->source, kind, live, stop).release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 int UnlockBackup(BackupEntry* entry, const char* password) {
     return UnlockBackupEntry(FindBackup(entry), password);
 }
@@ -210,6 +223,7 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         g_service->table.OpenBackupFolder = &OpenBackupFolder;
         g_service->table.GetBackupDetails = &GetBackupDetails;
         g_service->table.GetKindStatus = &GetKindStatus;
+        g_service->table.GetCarvedKindData = &GetCarvedKindData;
     }
     return &g_service->table;
 }

@@ -6,6 +6,9 @@
 // in the backup is still listed, with an empty path and size 0, so that an
 // export can say what it could not copy.
 #include "service/backup_paths.h"
+#include "service/carved_database.h"
+#include "service/carved_kinds.h"
+#include "service/carved_rows.h"
 #include "service/kind_readers.h"
 #include "service/newest_first.h"
 #include "service/record_builder.h"
@@ -55,26 +58,15 @@ std::uint64_t SizeOf(const ManifestFile& file) {
     return on_disk > 0 ? static_cast<std::uint64_t>(on_disk) : 0;
 }
 
-}  // namespace
+FoundMemo MakeFoundMemo(BackupSource& backup, const StoredPath& database, VoiceMemoRecord record) {
+    FoundMemo memo;
+    memo.audio = FindAudio(backup.manifest(), database, record.audio);
+    memo.extension = AudioExtension(record.audio);
+    memo.record = std::move(record);
+    return memo;
+}
 
-PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
-    std::vector<FoundMemo> memos;
-    // A recording kept by both databases of a device that moved from one to
-    // the other is listed once, from the newer.
-    std::set<std::string> seen_audio;
-    for (const StoredPath& database : {kGroupCloudRecordings, kCloudRecordings, kRecordings}) {
-        auto stored = backup.OpenDatabase(database.domain, database.relative_path);
-        if (!stored) continue;
-        for (VoiceMemoRecord& record : ReadVoiceMemos(stored->db())) {
-            const std::string name(BaseNameOf(record.audio));
-            if (!name.empty() && !seen_audio.insert(name).second) continue;
-            FoundMemo memo;
-            memo.audio = FindAudio(backup.manifest(), database, record.audio);
-            memo.extension = AudioExtension(record.audio);
-            memo.record = std::move(record);
-            memos.push_back(std::move(memo));
-        }
-    }
+PlistPtr MemoArray(std::vector<FoundMemo> memos) {
     std::stable_sort(memos.begin(), memos.end(), [](const FoundMemo& a, const FoundMemo& b) {
         return IsNewer(a.record.unix_date, b.record.unix_date);
     });
@@ -94,6 +86,50 @@ PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
         records.Append(record.Release());
     }
     return records.Release();
+}
+
+constexpr StoredPath kMemoDatabases[] = {kGroupCloudRecordings, kCloudRecordings, kRecordings};
+
+}  // namespace
+
+PlistPtr ReadVoiceMemosKind(BackupSource& backup) {
+    std::vector<FoundMemo> memos;
+    // A recording kept by both databases of a device that moved from one to
+    // the other is listed once, from the newer.
+    std::set<std::string> seen_audio;
+    for (const StoredPath& database : kMemoDatabases) {
+        auto stored = backup.OpenDatabase(database.domain, database.relative_path);
+        if (!stored) continue;
+        for (VoiceMemoRecord& record : ReadVoiceMemos(stored->db())) {
+            const std::string name(BaseNameOf(record.audio));
+            if (!name.empty() && !seen_audio.insert(name).second) continue;
+            memos.push_back(MakeFoundMemo(backup, database, std::move(record)));
+        }
+    }
+    return MemoArray(std::move(memos));
+}
+
+// A deleted recording's audio is usually gone from the backup with it; when
+// it is still there, it is found as a live one's.
+PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop) {
+    std::vector<FoundMemo> memos;
+    const std::vector<std::string_view> columns = {"ZDATE", "ZDURATION", "ZCUSTOMLABEL", "ZCUSTOMLABELFORSORTING",
+                                                   "ZPATH"};
+    for (const StoredPath& database : kMemoDatabases) {
+        sqlite::CarveReport report;
+        if (!CarveStoredDatabase(backup, database, stop, &report)) continue;
+        for (const char* table : {"ZCLOUDRECORDING", "ZRECORDING"}) {
+            for (const CarvedRow& row : CarvedRowsOf(report, table, columns)) {
+                VoiceMemoRecord record;
+                if (std::optional<double> date = row.Real(0)) record.unix_date = UnixFromCocoa(*date);
+                record.duration = row.Real(1).value_or(0);
+                record.title = row.Known(2) ? row.Text(2) : row.Text(3);
+                record.audio = row.Text(4);
+                memos.push_back(MakeFoundMemo(backup, database, std::move(record)));
+            }
+        }
+    }
+    return MemoArray(std::move(memos));
 }
 
 }  // namespace service

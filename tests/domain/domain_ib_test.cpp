@@ -33,9 +33,18 @@ public:
     KindSink() { Bind(wxEVT_THREAD, &KindSink::OnThread, this); }
     std::vector<int> order;
     std::map<int, std::unique_ptr<RecordList>> kinds;
+    // Each kind's carved records follow its live ones: -1 - code marks them.
+    std::vector<int> steps;
+    std::map<int, std::unique_ptr<RecordList>> carved;
 
 private:
     void OnThread(wxThreadEvent& event) {
+        if (event.GetId() == kNotifyCarvedRecords) {
+            steps.push_back(-1 - event.GetInt());
+            carved[event.GetInt()].reset(event.GetPayload<RecordList*>());
+            return;
+        }
+        steps.push_back(event.GetId());
         order.push_back(event.GetId());
         kinds[event.GetId()].reset(event.GetPayload<RecordList*>());
     }
@@ -78,9 +87,12 @@ TEST(DomainIBTest, AScanDeliversEveryKindOnceInItsFixedOrder) {
     KindSink sink;
     ASSERT_TRUE(TaskThread::Start(new TaskParam{devices[0].get(), &sink, nullptr, nullptr},
                                   &DomainIB::ScanBackup));
-    ASSERT_TRUE(PumpEventsUntil([&] { return sink.order.size() == 10; }));
+    ASSERT_TRUE(PumpEventsUntil([&] { return sink.steps.size() == DomainIB::kScanNotifications; }));
 
     EXPECT_EQ(sink.order, (std::vector<int>{0, 3, 4, 5, 6, 1, 2, 7, 8, 9}));
+    for (size_t i = 0; i < sink.order.size(); ++i) EXPECT_EQ(sink.steps[2 * i + 1], -1 - sink.order[i]);
+    // A service without carving gives every kind an empty carved list.
+    for (const auto& kind : sink.carved) EXPECT_TRUE(kind.second && kind.second->empty()) << kind.first;
     EXPECT_EQ(service.asked, sink.order);
     for (BackupEntry* entry : service.asked_entries) EXPECT_EQ(entry, devices[0]->entry);
     for (const auto& kind : sink.kinds) ASSERT_NE(kind.second, nullptr) << kind.first;

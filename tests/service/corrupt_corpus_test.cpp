@@ -162,6 +162,20 @@ int RecordCount(const std::string& json) {
     return !document.HasParseError() && document.IsArray() ? static_cast<int>(document.Size()) : -1;
 }
 
+// The records of a dump that carving did not rebuild: those the builder kept.
+int UncarvedRecordCount(const std::string& json) {
+    rapidjson::Document document;
+    document.Parse(json.c_str());
+    if (document.HasParseError() || !document.IsArray()) return -1;
+    int count = 0;
+    for (const auto& record : document.GetArray()) {
+        const bool carved = record.IsObject() && record.HasMember("deleted") && record["deleted"].IsString() &&
+                            std::string(record["deleted"].GetString()) == "carved";
+        if (!carved) ++count;
+    }
+    return count;
+}
+
 TEST_F(CorruptCorpusTest, EveryVariantHasARow) {
     std::set<std::string> rows;
     for (const Row& row : kRows) rows.insert(row.variant);
@@ -228,7 +242,8 @@ TEST_P(CorruptVariantTest, ListAndDumpEndWellAndWriteNothing) {
         // 3: the kind's database could not be read, which the kind status
         // tests check case by case; the JSON is written all the same.
         EXPECT_TRUE(status == 0 || status == 3) << what << ":\n" << ReadFile(err);
-        const int count = RecordCount(ReadFile(out));
+        // Carving runs in the dump too: a damaged database must not stop it.
+        const int count = UncarvedRecordCount(ReadFile(out));
         EXPECT_GE(count, 0) << what << " gave no JSON array";
         if (row.damaged.count(kind) == 0) {
             EXPECT_EQ(count, SummaryCount(variant.summary, kind)) << what;

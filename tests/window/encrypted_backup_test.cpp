@@ -153,7 +153,7 @@ TEST_F(EncryptedPagesTest, WrongPasswordThenRightOneThenTheScan) {
     EXPECT_EQ(script.questions[1], "Wrong password. Please try again:");
     EXPECT_EQ(script.captions[0], "Veltrano Quillory");
     EXPECT_TRUE(script.messages.empty());
-    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls);
+    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls + summary_.deleted_calls);
 
     // Unlocked once: back and again, no question.
     Press(kind_->back_button(), VoRecoveryKindWindow::kBackId);

@@ -41,7 +41,8 @@ TEST_F(RecoveryPagesTest, RecoverReportsEachItemThatCouldNotBeWritten) {
     bool taken = false;
     for (const auto& record : memos) {
         const wxString name = static_cast<const VoiceMemos&>(*record).name;
-        if (name.StartsWith(sample::text::kMissingAudioMemoTitle)) {
+        // A deleted recording rebuilt by carving lost its audio with it.
+        if (name.StartsWith(sample::text::kMissingAudioMemoTitle) || record->IsDeleted()) {
             expected.push_back({name, "not in the backup"});
         } else if (!taken) {
             taken = true;
@@ -49,17 +50,17 @@ TEST_F(RecoveryPagesTest, RecoverReportsEachItemThatCouldNotBeWritten) {
             expected.push_back({name, "cannot write: a folder has this name"});
         }
     }
-    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_GE(expected.size(), 2u);
     CheckAll(kind_);
     ClickButton(kind_->recover_button());
     ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
     ASSERT_EQ(dialogs.reports.size(), 1u);
     const wxString folder = wxString::FromUTF8(out.path().string());
     EXPECT_EQ(dialogs.reports[0].summary,
-              wxString::Format("%zu items were written to %s.\n2 items could not be written:",
-                               memos.size() - 2, folder));
+              wxString::Format("%zu items were written to %s.\n%zu items could not be written:",
+                               memos.size() - expected.size(), folder, expected.size()));
     const auto& failures = dialogs.reports[0].failures;
-    ASSERT_EQ(failures.size(), 2u);
+    ASSERT_EQ(failures.size(), expected.size());
     for (size_t i = 0; i < failures.size(); ++i) {
         EXPECT_EQ(failures[i].label, expected[i].label) << i;
         EXPECT_EQ(failures[i].text, expected[i].text) << i;

@@ -15,11 +15,13 @@
 #include <filesystem>
 #include <map>
 
+// The calls the builder deleted come back by carving, after the live ones,
+// and count with them.
 TEST_F(RecoveryPagesTest, ScanCountsEveryKindAndGoingBackKeepsTheResults) {
     EXPECT_EQ(list_->grid()->GetCellValue(0, 2), list_->devices()[0]->serial);
     StartScan();
     EXPECT_FALSE(list_->IsShown());
-    EXPECT_EQ(Count(kKindCallHistory), summary_.calls);
+    EXPECT_EQ(Count(kKindCallHistory), summary_.calls + summary_.deleted_calls);
     EXPECT_EQ(Count(kKindContacts), summary_.contacts);
     EXPECT_EQ(Count(kKindMessages), summary_.conversations);
     for (int code = 0; code < kKindCount; ++code) {
@@ -29,7 +31,7 @@ TEST_F(RecoveryPagesTest, ScanCountsEveryKindAndGoingBackKeepsTheResults) {
     EXPECT_EQ(kind_->gauge()->GetValue(), 100);
     EXPECT_TRUE(kind_->back_button()->IsEnabled());
     EXPECT_EQ(kind_->current_kind(), kKindCallHistory);
-    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls);
+    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls + summary_.deleted_calls);
 
     const RecordList* calls = device()->results[kKindCallHistory].get();
     ClickButton(kind_->back_button());
@@ -42,8 +44,8 @@ TEST_F(RecoveryPagesTest, ScanCountsEveryKindAndGoingBackKeepsTheResults) {
     EXPECT_TRUE(kind_->IsShown());
     EXPECT_FALSE(kind_->busy());
     EXPECT_EQ(device()->results[kKindCallHistory].get(), calls);
-    EXPECT_EQ(Count(kKindCallHistory), summary_.calls);
-    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls);
+    EXPECT_EQ(Count(kKindCallHistory), summary_.calls + summary_.deleted_calls);
+    EXPECT_EQ(kind_->item_grid()->GetNumberRows(), summary_.calls + summary_.deleted_calls);
 }
 
 TEST_F(RecoveryPagesTest, EveryKindShowsItsRecords) {

@@ -201,7 +201,16 @@ int Dump(const std::string& which, const std::string& kind_text, const std::stri
         std::fprintf(stderr, "quillory-cli: the service could not read kind %d\n", kind);
         return 1;
     }
-    if (live_only) service::KeepLiveRecords(records);
+    if (live_only) {
+        service::KeepLiveRecords(records);
+    } else if (service.table->GetCarvedKindData) {
+        // What carving rebuilds of the kind's deleted records follows the live ones.
+        if (plist_t carved = service.table->GetCarvedKindData(found, kind, records, nullptr)) {
+            for (uint32_t i = 0; i < plist_array_get_size(carved); ++i)
+                plist_array_append_item(records, plist_copy(plist_array_get_item(carved, i)));
+            plist_free(carved);
+        }
+    }
     WritePlistAsJson(records, stdout);
     plist_free(records);
     // An empty array must not pass for a kind the device never had.

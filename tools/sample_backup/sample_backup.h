@@ -54,6 +54,11 @@ struct SampleSummary {
     std::int64_t recently_deleted_messages = 0;
     std::int64_t recently_deleted_notes = 0;
     std::int64_t recently_deleted_camera_roll = 0;
+    // Records written and then deleted, whose bytes a carver can find.
+    std::int64_t deleted_calls = 0;
+    std::int64_t deleted_events = 0;
+    std::int64_t deleted_reminders = 0;
+    std::int64_t deleted_voice_memos = 0;
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.

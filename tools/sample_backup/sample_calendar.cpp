@@ -3,6 +3,7 @@
 // address book are rows too: up to iOS 12 they point at their person, later
 // they carry the "gregorian" calendar scale.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_kind_texts.h"
 #include "sample_random.h"
 #include "sample_writers.h"
@@ -255,7 +256,8 @@ void WriteCalendar(WriterContext& context) {
         context.writer, "HomeDomain", "Library/Calendar/Calendar.sqlitedb",
         [&](SampleDb& db) {
             db.Exec(Schema(ios));
-            AddRows(db, items, ios, false);
+            WriteCalendarWithDeleted(db, context.options, base, &context.summary,
+                                     [&] { AddRows(db, items, ios, false); });
         },
         wal_rows);
 }

@@ -1,6 +1,7 @@
 // Call history: CallHistory.storedata (Core Data, HomeDomain) from iOS 8,
 // call_history.db (WirelessDomain) before.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_writers.h"
 
 namespace sample {
@@ -130,7 +131,8 @@ void WriteCallHistory(WriterContext& context) {
             context.writer, "HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
             [&](SampleDb& db) {
                 db.Exec(StoreSchema(ios));
-                WriteStoreRows(db, content, ios, false, &next_key);
+                WriteCallsWithDeleted(db, context.options, content.base_date, &next_key, &context.summary,
+                                      [&] { WriteStoreRows(db, content, ios, false, &next_key); });
             },
             wal_rows);
     } else {

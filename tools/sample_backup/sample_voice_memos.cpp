@@ -4,6 +4,7 @@
 // files. A device moved to the new database keeps the old one for a while.
 // From iOS 17 the label is encrypted and only its sorting copy is readable.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_kind_texts.h"
 #include "sample_media.h"
 #include "sample_writers.h"
@@ -110,7 +111,9 @@ void AddRows(SampleDb& db, const std::vector<SampleMemo>& memos, bool cloud, int
     db.Exec("COMMIT");
 }
 
-void WriteDatabase(BackupWriter& writer, const std::vector<SampleMemo>& memos, bool cloud, int ios) {
+// `context`, when given, also gets the recordings the user deleted.
+void WriteDatabase(BackupWriter& writer, const std::vector<SampleMemo>& memos, bool cloud, int ios,
+                   WriterContext* context) {
     bool any_wal = false;
     for (const SampleMemo& memo : memos) any_wal = any_wal || memo.wal_only;
     std::function<void(SampleDb&)> wal_rows;
@@ -119,7 +122,13 @@ void WriteDatabase(BackupWriter& writer, const std::vector<SampleMemo>& memos, b
         writer, "MediaDomain", std::string(kFolder) + (cloud ? "CloudRecordings.db" : "Recordings.db"),
         [&](SampleDb& db) {
             db.Exec(Schema(cloud, ios));
-            AddRows(db, memos, cloud, ios, false);
+            const auto write_kept = [&] { AddRows(db, memos, cloud, ios, false); };
+            if (context && cloud) {
+                WriteCloudMemosWithDeleted(db, context->options, context->content.base_date, &context->summary,
+                                           write_kept);
+            } else {
+                write_kept();
+            }
         },
         wal_rows);
 }
@@ -130,11 +139,11 @@ void WriteVoiceMemos(WriterContext& context) {
     const int ios = context.options.ios;
     const std::vector<SampleMemo> memos = Memos(context.options, context.content.base_date);
     const bool cloud = ios >= 12;
-    WriteDatabase(context.writer, memos, cloud, ios);
+    WriteDatabase(context.writer, memos, cloud, ios, &context);
     if (cloud && ios <= 14) {
         // The old database a device keeps after the move: its recording is
         // the same as the first of the new one and is listed once.
-        WriteDatabase(context.writer, {memos.front()}, false, ios);
+        WriteDatabase(context.writer, {memos.front()}, false, ios, nullptr);
     }
     for (size_t i = 0; i < memos.size(); ++i) {
         const SampleMemo& memo = memos[i];

@@ -39,6 +39,7 @@ wxBEGIN_EVENT_TABLE(VoRecoveryKindWindow, wxControl)
     EVT_THREAD(kKindVoiceMemos, VoRecoveryKindWindow::OnKindLoaded)
     EVT_THREAD(kKindCameraRoll, VoRecoveryKindWindow::OnKindLoaded)
     EVT_THREAD(kKindPhotos, VoRecoveryKindWindow::OnKindLoaded)
+    EVT_THREAD(kNotifyCarvedRecords, VoRecoveryKindWindow::OnCarvedLoaded)
     EVT_THREAD(kNotifyThumbnailBatch, VoRecoveryKindWindow::OnThumbnailBatch)
     EVT_THREAD(kNotifyThumbnailsDone, VoRecoveryKindWindow::OnThumbnailsDone)
     EVT_THREAD(kNotifyExportDone, VoRecoveryKindWindow::OnExportDone)
@@ -279,8 +280,8 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
         kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
         return;
     }
-    progress_.StartMany(kKindCount);  // one per kind delivered
-    scan_kinds_left_ = kKindCount;
+    progress_.StartMany(DomainIB::kScanNotifications);  // one per notification of the scan
+    scan_kinds_left_ = DomainIB::kScanNotifications;
     UpdateBackButton();
     auto* param = new TaskParam;
     param->device = device_;
@@ -288,7 +289,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
     if (!StartTask(param, &DomainIB::ScanBackup)) {
         delete param;
         scan_kinds_left_ = 0;
-        for (int code = 0; code < kKindCount; ++code) TaskFinished();
+        for (int step = 0; step < DomainIB::kScanNotifications; ++step) TaskFinished();
     }
 }
 
@@ -308,6 +309,24 @@ void VoRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
         SetKindText(code, KindRecords(code));
         // Calls are on screen as soon as they arrive.
         if (code == kKindCallHistory) kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
+    }
+    if (scan_kinds_left_ > 0) --scan_kinds_left_;
+    TaskFinished();
+}
+
+void VoRecoveryKindWindow::OnCarvedLoaded(wxThreadEvent& event) {
+    const int code = event.GetInt();
+    std::unique_ptr<RecordList> carved(event.GetPayload<RecordList*>());
+    if (device_ && IsKindCode(code) && carved && !carved->empty()) {
+        std::unique_ptr<RecordList>& records = device_->results[static_cast<size_t>(code)];
+        if (!records) records = std::make_unique<RecordList>();
+        for (std::unique_ptr<NkBase>& record : *carved) records->push_back(std::move(record));
+        SetKindText(code, records.get());
+        // The kind on screen shows its new rows; its checks stay.
+        if (code == current_kind_ && current_grid_ == item_grid_) {
+            KeepShownChecks();
+            ShowRecordKind(code);
+        }
     }
     if (scan_kinds_left_ > 0) --scan_kinds_left_;
     TaskFinished();

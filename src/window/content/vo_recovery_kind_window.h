@@ -127,6 +127,7 @@ private:
     // Back is there when nothing runs, and during a scan to stop it.
     void UpdateBackButton();
     void OnKindLoaded(wxThreadEvent& event);
+    void OnCarvedLoaded(wxThreadEvent& event);
     void OnThumbnailsDone(wxThreadEvent& event);
     void OnKindSelected(wxTreeEvent& event);
     void OnRecoverButtonSize(wxSizeEvent& event);
@@ -185,7 +186,7 @@ private:
     VoWordButton* back_button_ = nullptr;
     VoWordButton* recover_button_ = nullptr;
     TaskProgress progress_;
-    int scan_kinds_left_ = 0;  // the kinds the running scan has still to deliver
+    int scan_kinds_left_ = 0;  // the notifications the running scan has still to deliver
     bool leaving_ = false;
     wxGauge* gauge_ = nullptr;
     wxCheckBox* check_all_ = nullptr;

@@ -1,0 +1,105 @@
+#include "service/carved_kinds.h"
+
+#include "domain/kind_code.h"
+#include "service/carved_database.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+namespace service {
+namespace {
+
+// What a record says, the deleted mark aside, as one text: two records with
+// the same text show the same.
+void AppendNode(plist_t node, std::string* out) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_STRING: {
+            const char* text = plist_get_string_ptr(node, nullptr);
+            out->append("s").append(text ? text : "");
+            break;
+        }
+        case PLIST_UINT: {
+            std::uint64_t number = 0;
+            plist_get_uint_val(node, &number);
+            out->append("u").append(std::to_string(number));
+            break;
+        }
+        case PLIST_BOOLEAN: {
+            std::uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            out->append(flag ? "t" : "f");
+            break;
+        }
+        case PLIST_ARRAY: {
+            out->append("[");
+            for (uint32_t i = 0; i < plist_array_get_size(node); ++i) AppendNode(plist_array_get_item(node, i), out);
+            out->append("]");
+            break;
+        }
+        case PLIST_DICT: {
+            out->append("{");
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            for (;;) {
+                char* key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iter, &key, &item);
+                if (!key) break;
+                if (std::strcmp(key, kDeletedKey) != 0) {
+                    out->append(key).append("=");
+                    AppendNode(item, out);
+                }
+                std::free(key);
+            }
+            std::free(iter);
+            out->append("}");
+            break;
+        }
+        default: out->append("?"); break;
+    }
+    out->push_back('\0');
+}
+
+std::string RecordText(plist_t record) {
+    std::string text;
+    AppendNode(record, &text);
+    return text;
+}
+
+PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* stop) {
+    switch (kind) {
+        case kKindCallHistory: return CarveCallHistoryKind(backup, stop);
+        case kKindCalendar: return CarveCalendarKind(backup, stop);
+        case kKindReminders: return CarveRemindersKind(backup, stop);
+        case kKindVoiceMemos: return CarveVoiceMemosKind(backup, stop);
+        default: return PlistPtr(plist_new_array());
+    }
+}
+
+}  // namespace
+
+PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop) {
+    if (backup.locked() || !backup.info().readable) return PlistPtr(plist_new_array());
+    PlistPtr carved = CarveByKind(backup, kind, stop);
+    PlistPtr kept(plist_new_array());
+    if (!carved || StopAsked(stop) || plist_array_get_size(carved.get()) == 0) return kept;
+    std::unordered_set<std::string> seen;
+    if (live && plist_get_node_type(live) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(live); ++i)
+            seen.insert(RecordText(plist_array_get_item(live, i)));
+    }
+    // An older version of a live row differs from it only in columns no
+    // record shows (a read flag, a counter): it says the same and is left
+    // out. Two carved records that say the same were two rows: both stay.
+    for (uint32_t i = 0; i < plist_array_get_size(carved.get()); ++i) {
+        plist_t record = plist_array_get_item(carved.get(), i);
+        if (seen.count(RecordText(record))) continue;
+        plist_t copy = plist_copy(record);
+        plist_dict_set_item(copy, kDeletedKey, plist_new_string(kCarved));
+        plist_array_append_item(kept.get(), copy);
+    }
+    return kept;
+}
+
+}  // namespace service

@@ -1,0 +1,30 @@
+// The records of a kind rebuilt from what its databases deleted: one
+// function per kind, each giving the same dictionaries as the kind's live
+// reader with "deleted" set to "carved" and whatever could not be read back
+// left empty. Carving reads the stored files' bytes and never opens them
+// with the SQLite library.
+#ifndef QUILLORY_SERVICE_CARVED_KINDS_H
+#define QUILLORY_SERVICE_CARVED_KINDS_H
+
+#include "service/backup_source.h"
+#include "service/deleted_mark.h"
+#include "service/plist_value.h"
+
+#include <atomic>
+
+namespace service {
+
+PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop);
+PlistPtr CarveCalendarKind(BackupSource& backup, const std::atomic<bool>* stop);
+PlistPtr CarveRemindersKind(BackupSource& backup, const std::atomic<bool>* stop);
+PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop);
+
+// Dispatches on the kind code, then leaves out every carved record that says
+// the same as one of `live` (the kind's live records, may be null): an old
+// copy of a row that is still there is not a deleted record. Kinds with
+// nothing to carve (the media) give an empty array; so does a stop.
+PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop);
+
+}  // namespace service
+
+#endif

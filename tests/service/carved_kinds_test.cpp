@@ -1,0 +1,118 @@
+// Deleted records rebuilt by carving, in every kind, on sample backups whose
+// builder deletes records with secure delete off: what comes back is marked
+// "carved", no live record is marked, none repeats a live one, a stop ends
+// carving at once, and the backup folder stays as it was (the fixture checks
+// that after each test).
+#include "sample_deleted.h"
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+using service_test::Item;
+using service_test::Size;
+
+struct PlistXmlFree {
+    void operator()(char* xml) const { std::free(xml); }
+};
+
+// What a record says, its deleted mark aside.
+std::string Content(plist_t record) {
+    service::PlistPtr copy(plist_copy(record));
+    plist_dict_remove_item(copy.get(), "deleted");
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(copy.get(), &xml, &length);
+    std::unique_ptr<char, PlistXmlFree> owned(xml);
+    return xml ? std::string(xml, length) : std::string();
+}
+
+std::string DeletedMark(plist_t record) {
+    plist_t mark = plist_dict_get_item(record, "deleted");
+    const char* text = mark ? plist_get_string_ptr(mark, nullptr) : nullptr;
+    return text ? text : "";
+}
+
+class CarvedKindsTest : public service_test::GeneratedBackupFixture {
+protected:
+    service::PlistPtr Carved(int kind, plist_t live, const std::atomic<bool>* stop = nullptr) {
+        BackupEntry* entry = session_->Entries().front();
+        return service::PlistPtr(session_->service()->GetCarvedKindData(entry, kind, live, stop));
+    }
+};
+
+TEST_P(CarvedKindsTest, CarvedRecordsAreMarkedAndNoneRepeatsALiveOne) {
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        service::PlistPtr live = session_->Kind(kind);
+        service::PlistPtr carved = Carved(kind, live.get());
+        ASSERT_TRUE(carved) << "kind " << kind;
+        std::set<std::string> live_contents;
+        for (uint32_t i = 0; i < Size(live.get()); ++i) {
+            EXPECT_NE(DeletedMark(Item(live.get(), i)), "carved") << "live record " << i << " of kind " << kind;
+            live_contents.insert(Content(Item(live.get(), i)));
+        }
+        for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+            plist_t record = Item(carved.get(), i);
+            EXPECT_EQ(DeletedMark(record), "carved") << "kind " << kind;
+            EXPECT_EQ(live_contents.count(Content(record)), 0u) << "kind " << kind << " repeats a live record";
+        }
+    }
+}
+
+// The records the builder deleted come back with their texts; nothing
+// carved names a record that was never deleted. Their bytes all survive
+// (secure delete off, nothing written over them), so each comes back.
+TEST_P(CarvedKindsTest, DeletedRecordsOfEveryKindComeBack) {
+    struct Case {
+        int kind;
+        const char* key;  // the text that begins with the builder's mark
+        std::int64_t sample::SampleSummary::*deleted;
+    };
+    const Case cases[] = {
+        {kKindCallHistory, "name", &sample::SampleSummary::deleted_calls},
+        {kKindCalendar, "title", &sample::SampleSummary::deleted_events},
+        {kKindReminders, "title", &sample::SampleSummary::deleted_reminders},
+        {kKindVoiceMemos, "name", &sample::SampleSummary::deleted_voice_memos},
+    };
+    for (const Case& one : cases) {
+        service::PlistPtr live = session_->Kind(one.kind);
+        service::PlistPtr carved = Carved(one.kind, live.get());
+        ASSERT_TRUE(carved);
+        std::set<std::string> recovered;
+        for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+            const std::string text = service_test::Text(Item(carved.get(), i), one.key);
+            if (text.empty()) continue;
+            EXPECT_EQ(text.rfind(sample::kDeletedMark, 0), 0u) << "kind " << one.kind << ": " << text;
+            recovered.insert(text);
+        }
+        const std::int64_t deleted = summary_.*one.deleted;
+        std::printf("iOS %d kind %d: recall %.2f (%zu of %lld deleted)\n", ios(), one.kind,
+                    deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
+                    recovered.size(), static_cast<long long>(deleted));
+        EXPECT_EQ(static_cast<std::int64_t>(recovered.size()), deleted) << "kind " << one.kind;
+    }
+}
+
+TEST_P(CarvedKindsTest, AStopEndsCarvingAtOnce) {
+    const std::atomic<bool> stop{true};
+    const auto start = std::chrono::steady_clock::now();
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        service::PlistPtr carved = Carved(kind, nullptr, &stop);
+        ASSERT_TRUE(carved);
+        EXPECT_EQ(Size(carved.get()), 0u) << "kind " << kind;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, CarvedKindsTest, ::testing::Values(12, 16, 17),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "iOS" + std::to_string(info.param);
+                         });
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "sample_deleted.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace sample {
+
+const char kDeletedMark[] = "Deleted sample";
+
+namespace {
+
+constexpr double kHour = 3600;
+
+}  // namespace
+
+void WithDeletedRows(SampleDb& db, DoomedRows order, const std::function<void()>& write_doomed,
+                     const std::function<void()>& write_kept, const std::string& delete_sql) {
+    // The library may be built to overwrite what it deletes; the device's is not.
+    db.Exec("PRAGMA secure_delete = OFF");
+    if (order == DoomedRows::kAfterKept) write_kept();
+    db.Exec("BEGIN");
+    write_doomed();
+    db.Exec("COMMIT");
+    if (order == DoomedRows::kBeforeKept) write_kept();
+    db.Exec(delete_sql);
+}
+
+std::int64_t DeletedRecordCount(const SampleOptions& options) { return 6 + options.bulk_messages / 200; }
+
+void WriteCallsWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, std::int64_t* next_key,
+                           SampleSummary* summary, const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    const std::int64_t first = *next_key + 1;
+    auto insert = db.Prepare(
+        "INSERT INTO ZCALLRECORD (Z_PK, Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZORIGINATED, ZREAD, ZDATE, ZDURATION, "
+        "ZISO_COUNTRY_CODE, ZNAME, ZSERVICE_PROVIDER, ZUNIQUE_ID, ZADDRESS) "
+        "VALUES (?,2,1,?,1,?,1,?,?,'us',?,'com.apple.Telephony',?,?)");
+    WithDeletedRows(
+        db, DoomedRows::kBeforeKept,
+        [&] {
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t key = ++*next_key;
+                const double unix_date = base_date - static_cast<double>(i + 1) * kHour;
+                insert->Run(key, i % 3 == 0 ? 0 : 1, i % 2, unix_date - 978307200.0, static_cast<double>(10 + i),
+                            std::string(kDeletedMark) + " caller " + std::to_string(i + 1),
+                            "DELETED-CALL-" + std::to_string(key), "+1 555 0199 " + std::to_string(1000 + i));
+            }
+        },
+        write_kept,
+        "DELETE FROM ZCALLRECORD WHERE Z_PK BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + count - 1));
+    summary->deleted_calls += count;
+}
+
+void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
+                              const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    // Reminders moved to their own stores with iOS 13.
+    const bool reminders = options.ios <= 12;
+    auto insert = db.Prepare(
+        "INSERT INTO CalendarItem (summary, description, start_date, start_tz, end_date, all_day, calendar_id, "
+        "status, entity_type, due_date, due_tz, due_all_day, hidden, has_recurrences, UUID) "
+        "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0, 0, 0, ?)");
+    const std::optional<double> none;
+    WithDeletedRows(
+        db, DoomedRows::kBeforeKept,
+        [&] {
+            for (std::int64_t i = 0; i < count; ++i) {
+                const double start = base_date - 978307200.0 - static_cast<double>(i + 1) * 5 * kHour;
+                const std::string number = std::to_string(i + 1);
+                insert->Run(std::string(kDeletedMark) + " event " + number, "Cancelled plans " + number,
+                            std::optional<double>(start), "Europe/Paris", std::optional<double>(start + kHour), 1, 1,
+                            2, none, TextOrNull{""}, "DELETED-EVENT-" + number);
+                if (!reminders) continue;
+                insert->Run(std::string(kDeletedMark) + " reminder " + number, TextOrNull{""}, none,
+                            TextOrNull{""}, none, 2, 0, 3, std::optional<double>(start), "Europe/Paris",
+                            "DELETED-REMINDER-" + number);
+            }
+        },
+        write_kept, "DELETE FROM CalendarItem WHERE summary LIKE 'Deleted sample %'");
+    summary->deleted_events += count;
+    if (reminders) summary->deleted_reminders += count;
+}
+
+void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
+                                const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    auto insert = db.Prepare(
+        "INSERT INTO ZCLOUDRECORDING (Z_ENT, Z_OPT, ZFLAGS, ZDATE, ZDURATION, ZCUSTOMLABEL, ZCUSTOMLABELFORSORTING, "
+        "ZPATH, ZUNIQUEID) VALUES (1, 1, 0, ?, ?, ?, ?, ?, ?)");
+    // iOS 17 encrypts the label and keeps only the copy for sorting readable.
+    const bool sorting_label_only = options.ios >= 17;
+    // Tests change recordings by their keys: the kept ones keep theirs.
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::string number = std::to_string(i + 1);
+                const std::string label = std::string(kDeletedMark) + " memo " + number;
+                insert->Run(base_date - 978307200.0 - static_cast<double>(i + 1) * 7 * kHour,
+                            static_cast<double>(30 + i), sorting_label_only ? TextOrNull{""} : TextOrNull{label},
+                            label, "deleted-" + number + ".m4a", "DELETED-MEMO-" + number);
+            }
+        },
+        write_kept, "DELETE FROM ZCLOUDRECORDING WHERE ZUNIQUEID LIKE 'DELETED-MEMO-%'");
+    summary->deleted_voice_memos += count;
+}
+
+}  // namespace sample

@@ -1,0 +1,47 @@
+// Records a sample backup writes and then deletes, with SQLite's secure
+// delete off as on the device, so that their bytes stay in the database's
+// free space for the carver to find. They are added to the kept records
+// rather than taken from them, so the live counts do not change. Their texts
+// begin with kDeletedMark, by which tests find what came back.
+#ifndef QUILLORY_SAMPLE_DELETED_H
+#define QUILLORY_SAMPLE_DELETED_H
+
+#include "sample_backup.h"
+#include "sample_sqlite.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sample {
+
+extern const char kDeletedMark[];  // "Deleted sample"
+
+// How many records of each kind a backup deletes: a few, and more at a
+// larger scale.
+std::int64_t DeletedRecordCount(const SampleOptions& options);
+
+// Around the writing of the kept rows: the doomed rows are written in a
+// transaction of their own, first (as a user deletes old records) or, where
+// the kept rows' keys must stay those of a backup without deleted records,
+// after them, and deleted once all are written.
+enum class DoomedRows { kBeforeKept, kAfterKept };
+void WithDeletedRows(SampleDb& db, DoomedRows order, const std::function<void()>& write_doomed,
+                     const std::function<void()>& write_kept, const std::string& delete_sql);
+
+// Calls of the call-history store (iOS 8 and later), keys from `*next_key`
+// on, around `write_kept`.
+void WriteCallsWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, std::int64_t* next_key,
+                           SampleSummary* summary, const std::function<void()>& write_kept);
+
+// Events, and up to iOS 12 reminders, of Calendar.sqlitedb around `write_kept`.
+void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
+                              const std::function<void()>& write_kept);
+
+// Recordings of CloudRecordings.db (iOS 12 and later) around `write_kept`.
+void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
+                                const std::function<void()>& write_kept);
+
+}  // namespace sample
+
+#endif
