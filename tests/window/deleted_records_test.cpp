@@ -72,7 +72,11 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
             continue;
         }
         ++kinds_with_deleted;
-        EXPECT_TRUE(label.Contains(wxString::Format(wxString::FromUTF8(" · %d"), deleted))) << label;
+        // The deleted count shows where the tree has room for it; a long
+        // name keeps the plain count, and the tooltip says both.
+        const wxString plain = wxString::Format("%s (%d)", KindViewOf(code).tree_label, static_cast<int>(records.size()));
+        EXPECT_TRUE(label.Contains(wxString::Format(wxString::FromUTF8(" · %d"), deleted)) || label == plain)
+            << label;
         EXPECT_EQ(tip, wxString::Format("%s: %d in all, %d deleted", KindViewOf(code).tree_label,
                                         static_cast<int>(records.size()), deleted));
         // Whichever form it takes, the label fits the tree.
