@@ -4,6 +4,7 @@
 #include "service/carved_database.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -70,11 +71,58 @@ std::string RecordText(plist_t record) {
 PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* stop) {
     switch (kind) {
         case kKindCallHistory: return CarveCallHistoryKind(backup, stop);
+        case kKindMessages: return CarveMessagesKind(backup, stop);
         case kKindCalendar: return CarveCalendarKind(backup, stop);
         case kKindReminders: return CarveRemindersKind(backup, stop);
         case kKindVoiceMemos: return CarveVoiceMemosKind(backup, stop);
         default: return PlistPtr(plist_new_array());
     }
+}
+
+std::string TextOf(plist_t dict, const char* key) {
+    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
+    const char* text = node ? plist_get_string_ptr(node, nullptr) : nullptr;
+    return text ? text : "";
+}
+
+// What a message says for this comparison: its text, date and direction.
+std::string MessageText(plist_t message) {
+    std::uint64_t type = 0;
+    if (plist_t node = plist_dict_get_item(message, "type")) plist_get_uint_val(node, &type);
+    return TextOf(message, "text") + '\0' + TextOf(message, "date") + '\0' + std::to_string(type);
+}
+
+void ForEachMessageOf(plist_t conversation, const std::function<void(plist_t)>& take) {
+    plist_t messages = plist_get_node_type(conversation) == PLIST_DICT ? plist_dict_get_item(conversation, "message")
+                                                                        : nullptr;
+    if (!messages || plist_get_node_type(messages) != PLIST_ARRAY) return;
+    for (uint32_t i = 0; i < plist_array_get_size(messages); ++i) take(plist_array_get_item(messages, i));
+}
+
+PlistPtr KeepNewMessages(plist_t carved, plist_t live) {
+    std::unordered_set<std::string> seen;
+    if (live && plist_get_node_type(live) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(live); ++i)
+            ForEachMessageOf(plist_array_get_item(live, i), [&seen](plist_t message) { seen.insert(MessageText(message)); });
+    }
+    PlistPtr kept(plist_new_array());
+    for (uint32_t i = 0; i < plist_array_get_size(carved); ++i) {
+        plist_t conversation = plist_array_get_item(carved, i);
+        PlistPtr copy(plist_copy(conversation));
+        PlistPtr messages(plist_new_array());
+        ForEachMessageOf(conversation, [&](plist_t message) {
+            if (seen.count(MessageText(message))) return;
+            plist_t marked = plist_copy(message);
+            plist_dict_set_item(marked, kDeletedKey, plist_new_string(kCarved));
+            plist_array_append_item(messages.get(), marked);
+        });
+        if (plist_array_get_size(messages.get()) == 0) continue;
+        plist_dict_set_item(copy.get(), "message", messages.release());
+        // The conversation holds carved messages only: it is carved too.
+        plist_dict_set_item(copy.get(), kDeletedKey, plist_new_string(kCarved));
+        plist_array_append_item(kept.get(), copy.release());
+    }
+    return kept;
 }
 
 }  // namespace
@@ -84,6 +132,7 @@ PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atom
     PlistPtr carved = CarveByKind(backup, kind, stop);
     PlistPtr kept(plist_new_array());
     if (!carved || StopAsked(stop) || plist_array_get_size(carved.get()) == 0) return kept;
+    if (kind == kKindMessages) return KeepNewMessages(carved.get(), live);
     std::unordered_set<std::string> seen;
     if (live && plist_get_node_type(live) == PLIST_ARRAY) {
         for (uint32_t i = 0; i < plist_array_get_size(live); ++i)

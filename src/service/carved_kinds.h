@@ -15,6 +15,11 @@
 namespace service {
 
 PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop);
+// Conversations of carved messages, by the chat their join row names, else
+// by their party; messages with neither share the one conversation marked
+// with kUnknownConversationKey, whose phone and names are empty.
+PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop);
+inline constexpr char kUnknownConversationKey[] = "unknown";
 PlistPtr CarveCalendarKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveRemindersKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop);
@@ -22,7 +27,11 @@ PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop
 // Dispatches on the kind code, then leaves out every carved record that says
 // the same as one of `live` (the kind's live records, may be null): an old
 // copy of a row that is still there is not a deleted record. Kinds with
-// nothing to carve (the media) give an empty array; so does a stop.
+// nothing to carve (the media) give an empty array; so does a stop. For
+// Messages the comparison and the mark go message by message: a carved
+// message with the text, date and direction of a live one is left out, and
+// a conversation left without messages with it; the conversations kept,
+// made of carved messages only, carry the mark as well.
 PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop);
 
 }  // namespace service

@@ -6,16 +6,24 @@
 // deleted that iOS still keeps). Most messages have none of the last five:
 // leaving them out keeps a large database's records small.
 #include "service/backup_paths.h"
+#include "service/carved_database.h"
+#include "service/carved_kinds.h"
+#include "service/carved_rows.h"
 #include "service/contact_directory.h"
 #include "service/deleted_mark.h"
 #include "service/kind_readers.h"
 #include "service/message_attachments.h"
 #include "service/newest_first.h"
 #include "service/record_builder.h"
+#include "service/sms_reactions.h"
 #include "service/sms_reader.h"
 #include "service/time_text.h"
+#include "service/typedstream_text.h"
+#include "service/utf8_text.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 namespace service {
 namespace {
@@ -70,6 +78,22 @@ PlistPtr MessageDict(const MessageRecord& message, BackupSource& backup, const C
     return record.Release();
 }
 
+void SortByDate(std::vector<BuiltMessage>* messages) {
+    std::stable_sort(messages->begin(), messages->end(), [](const BuiltMessage& a, const BuiltMessage& b) {
+        if (a.date != b.date) return a.date < b.date;
+        return a.row < b.row;
+    });
+}
+
+PlistPtr ConversationDict(const std::vector<std::string>& handles, const ContactDirectory& directory,
+                          PlistPtr messages) {
+    std::vector<std::string> names;
+    for (const std::string& handle : handles) names.push_back(directory.NameFor(handle));
+    RecordDict record;
+    record.Text("phone", Join(handles)).Text("another", Join(names)).Child("message", std::move(messages));
+    return record.Release();
+}
+
 }  // namespace
 
 PlistPtr ReadMessagesKind(BackupSource& backup) {
@@ -96,12 +120,8 @@ PlistPtr ReadMessagesKind(BackupSource& backup) {
     std::vector<size_t> order(conversations.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
-        std::vector<BuiltMessage>& messages = built[i].messages;
-        std::stable_sort(messages.begin(), messages.end(), [](const BuiltMessage& a, const BuiltMessage& b) {
-            if (a.date != b.date) return a.date < b.date;
-            return a.row < b.row;
-        });
-        if (!messages.empty()) built[i].last = messages.back().date;
+        SortByDate(&built[i].messages);
+        if (!built[i].messages.empty()) built[i].last = built[i].messages.back().date;
     }
     // Most recent conversation first; one without messages goes last.
     std::stable_sort(order.begin(), order.end(), [&built](size_t a, size_t b) {
@@ -111,16 +131,148 @@ PlistPtr ReadMessagesKind(BackupSource& backup) {
     });
 
     for (size_t index : order) {
-        std::vector<std::string> names;
-        for (const std::string& handle : conversations[index].handles) names.push_back(directory.NameFor(handle));
         RecordArray messages;
         for (BuiltMessage& message : built[index].messages) messages.Append(std::move(message.dict));
         built[index].messages.clear();
-        RecordDict record;
-        record.Text("phone", Join(conversations[index].handles))
-            .Text("another", Join(names))
-            .Child("message", messages.Release());
-        records.Append(record.Release());
+        records.Append(ConversationDict(conversations[index].handles, directory, messages.Release()));
+    }
+    return records.Release();
+}
+
+namespace {
+
+// What the live tables and the carved ones still tell of the parties and
+// chats of deleted messages.
+struct CarvedMessageLinks {
+    struct Handle {
+        std::string id;
+        std::string country;
+    };
+    std::unordered_map<std::int64_t, Handle> handles;               // by ROWID
+    std::unordered_map<std::int64_t, std::int64_t> chat_of_message;  // message ROWID to chat ROWID
+    std::map<std::int64_t, std::vector<std::string>> chat_parties;   // chat ROWID to handle ids
+};
+
+void ReadLiveLinks(SqliteDb& db, CarvedMessageLinks* links) {
+    SqliteStatement handles =
+        db.Prepare("SELECT ROWID, " + db.ColumnsOrNull("handle", {"id", "country"}) + " FROM handle");
+    while (handles.Step()) links->handles[handles.Int(0)] = {handles.Text(1), handles.Text(2)};
+    if (db.HasColumns("chat_message_join", {"chat_id", "message_id"})) {
+        SqliteStatement joins = db.Prepare("SELECT message_id, chat_id FROM chat_message_join");
+        while (joins.Step()) links->chat_of_message.emplace(joins.Int(0), joins.Int(1));
+    }
+    if (db.HasColumns("chat_handle_join", {"chat_id", "handle_id"})) {
+        SqliteStatement members =
+            db.Prepare("SELECT chat_id, handle_id FROM chat_handle_join ORDER BY chat_id, handle_id");
+        while (members.Step()) {
+            auto handle = links->handles.find(members.Int(1));
+            if (handle != links->handles.end() && !handle->second.id.empty())
+                links->chat_parties[members.Int(0)].push_back(handle->second.id);
+        }
+    }
+    if (db.HasColumns("chat", {"chat_identifier"})) {
+        SqliteStatement chats = db.Prepare("SELECT ROWID, chat_identifier FROM chat");
+        while (chats.Step()) {
+            std::vector<std::string>& parties = links->chat_parties[chats.Int(0)];
+            if (parties.empty() && !chats.Text(1).empty()) parties.push_back(chats.Text(1));
+        }
+    }
+}
+
+// Deleted handle and join rows fill what the live tables no longer hold; a
+// live row wins over an old copy of it.
+void AddCarvedLinks(const sqlite::CarveReport& report, CarvedMessageLinks* links) {
+    for (const CarvedRow& row : CarvedRowsOf(report, "handle", {"ROWID", "id", "country"})) {
+        if (row.rowid() && !row.Text(1).empty()) links->handles.emplace(*row.rowid(), CarvedMessageLinks::Handle{row.Text(1), row.Text(2)});
+    }
+    for (const CarvedRow& row : CarvedRowsOf(report, "chat_message_join", {"chat_id", "message_id"})) {
+        const std::optional<std::int64_t> chat = row.Int(0), message = row.Int(1);
+        if (chat && message) links->chat_of_message.emplace(*message, *chat);
+    }
+}
+
+const std::vector<std::string_view> kCarvedMessageColumns = {
+    "ROWID", "text", "attributedBody", "handle_id", "service", "is_from_me", "date", "associated_message_type"};
+
+// The text column, else the archived body when it survived; never guessed.
+std::string CarvedMessageText(const CarvedRow& row) {
+    std::string text = row.Text(1);
+    if (text.empty()) text = RepairUtf8(TypedstreamText(row.Bytes(2)));
+    return TextWithoutObjectMarks(std::move(text));
+}
+
+}  // namespace
+
+PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop) {
+    RecordArray records;
+    sqlite::CarveReport report;
+    if (!CarveStoredDatabase(backup, kSmsDatabase, stop, &report)) return records.Release();
+    std::vector<CarvedRow> rows = CarvedRowsOf(report, "message", kCarvedMessageColumns);
+    if (rows.empty()) return records.Release();
+
+    CarvedMessageLinks links;
+    {
+        std::unique_ptr<StoredDatabase> sms = backup.OpenDatabase(kSmsDatabase.domain, kSmsDatabase.relative_path);
+        // The single table of iOS 5 names no handles or chats to carve by.
+        if (!sms || !IsChatLayout(sms->db())) return records.Release();
+        ReadLiveLinks(sms->db(), &links);
+    }
+    AddCarvedLinks(report, &links);
+    const ContactDirectory directory = ReadContactDirectory(backup);
+
+    // By chat, then by party under negative keys no chat has; messages with
+    // neither go to one conversation whose parties are unknown.
+    struct CarvedConversation {
+        std::vector<std::string> handles;
+        std::vector<BuiltMessage> messages;
+    };
+    std::map<std::int64_t, CarvedConversation> conversations;
+    CarvedConversation unknown;
+    for (const CarvedRow& row : rows) {
+        if (IsTapback(row.Int(7).value_or(0))) continue;
+        MessageRecord message;
+        message.row = row.rowid().value_or(0);
+        message.text = CarvedMessageText(row);
+        message.service = row.Text(4);
+        message.from_me = row.Int(5).value_or(0) != 0;
+        if (const std::optional<std::int64_t> date = row.Int(6); date && *date != 0)
+            message.unix_date = UnixFromCocoaMessageDate(*date);
+        const std::int64_t handle_id = row.Int(3).value_or(0);
+        auto handle = links.handles.find(handle_id);
+        const bool handle_known = handle_id != 0 && handle != links.handles.end();
+        if (handle_known) message.country = handle->second.country;
+        auto chat = row.rowid() ? links.chat_of_message.find(*row.rowid()) : links.chat_of_message.end();
+
+        CarvedConversation* conversation = &unknown;
+        if (chat != links.chat_of_message.end()) {
+            conversation = &conversations[chat->second];
+            if (conversation->handles.empty()) conversation->handles = links.chat_parties[chat->second];
+        } else if (handle_known) {
+            conversation = &conversations[-handle_id - 1];
+        }
+        if (conversation->handles.empty() && handle_known && conversation != &unknown)
+            conversation->handles.push_back(handle->second.id);
+        const double date = DateOrUndated(message.unix_date);
+        conversation->messages.push_back({date, message.row, MessageDict(message, backup, directory)});
+    }
+
+    std::vector<CarvedConversation*> order;
+    for (auto& entry : conversations) order.push_back(&entry.second);
+    for (CarvedConversation* conversation : order) SortByDate(&conversation->messages);
+    std::stable_sort(order.begin(), order.end(), [](const CarvedConversation* a, const CarvedConversation* b) {
+        return a->messages.back().date > b->messages.back().date;
+    });
+    const auto append = [&](CarvedConversation& conversation, bool parties_unknown) {
+        RecordArray messages;
+        for (BuiltMessage& message : conversation.messages) messages.Append(std::move(message.dict));
+        PlistPtr record = ConversationDict(conversation.handles, directory, messages.Release());
+        if (parties_unknown) plist_dict_set_item(record.get(), kUnknownConversationKey, plist_new_uint(1));
+        records.Append(std::move(record));
+    };
+    for (CarvedConversation* conversation : order) append(*conversation, false);
+    if (!unknown.messages.empty()) {
+        SortByDate(&unknown.messages);
+        append(unknown, true);
     }
     return records.Release();
 }

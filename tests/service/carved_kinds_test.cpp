@@ -99,6 +99,61 @@ TEST_P(CarvedKindsTest, DeletedRecordsOfEveryKindComeBack) {
     }
 }
 
+// The number the builder gave a deleted message ("... message N"), 0 when
+// the text is not one of them.
+long DeletedMessageNumber(const std::string& text) {
+    const std::string prefix = std::string(sample::kDeletedMark) + " message ";
+    if (text.rfind(prefix, 0) != 0) return 0;
+    return std::strtol(text.c_str() + prefix.size(), nullptr, 10);
+}
+
+// Deleted messages come back message by message: those of the live chat in
+// a conversation with a party, those whose chat and party are both lost in
+// the one unknown conversation, which names nobody. No live message is
+// marked, none comes back twice. Deleting the wide message rows makes
+// SQLite move the cells left on their pages over many of the freed ones, so
+// the recall is printed rather than required to be whole.
+TEST_P(CarvedKindsTest, DeletedMessagesComeBackInTheirConversations) {
+    service::PlistPtr live = session_->Kind(kKindMessages);
+    service::PlistPtr carved = Carved(kKindMessages, live.get());
+    ASSERT_TRUE(carved);
+    for (uint32_t i = 0; i < Size(live.get()); ++i) {
+        plist_t messages = plist_dict_get_item(Item(live.get(), i), "message");
+        for (uint32_t j = 0; j < Size(messages); ++j)
+            EXPECT_NE(DeletedMark(Item(messages, j)), "carved") << "live message " << j << " of conversation " << i;
+    }
+    const long in_live_chat = static_cast<long>(summary_.deleted_messages - summary_.deleted_messages_unknown_chat);
+    std::set<long> recovered;
+    size_t in_unknown = 0;
+    int unknown_conversations = 0;
+    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+        plist_t conversation = Item(carved.get(), i);
+        const bool unknown = plist_dict_get_item(conversation, "unknown") != nullptr;
+        unknown_conversations += unknown ? 1 : 0;
+        const std::string phone = service_test::Text(conversation, "phone");
+        EXPECT_EQ(phone.empty(), unknown) << "conversation " << i << " phone " << phone;
+        if (unknown) {
+            EXPECT_EQ(service_test::Text(conversation, "another"), "");
+        }
+        plist_t messages = plist_dict_get_item(conversation, "message");
+        for (uint32_t j = 0; j < Size(messages); ++j) {
+            const std::string text = service_test::Text(Item(messages, j), "text");
+            EXPECT_EQ(DeletedMark(Item(messages, j)), "carved") << text;
+            const long number = DeletedMessageNumber(text);
+            if (number == 0) continue;
+            EXPECT_TRUE(recovered.insert(number).second) << text << " comes back twice";
+            EXPECT_EQ(unknown, number > in_live_chat) << text;
+            in_unknown += unknown ? 1 : 0;
+        }
+    }
+    const std::int64_t deleted = summary_.deleted_messages;
+    std::printf("iOS %d messages: recall %.2f (%zu of %lld deleted), %zu in the unknown conversation\n", ios(),
+                deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
+                recovered.size(), static_cast<long long>(deleted), in_unknown);
+    EXPECT_FALSE(recovered.empty());
+    EXPECT_LE(unknown_conversations, 1);
+}
+
 TEST_P(CarvedKindsTest, AStopEndsCarvingAtOnce) {
     const std::atomic<bool> stop{true};
     const auto start = std::chrono::steady_clock::now();

@@ -59,6 +59,10 @@ struct SampleSummary {
     std::int64_t deleted_events = 0;
     std::int64_t deleted_reminders = 0;
     std::int64_t deleted_voice_memos = 0;
+    // Deleted messages, all carvable; of them, those whose chat and party
+    // are both lost (their join rows overwritten, sent from this device).
+    std::int64_t deleted_messages = 0;
+    std::int64_t deleted_messages_unknown_chat = 0;
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.

@@ -1,5 +1,8 @@
 #include "sample_deleted.h"
 
+#include "sample_database.h"
+#include "sample_typedstream.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,6 +107,45 @@ void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, doub
         },
         write_kept, "DELETE FROM ZCLOUDRECORDING WHERE ZUNIQUEID LIKE 'DELETED-MEMO-%'");
     summary->deleted_voice_memos += count;
+}
+
+void AddDeletedMessages(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary) {
+    const std::int64_t count = DeletedRecordCount(options);
+    const std::int64_t chat =
+        db.Prepare("SELECT chat_id FROM chat_handle_join ORDER BY chat_id, handle_id LIMIT 1")->QueryInt();
+    const std::int64_t party =
+        db.Prepare("SELECT handle_id FROM chat_handle_join ORDER BY chat_id, handle_id LIMIT 1")->QueryInt();
+    auto message = db.Prepare(
+        "INSERT INTO message (guid, text, handle_id, attributedBody, service, date, is_from_me, is_read, is_sent, "
+        "is_delivered, is_finished) VALUES (?,?,?,?,'iMessage',?,?,1,?,1,1)");
+    auto join = db.Prepare("INSERT INTO chat_message_join (chat_id, message_id, message_date) VALUES (?,?,?)");
+    const std::int64_t first = db.Prepare("SELECT COALESCE(MAX(ROWID), 0) + 1 FROM message")->QueryInt();
+    db.Exec("PRAGMA secure_delete = OFF");
+    db.Exec("BEGIN");
+    for (std::int64_t i = 0; i < 2 * count; ++i) {
+        const bool lost_chat = i >= count;
+        const bool from_me = lost_chat || i % 2 == 1;
+        const std::string text = std::string(kDeletedMark) + " message " + std::to_string(i + 1);
+        // Some rows keep their text only in the archived body.
+        const bool body_only = !lost_chat && i % 3 == 2;
+        const std::int64_t date =
+            static_cast<std::int64_t>(base_date - kCocoaEpochUnix - static_cast<double>(i + 1) * 3 * kHour) *
+            1000000000LL;
+        message->Run("CARVED-MSG-" + std::to_string(i + 1), body_only ? TextOrNull{""} : TextOrNull{text},
+                     from_me ? 0 : party, Blob{AttributedBody(text)}, date, from_me ? 1 : 0, from_me ? 1 : 0);
+        join->Run(chat, db.LastRowId(), date);
+    }
+    db.Exec("COMMIT");
+    const std::string last = std::to_string(first + 2 * count - 1);
+    // The lost chat's join rows are overwritten as they go, as later writes
+    // to the page would.
+    db.Exec("PRAGMA secure_delete = ON");
+    db.Exec("DELETE FROM chat_message_join WHERE message_id BETWEEN " + std::to_string(first + count) + " AND " + last);
+    db.Exec("PRAGMA secure_delete = OFF");
+    db.Exec("DELETE FROM chat_message_join WHERE message_id BETWEEN " + std::to_string(first) + " AND " + last);
+    db.Exec("DELETE FROM message WHERE ROWID BETWEEN " + std::to_string(first) + " AND " + last);
+    summary->deleted_messages += 2 * count;
+    summary->deleted_messages_unknown_chat += count;
 }
 
 }  // namespace sample

@@ -42,6 +42,13 @@ void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double
 void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
                                 const std::function<void()>& write_kept);
 
+// Messages added to sms.db (the layout of iOS 11 and later) after its kept
+// ones and deleted: half in a live chat, their join rows deleted with them
+// (received ones from its party, some with their text only in the archived
+// body); half sent from this device in that chat with their join rows
+// overwritten, so that neither their chat nor a party can be found.
+void AddDeletedMessages(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary);
+
 }  // namespace sample
 
 #endif

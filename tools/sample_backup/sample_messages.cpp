@@ -1,6 +1,7 @@
 // sms.db: message, handle and chat tables with their joins from iOS 6 (dates
 // in nanoseconds from iOS 11), one message table with message groups on iOS 5.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_message_features.h"
 #include "sample_recoverable_messages.h"
 #include "sample_typedstream.h"
@@ -306,6 +307,7 @@ void WriteMessages(WriterContext& context) {
                 db.Exec(ChatSchema(ios));
                 AddConversations<ChatRows>(db, content, ios, false);
                 if (ios >= 16) AddRecoverableMessages(db, content.base_date, context.summary);
+                if (ios >= 12) AddDeletedMessages(db, context.options, content.base_date, &context.summary);
             } else {
                 db.Exec(kSingleTableSchema);
                 AddConversations<SingleTableRowsFor>(db, content, ios, false);
