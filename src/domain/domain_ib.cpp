@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <wx/intl.h>
+
 namespace {
 
 // The service the adapter talks to: created once by the main frame.
@@ -92,6 +94,9 @@ std::unique_ptr<Message> MakeMessage(plist_t dict) {
 std::unique_ptr<NkBase> MakeSms(plist_t dict) {
     auto sms = std::make_unique<Sms>();
     ReadTextFields<Sms>(dict, *sms, {{"phone", &Sms::phone}, {"another", &Sms::another}});
+    // Carved messages whose chat and party were both lost share one
+    // conversation that names nobody: it is named for what it is.
+    if (plist_dict_get_item(dict, "unknown")) sms->another = _("Unknown conversation");
     ForEachDict(dict, "message", [&sms](plist_t item) { sms->messages.push_back(MakeMessage(item)); });
     return sms;
 }

@@ -224,7 +224,8 @@ TEST(DomainIBTest, EveryKeyFillsItsField) {
 }
 
 // Records of every kind, and messages inside a conversation, carry the
-// service's deleted mark; a missing, unknown or non-text mark is live.
+// service's deleted mark; a missing, unknown or non-text mark is live. The
+// conversation of carved messages with no known chat is named for that.
 TEST(DomainIBTest, TheDeletedKeySetsTheMark) {
     ScriptedService service;
     service.AddBackup("iPhone", "d", "s");
@@ -238,7 +239,12 @@ TEST(DomainIBTest, TheDeletedKeySetsTheMark) {
                     Array({Dict({{"phone", Str("+1 555")},
                                  {"message", Array({Dict({{"text", Str("kept")}}),
                                                     Dict({{"text", Str("gone")},
-                                                          {"deleted", Str("recently-deleted")}})})}})}));
+                                                          {"deleted", Str("recently-deleted")}})})}}),
+                           Dict({{"phone", Str("")},
+                                 {"another", Str("")},
+                                 {"unknown", Num(1)},
+                                 {"deleted", Str("carved")},
+                                 {"message", Array({Dict({{"text", Str("lost")}, {"deleted", Str("carved")}})})}})}));
     auto devices = DomainIB::GetBackupDevices();
     KindSink sink;
     DomainIB::ScanBackup(new TaskParam{devices[0].get(), &sink, nullptr, nullptr});
@@ -255,6 +261,11 @@ TEST(DomainIBTest, TheDeletedKeySetsTheMark) {
     ASSERT_EQ(sms.messages.size(), 2u);
     EXPECT_FALSE(sms.messages[0]->IsDeleted());
     EXPECT_EQ(sms.messages[1]->deleted, DeletedMark::kRecentlyDeleted);
+    // Carved messages of no known chat or party: one conversation, named so.
+    const auto& unknown = At<Sms>(sink, kKindMessages, 1);
+    EXPECT_EQ(unknown.another, "Unknown conversation");
+    EXPECT_EQ(unknown.deleted, DeletedMark::kCarved);
+    EXPECT_EQ(sms.another, "");
 }
 
 TEST(DomainIBTest, WithoutATargetTheRecordsAreFreed) {
