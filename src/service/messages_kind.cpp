@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace service {
 namespace {
@@ -150,6 +151,11 @@ struct CarvedMessageLinks {
     };
     std::unordered_map<std::int64_t, Handle> handles;               // by ROWID
     std::unordered_map<std::int64_t, std::int64_t> chat_of_message;  // message ROWID to chat ROWID
+    // From iOS 11 a join row repeats its message's date: a carved message,
+    // whose ROWID the freed cell rarely keeps, finds its chat by that date
+    // when a single chat claims it.
+    std::unordered_map<std::int64_t, std::int64_t> chat_of_date;
+    std::unordered_set<std::int64_t> dates_of_several_chats;
     std::map<std::int64_t, std::vector<std::string>> chat_parties;   // chat ROWID to handle ids
 };
 
@@ -185,10 +191,26 @@ void AddCarvedLinks(const sqlite::CarveReport& report, CarvedMessageLinks* links
     for (const CarvedRow& row : CarvedRowsOf(report, "handle", {"ROWID", "id", "country"})) {
         if (row.rowid() && !row.Text(1).empty()) links->handles.emplace(*row.rowid(), CarvedMessageLinks::Handle{row.Text(1), row.Text(2)});
     }
-    for (const CarvedRow& row : CarvedRowsOf(report, "chat_message_join", {"chat_id", "message_id"})) {
-        const std::optional<std::int64_t> chat = row.Int(0), message = row.Int(1);
-        if (chat && message) links->chat_of_message.emplace(*message, *chat);
+    for (const CarvedRow& row : CarvedRowsOf(report, "chat_message_join", {"chat_id", "message_id", "message_date"})) {
+        const std::optional<std::int64_t> chat = row.Int(0), message = row.Int(1), date = row.Int(2);
+        if (!chat) continue;
+        if (message) links->chat_of_message.emplace(*message, *chat);
+        if (!date || *date == 0) continue;
+        auto [claimed, added] = links->chat_of_date.emplace(*date, *chat);
+        if (!added && claimed->second != *chat) links->dates_of_several_chats.insert(*date);
     }
+}
+
+std::optional<std::int64_t> ChatOf(const CarvedMessageLinks& links, std::optional<std::int64_t> message,
+                                   std::optional<std::int64_t> date) {
+    if (message) {
+        auto chat = links.chat_of_message.find(*message);
+        if (chat != links.chat_of_message.end()) return chat->second;
+    }
+    if (!date || *date == 0 || links.dates_of_several_chats.count(*date)) return std::nullopt;
+    auto chat = links.chat_of_date.find(*date);
+    if (chat == links.chat_of_date.end()) return std::nullopt;
+    return chat->second;
 }
 
 const std::vector<std::string_view> kCarvedMessageColumns = {
@@ -241,12 +263,12 @@ PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop) 
         auto handle = links.handles.find(handle_id);
         const bool handle_known = handle_id != 0 && handle != links.handles.end();
         if (handle_known) message.country = handle->second.country;
-        auto chat = row.rowid() ? links.chat_of_message.find(*row.rowid()) : links.chat_of_message.end();
+        const std::optional<std::int64_t> chat = ChatOf(links, row.rowid(), row.Int(6));
 
         CarvedConversation* conversation = &unknown;
-        if (chat != links.chat_of_message.end()) {
-            conversation = &conversations[chat->second];
-            if (conversation->handles.empty()) conversation->handles = links.chat_parties[chat->second];
+        if (chat) {
+            conversation = &conversations[*chat];
+            if (conversation->handles.empty()) conversation->handles = links.chat_parties[*chat];
         } else if (handle_known) {
             conversation = &conversations[-handle_id - 1];
         }
