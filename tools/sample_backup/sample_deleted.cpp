@@ -106,4 +106,59 @@ void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, doub
     summary->deleted_voice_memos += count;
 }
 
+void WriteHistoryWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                             const std::string& kept_url, SampleSummary* summary,
+                             const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    // Tests find the kept visits' rows by their keys: those keep theirs.
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            auto item = db.Prepare(
+                "INSERT INTO history_items (url, visit_count, daily_visit_counts, "
+                "should_recompute_derived_visit_counts) "
+                "VALUES (?, 1, x'00', 0)");
+            auto visit = db.Prepare(
+                "INSERT INTO history_visits (history_item, visit_time, title, origin) "
+                "VALUES ((SELECT id FROM history_items WHERE url = ?), ?, ?, 0)");
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::string number = std::to_string(i + 1);
+                const std::string url = "https://deleted.example.org/page-" + number;
+                item->Run(url);
+                visit->Run(url, base_date - 978307200.0 - static_cast<double>(i + 1) * 3 * kHour,
+                           std::string(kDeletedMark) + " page " + number);
+            }
+            visit->Run(kept_url, base_date - 978307200.0 - 0.5 * kHour,
+                       std::string(kDeletedMark) + " visit of a kept page");
+        },
+        write_kept,
+        "DELETE FROM history_visits WHERE title LIKE 'Deleted sample %';"
+        "DELETE FROM history_items WHERE url LIKE 'https://deleted.example.org/%'");
+    summary->deleted_safari += count + 1;
+}
+
+void WriteBookmarksWithDeleted(SampleDb& db, const SampleOptions& options,
+                               std::int64_t reading_list, SampleSummary* summary,
+                               const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    // The kept rows' ids are fixed; the deleted ones follow them.
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            auto insert = db.Prepare(
+                "INSERT INTO bookmarks (special_id, parent, type, title, url, order_index) VALUES "
+                "(0, ?, 0, ?, ?, ?)");
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::string number = std::to_string(i + 1);
+                const bool reading = i % 3 == 2;
+                insert->Run(
+                    reading ? reading_list : 0,
+                    std::string(kDeletedMark) + (reading ? " article " : " bookmark ") + number,
+                    "https://deleted.example.org/bookmark-" + number, 100 + i);
+            }
+        },
+        write_kept, "DELETE FROM bookmarks WHERE title LIKE 'Deleted sample %'");
+    summary->deleted_safari += count;
+}
+
 }  // namespace sample

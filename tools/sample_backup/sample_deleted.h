@@ -42,6 +42,19 @@ void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double
 void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
                                 const std::function<void()>& write_kept);
 
+// Safari's History.db (iOS 9 and later) around `write_kept`: addresses
+// visited once and deleted with their visit, and a deleted visit of the kept
+// address `kept_url`.
+void WriteHistoryWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                             const std::string& kept_url, SampleSummary* summary,
+                             const std::function<void()>& write_kept);
+
+// Bookmarks and reading-list items of Bookmarks.db around `write_kept`,
+// which writes the reading list folder with id `reading_list`.
+void WriteBookmarksWithDeleted(SampleDb& db, const SampleOptions& options,
+                               std::int64_t reading_list, SampleSummary* summary,
+                               const std::function<void()>& write_kept);
+
 }  // namespace sample
 
 #endif
