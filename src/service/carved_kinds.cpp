@@ -70,6 +70,7 @@ std::string RecordText(plist_t record) {
 PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* stop) {
     switch (kind) {
         case kKindCallHistory: return CarveCallHistoryKind(backup, stop);
+        case kKindNotes: return CarveNotesKind(backup, stop);
         case kKindSafari: return CarveSafariKind(backup, stop);
         case kKindCalendar: return CarveCalendarKind(backup, stop);
         case kKindReminders: return CarveRemindersKind(backup, stop);

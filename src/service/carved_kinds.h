@@ -15,6 +15,7 @@
 namespace service {
 
 PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop);
+PlistPtr CarveNotesKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveSafariKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveCalendarKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveRemindersKind(BackupSource& backup, const std::atomic<bool>* stop);

@@ -149,6 +149,28 @@ TEST_P(CarvedKindsTest, CarvedSafariRecordsKeepTheirAddressAndPlace) {
     EXPECT_EQ(static_cast<std::int64_t>(deleted_addresses.size()), summary_.deleted_safari - 1);
 }
 
+// A deleted note comes back with its body when its note-data row survived
+// (whole pages of bodies are freed with their keys), never with another's.
+TEST_P(CarvedKindsTest, CarvedNotesKeepTheirOwnBody) {
+    ExpectAllComeBack({kKindNotes, "title", &sample::SampleSummary::deleted_notes});
+    service::PlistPtr live = session_->Kind(kKindNotes);
+    service::PlistPtr carved = Carved(kKindNotes, live.get());
+    std::int64_t bodies = 0;
+    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+        const std::string title = service_test::Text(Item(carved.get(), i), "title");
+        const std::string body = service_test::Text(Item(carved.get(), i), "body");
+        if (title.empty() || body.empty()) continue;
+        const std::string number = title.substr(title.rfind(' ') + 1);
+        EXPECT_EQ(body.rfind(std::string(sample::kDeletedMark) + " note body " + number + "\n", 0),
+                  0u)
+            << title;
+        ++bodies;
+    }
+    std::printf("iOS %d notes: %lld of %lld bodies back\n", ios(), static_cast<long long>(bodies),
+                static_cast<long long>(summary_.deleted_notes));
+    EXPECT_GT(bodies, 0);
+}
+
 TEST_P(CarvedKindsTest, AStopEndsCarvingAtOnce) {
     const std::atomic<bool> stop{true};
     const auto start = std::chrono::steady_clock::now();

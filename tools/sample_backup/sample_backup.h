@@ -59,6 +59,7 @@ struct SampleSummary {
     std::int64_t deleted_events = 0;
     std::int64_t deleted_reminders = 0;
     std::int64_t deleted_voice_memos = 0;
+    std::int64_t deleted_notes = 0;
     std::int64_t deleted_safari = 0;  // visits, bookmarks and reading-list items
 };
 

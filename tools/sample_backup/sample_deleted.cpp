@@ -1,5 +1,7 @@
 #include "sample_deleted.h"
 
+#include "sample_note_body.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,6 +106,47 @@ void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, doub
         },
         write_kept, "DELETE FROM ZCLOUDRECORDING WHERE ZUNIQUEID LIKE 'DELETED-MEMO-%'");
     summary->deleted_voice_memos += count;
+}
+
+void WriteNoteStoreWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                               int note_entity, const std::string& creation_column,
+                               std::int64_t* next_key, SampleSummary* summary,
+                               const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    std::int64_t first = 0;
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            first = *next_key + 1;
+            auto note = db.Prepare(
+                "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZISPASSWORDPROTECTED, "
+                "ZMARKEDFORDELETION, ZNOTEDATA, ZACCOUNT, " +
+                creation_column +
+                ", ZIDENTIFIER, ZTITLE1, ZSNIPPET) VALUES (?, ?, 1, 0, 0, ?, 1, ?, ?, ?, ?)");
+            auto data = db.Prepare(
+                "INSERT INTO ZICNOTEDATA (Z_PK, Z_ENT, Z_OPT, ZNOTE, ZDATA) VALUES (?, 40, 1, ?, "
+                "?)");
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t key = ++*next_key;
+                const std::string number = std::to_string(i + 1);
+                // Long enough that the deleted bodies fill pages of their own,
+                // as a note with some text does.
+                std::string body = std::string(kDeletedMark) + " note body " + number + "\n";
+                for (std::int64_t word = 0; body.size() < 3000; ++word)
+                    body += std::to_string(word * 7919 % 100003) + " ";
+                note->Run(key, note_entity, key,
+                          base_date - 978307200.0 - static_cast<double>(i + 1) * 11 * kHour,
+                          "DELETED-NOTE-" + number, std::string(kDeletedMark) + " note " + number,
+                          body.substr(0, 60));
+                data->Run(key, key, Blob{Gzip(NoteBodyProtobuf(body))});
+            }
+        },
+        write_kept,
+        "DELETE FROM ZICNOTEDATA WHERE ZNOTE IN (SELECT Z_PK FROM ZICCLOUDSYNCINGOBJECT WHERE "
+        "ZIDENTIFIER LIKE "
+        "'DELETED-NOTE-%');"
+        "DELETE FROM ZICCLOUDSYNCINGOBJECT WHERE ZIDENTIFIER LIKE 'DELETED-NOTE-%'");
+    summary->deleted_notes += count;
 }
 
 void WriteHistoryWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,

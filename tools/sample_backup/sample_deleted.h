@@ -42,6 +42,14 @@ void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double
 void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
                                 const std::function<void()>& write_kept);
 
+// Notes of NoteStore.sqlite (iOS 9 and later), each with its note-data row,
+// keys from `*next_key` on, around `write_kept`; `note_entity` and
+// `creation_column` are those of the store's release.
+void WriteNoteStoreWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                               int note_entity, const std::string& creation_column,
+                               std::int64_t* next_key, SampleSummary* summary,
+                               const std::function<void()>& write_kept);
+
 // Safari's History.db (iOS 9 and later) around `write_kept`: addresses
 // visited once and deleted with their visit, and a deleted visit of the kept
 // address `kept_url`.
