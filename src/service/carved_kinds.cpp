@@ -72,6 +72,8 @@ PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* st
     switch (kind) {
         case kKindCallHistory: return CarveCallHistoryKind(backup, stop);
         case kKindMessages: return CarveMessagesKind(backup, stop);
+        case kKindNotes: return CarveNotesKind(backup, stop);
+        case kKindSafari: return CarveSafariKind(backup, stop);
         case kKindCalendar: return CarveCalendarKind(backup, stop);
         case kKindReminders: return CarveRemindersKind(backup, stop);
         case kKindVoiceMemos: return CarveVoiceMemosKind(backup, stop);

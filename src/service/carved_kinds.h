@@ -20,6 +20,8 @@ PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* sto
 // with kUnknownConversationKey, whose phone and names are empty.
 PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop);
 inline constexpr char kUnknownConversationKey[] = "unknown";
+PlistPtr CarveNotesKind(BackupSource& backup, const std::atomic<bool>* stop);
+PlistPtr CarveSafariKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveCalendarKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveRemindersKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop);

@@ -129,8 +129,9 @@ std::optional<std::int64_t> LegacyRow(const std::string& uri) {
     return row;
 }
 
-// The first line with text, for a note stored without a title.
-std::string FirstLine(const std::string& body) {
+}  // namespace
+
+std::string FirstTextLine(const std::string& body) {
     size_t start = 0;
     while (start < body.size()) {
         size_t end = body.find('\n', start);
@@ -141,8 +142,6 @@ std::string FirstLine(const std::string& body) {
     }
     return std::string();
 }
-
-}  // namespace
 
 std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
     std::vector<NoteRecord> notes;
@@ -170,7 +169,7 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
                                                                                               : ref.type);
                 }
                 note.body = budget.Take(TextWithAttachments(std::move(body->text), names));
-                if (note.title.empty()) note.title = FirstLine(note.body);
+                if (note.title.empty()) note.title = FirstTextLine(note.body);
             } else {
                 // The device's own preview of the text is better than nothing.
                 note.body = budget.Take(rows.Text(3));

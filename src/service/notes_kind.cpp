@@ -12,6 +12,24 @@
 
 namespace service {
 
+PlistPtr NoteRecords(std::vector<NoteRecord> notes) {
+    std::stable_sort(notes.begin(), notes.end(), [](const NoteRecord& a, const NoteRecord& b) {
+        return IsNewer(a.unix_created, b.unix_created);
+    });
+    RecordArray records;
+    for (const NoteRecord& note : notes) {
+        RecordDict record;
+        record
+            .Text("create_date",
+                  note.unix_created ? LocalTimeText(*note.unix_created) : std::string())
+            .Text("title", note.title)
+            .Text("body", note.body);
+        if (note.recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
+        records.Append(record.Release());
+    }
+    return records.Release();
+}
+
 PlistPtr ReadNotesKind(BackupSource& backup) {
     std::vector<NoteRecord> notes;
     std::set<std::int64_t> moved;
@@ -27,19 +45,7 @@ PlistPtr ReadNotesKind(BackupSource& backup) {
     if (auto legacy = backup.OpenDatabase(kLegacyNotes.domain, kLegacyNotes.relative_path)) {
         for (NoteRecord& note : ReadLegacyNotes(legacy->db(), moved, budget)) notes.push_back(std::move(note));
     }
-    std::stable_sort(notes.begin(), notes.end(), [](const NoteRecord& a, const NoteRecord& b) {
-        return IsNewer(a.unix_created, b.unix_created);
-    });
-    RecordArray records;
-    for (const NoteRecord& note : notes) {
-        RecordDict record;
-        record.Text("create_date", note.unix_created ? LocalTimeText(*note.unix_created) : std::string())
-            .Text("title", note.title)
-            .Text("body", note.body);
-        if (note.recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
-        records.Append(record.Release());
-    }
-    return records.Release();
+    return NoteRecords(std::move(notes));
 }
 
 }  // namespace service

@@ -5,6 +5,7 @@
 #define QUILLORY_SERVICE_NOTES_READER_H
 
 #include "service/note_body_limit.h"
+#include "service/plist_value.h"
 #include "service/sqlite_db.h"
 
 #include <cstdint>
@@ -40,6 +41,12 @@ std::vector<std::string> NoteStoreQueries(SqliteDb& db);
 // newer store already holds. Every body is taken from `budget`.
 std::vector<NoteRecord> ReadLegacyNotes(SqliteDb& db, const std::set<std::int64_t>& moved, NoteBodyBudget& budget);
 std::vector<std::string> LegacyNotesQueries(SqliteDb& db);
+
+// The first line with text, for a note stored without a title.
+std::string FirstTextLine(const std::string& body);
+
+// The kind's records, newest first.
+PlistPtr NoteRecords(std::vector<NoteRecord> notes);
 
 }  // namespace service
 

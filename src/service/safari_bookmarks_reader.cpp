@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::int64_t kBookmarkType = 0;
 constexpr std::int64_t kFolderType = 1;
-constexpr std::int64_t kReadingListSpecialId = 3;
-constexpr char kReadingListTitle[] = "com.apple.ReadingList";
 
 struct Node {
     std::int64_t id = 0;

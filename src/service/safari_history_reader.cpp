@@ -13,7 +13,11 @@ namespace {
 // no Cocoa time reaches before 2039 and every Unix time of a phone exceeds.
 constexpr double kUnixTimesFrom = 1.2e9;
 
+}  // namespace
+
 double UnixFromVisitTime(double value) { return value >= kUnixTimesFrom ? value : UnixFromCocoa(value); }
+
+namespace {
 
 std::string VisitQuery(SqliteDb& db) {
     if (!db.HasColumns("history_visits", {"history_item", "visit_time"}) ||

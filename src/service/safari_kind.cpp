@@ -13,31 +13,10 @@
 namespace service {
 namespace {
 
-struct Place {
-    std::string domain, relative_path;
-};
-
-// History.db has lived in the app's domain and later in HomeDomain, and a
-// device may keep both; Safari profiles of iOS 17 have one each.
-std::vector<Place> HistoryDatabases(BackupSource& backup) {
-    std::vector<Place> places = {{kSafariHistory.domain, kSafariHistory.relative_path},
-                                 {kSafariHistoryInApp.domain, kSafariHistoryInApp.relative_path}};
-    Manifest* manifest = backup.manifest();
-    if (!manifest) return places;
-    static const std::string kName = "/History.db";
-    for (ManifestListing& file : manifest->ListFolder(kSafariProfiles.domain, kSafariProfiles.relative_path)) {
-        const std::string& path = file.relative_path;
-        if (path.size() > kName.size() && path.compare(path.size() - kName.size(), kName.size(), kName) == 0) {
-            places.push_back({kSafariProfiles.domain, std::move(file.relative_path)});
-        }
-    }
-    return places;
-}
-
 std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
     std::vector<SafariVisit> visits;
     int sources = 0;
-    for (const Place& place : HistoryDatabases(backup)) {
+    for (const SafariPlace& place : SafariHistoryPlaces(backup)) {
         if (auto history = backup.OpenDatabase(place.domain, place.relative_path)) {
             ++sources;
             for (SafariVisit& visit : ReadHistoryDb(history->db())) visits.push_back(std::move(visit));
@@ -72,13 +51,29 @@ PlistPtr Record(const std::string& title, const char* type, const std::string& u
 
 }  // namespace
 
-PlistPtr ReadSafariKind(BackupSource& backup) {
-    RecordArray records;
-    for (const SafariVisit& visit : ReadVisits(backup)) records.Append(Record(visit.title, "History", visit.url));
-    std::vector<SafariBookmark> bookmarks;
-    if (auto database = backup.OpenDatabase(kSafariBookmarks.domain, kSafariBookmarks.relative_path)) {
-        bookmarks = ReadBookmarks(database->db());
+std::vector<SafariPlace> SafariHistoryPlaces(BackupSource& backup) {
+    std::vector<SafariPlace> places = {
+        {kSafariHistory.domain, kSafariHistory.relative_path},
+        {kSafariHistoryInApp.domain, kSafariHistoryInApp.relative_path}};
+    Manifest* manifest = backup.manifest();
+    if (!manifest) return places;
+    static const std::string kName = "/History.db";
+    for (ManifestListing& file :
+         manifest->ListFolder(kSafariProfiles.domain, kSafariProfiles.relative_path)) {
+        const std::string& path = file.relative_path;
+        if (path.size() > kName.size() &&
+            path.compare(path.size() - kName.size(), kName.size(), kName) == 0) {
+            places.push_back({kSafariProfiles.domain, std::move(file.relative_path)});
+        }
     }
+    return places;
+}
+
+PlistPtr SafariRecords(const std::vector<SafariVisit>& visits,
+                       const std::vector<SafariBookmark>& bookmarks) {
+    RecordArray records;
+    for (const SafariVisit& visit : visits)
+        records.Append(Record(visit.title, "History", visit.url));
     for (bool reading_list : {false, true}) {
         for (const SafariBookmark& bookmark : bookmarks) {
             if (bookmark.reading_list != reading_list) continue;
@@ -86,6 +81,15 @@ PlistPtr ReadSafariKind(BackupSource& backup) {
         }
     }
     return records.Release();
+}
+
+PlistPtr ReadSafariKind(BackupSource& backup) {
+    std::vector<SafariBookmark> bookmarks;
+    if (auto database =
+            backup.OpenDatabase(kSafariBookmarks.domain, kSafariBookmarks.relative_path)) {
+        bookmarks = ReadBookmarks(database->db());
+    }
+    return SafariRecords(ReadVisits(backup), bookmarks);
 }
 
 }  // namespace service

@@ -39,8 +39,12 @@ std::string DeletedMark(plist_t record) {
     return text ? text : "";
 }
 
+struct RecallCase;
+
 class CarvedKindsTest : public service_test::GeneratedBackupFixture {
 protected:
+    void ExpectAllComeBack(const RecallCase& one);
+
     service::PlistPtr Carved(int kind, plist_t live, const std::atomic<bool>* stop = nullptr) {
         BackupEntry* entry = session_->Entries().front();
         return service::PlistPtr(session_->service()->GetCarvedKindData(entry, kind, live, stop));
@@ -54,13 +58,15 @@ TEST_P(CarvedKindsTest, CarvedRecordsAreMarkedAndNoneRepeatsALiveOne) {
         ASSERT_TRUE(carved) << "kind " << kind;
         std::set<std::string> live_contents;
         for (uint32_t i = 0; i < Size(live.get()); ++i) {
-            EXPECT_NE(DeletedMark(Item(live.get(), i)), "carved") << "live record " << i << " of kind " << kind;
+            EXPECT_NE(DeletedMark(Item(live.get(), i)), "carved")
+                << "live record " << i << " of kind " << kind;
             live_contents.insert(Content(Item(live.get(), i)));
         }
         for (uint32_t i = 0; i < Size(carved.get()); ++i) {
             plist_t record = Item(carved.get(), i);
             EXPECT_EQ(DeletedMark(record), "carved") << "kind " << kind;
-            EXPECT_EQ(live_contents.count(Content(record)), 0u) << "kind " << kind << " repeats a live record";
+            EXPECT_EQ(live_contents.count(Content(record)), 0u)
+                << "kind " << kind << " repeats a live record";
         }
     }
 }
@@ -68,35 +74,101 @@ TEST_P(CarvedKindsTest, CarvedRecordsAreMarkedAndNoneRepeatsALiveOne) {
 // The records the builder deleted come back with their texts; nothing
 // carved names a record that was never deleted. Their bytes all survive
 // (secure delete off, nothing written over them), so each comes back.
+struct RecallCase {
+    int kind;
+    const char* key;  // the text that begins with the builder's mark
+    std::int64_t sample::SampleSummary::*deleted;
+};
+
+void CarvedKindsTest::ExpectAllComeBack(const RecallCase& one) {
+    service::PlistPtr live = session_->Kind(one.kind);
+    service::PlistPtr carved = Carved(one.kind, live.get());
+    ASSERT_TRUE(carved);
+    std::set<std::string> recovered;
+    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+        const std::string text = service_test::Text(Item(carved.get(), i), one.key);
+        if (text.empty()) continue;
+        EXPECT_EQ(text.rfind(sample::kDeletedMark, 0), 0u) << "kind " << one.kind << ": " << text;
+        recovered.insert(text);
+    }
+    const std::int64_t deleted = summary_.*one.deleted;
+    std::printf(
+        "iOS %d kind %d: recall %.2f (%zu of %lld deleted)\n", ios(), one.kind,
+        deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
+        recovered.size(), static_cast<long long>(deleted));
+    EXPECT_EQ(static_cast<std::int64_t>(recovered.size()), deleted) << "kind " << one.kind;
+}
+
 TEST_P(CarvedKindsTest, DeletedRecordsOfEveryKindComeBack) {
-    struct Case {
-        int kind;
-        const char* key;  // the text that begins with the builder's mark
-        std::int64_t sample::SampleSummary::*deleted;
-    };
-    const Case cases[] = {
+    const RecallCase cases[] = {
         {kKindCallHistory, "name", &sample::SampleSummary::deleted_calls},
         {kKindCalendar, "title", &sample::SampleSummary::deleted_events},
         {kKindReminders, "title", &sample::SampleSummary::deleted_reminders},
         {kKindVoiceMemos, "name", &sample::SampleSummary::deleted_voice_memos},
     };
-    for (const Case& one : cases) {
-        service::PlistPtr live = session_->Kind(one.kind);
-        service::PlistPtr carved = Carved(one.kind, live.get());
-        ASSERT_TRUE(carved);
-        std::set<std::string> recovered;
-        for (uint32_t i = 0; i < Size(carved.get()); ++i) {
-            const std::string text = service_test::Text(Item(carved.get(), i), one.key);
-            if (text.empty()) continue;
-            EXPECT_EQ(text.rfind(sample::kDeletedMark, 0), 0u) << "kind " << one.kind << ": " << text;
-            recovered.insert(text);
+    for (const RecallCase& one : cases) ExpectAllComeBack(one);
+}
+
+// A deleted visit takes its address from the item the user kept, or from its
+// deleted item when the item's key survived (a freed cell loses it, so the
+// address may then come back as a record of its own); a deleted bookmark
+// takes its place from its folder. Every deleted address comes back.
+TEST_P(CarvedKindsTest, CarvedSafariRecordsKeepTheirAddressAndPlace) {
+    ExpectAllComeBack({kKindSafari, "title", &sample::SampleSummary::deleted_safari});
+    struct Expected {
+        const char* title_part;
+        const char* type;
+        const char* url_start;
+        bool url_may_be_lost;
+    };
+    const Expected expected[] = {
+        {" page ", "History", "https://deleted.example.org/page-", true},
+        {" visit of a kept page", "History", "https://example.com/rtl", false},
+        {" bookmark ", "Bookmark", "https://deleted.example.org/bookmark-", false},
+        {" article ", "Reading List", "https://deleted.example.org/bookmark-", false},
+    };
+    service::PlistPtr live = session_->Kind(kKindSafari);
+    service::PlistPtr carved = Carved(kKindSafari, live.get());
+    std::set<std::string> parts_seen, deleted_addresses;
+    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+        plist_t record = Item(carved.get(), i);
+        const std::string title = service_test::Text(record, "title");
+        const std::string url = service_test::Text(record, "url");
+        if (url.rfind("https://deleted.example.org/", 0) == 0) deleted_addresses.insert(url);
+        for (const Expected& one : expected) {
+            if (title.find(one.title_part) == std::string::npos) continue;
+            EXPECT_EQ(service_test::Text(record, "type"), one.type) << title;
+            if (!(one.url_may_be_lost && url.empty())) {
+                EXPECT_EQ(url.rfind(one.url_start, 0), 0u) << title << ": " << url;
+            }
+            parts_seen.insert(one.title_part);
         }
-        const std::int64_t deleted = summary_.*one.deleted;
-        std::printf("iOS %d kind %d: recall %.2f (%zu of %lld deleted)\n", ios(), one.kind,
-                    deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
-                    recovered.size(), static_cast<long long>(deleted));
-        EXPECT_EQ(static_cast<std::int64_t>(recovered.size()), deleted) << "kind " << one.kind;
     }
+    EXPECT_EQ(parts_seen.size(), std::size(expected));
+    // All but the visit of a kept page had an address of their own.
+    EXPECT_EQ(static_cast<std::int64_t>(deleted_addresses.size()), summary_.deleted_safari - 1);
+}
+
+// A deleted note comes back with its body when its note-data row survived
+// (whole pages of bodies are freed with their keys), never with another's.
+TEST_P(CarvedKindsTest, CarvedNotesKeepTheirOwnBody) {
+    ExpectAllComeBack({kKindNotes, "title", &sample::SampleSummary::deleted_notes});
+    service::PlistPtr live = session_->Kind(kKindNotes);
+    service::PlistPtr carved = Carved(kKindNotes, live.get());
+    std::int64_t bodies = 0;
+    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+        const std::string title = service_test::Text(Item(carved.get(), i), "title");
+        const std::string body = service_test::Text(Item(carved.get(), i), "body");
+        if (title.empty() || body.empty()) continue;
+        const std::string number = title.substr(title.rfind(' ') + 1);
+        EXPECT_EQ(body.rfind(std::string(sample::kDeletedMark) + " note body " + number + "\n", 0),
+                  0u)
+            << title;
+        ++bodies;
+    }
+    std::printf("iOS %d notes: %lld of %lld bodies back\n", ios(), static_cast<long long>(bodies),
+                static_cast<long long>(summary_.deleted_notes));
+    EXPECT_GT(bodies, 0);
 }
 
 // The number the builder gave a deleted message ("... message N"), 0 when

@@ -63,6 +63,8 @@ struct SampleSummary {
     // are both lost (their join rows overwritten, sent from this device).
     std::int64_t deleted_messages = 0;
     std::int64_t deleted_messages_unknown_chat = 0;
+    std::int64_t deleted_notes = 0;
+    std::int64_t deleted_safari = 0;  // visits, bookmarks and reading-list items
 };
 
 // "small" (200 messages), "large" (200,000) or a number of messages.

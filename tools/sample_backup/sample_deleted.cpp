@@ -2,6 +2,7 @@
 
 #include "sample_database.h"
 #include "sample_typedstream.h"
+#include "sample_note_body.h"
 
 #include <functional>
 #include <optional>
@@ -146,6 +147,102 @@ void AddDeletedMessages(SampleDb& db, const SampleOptions& options, double base_
     db.Exec("DELETE FROM message WHERE ROWID BETWEEN " + std::to_string(first) + " AND " + last);
     summary->deleted_messages += 2 * count;
     summary->deleted_messages_unknown_chat += count;
+}
+
+void WriteNoteStoreWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                               int note_entity, const std::string& creation_column,
+                               std::int64_t* next_key, SampleSummary* summary,
+                               const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    std::int64_t first = 0;
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            first = *next_key + 1;
+            auto note = db.Prepare(
+                "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZISPASSWORDPROTECTED, "
+                "ZMARKEDFORDELETION, ZNOTEDATA, ZACCOUNT, " +
+                creation_column +
+                ", ZIDENTIFIER, ZTITLE1, ZSNIPPET) VALUES (?, ?, 1, 0, 0, ?, 1, ?, ?, ?, ?)");
+            auto data = db.Prepare(
+                "INSERT INTO ZICNOTEDATA (Z_PK, Z_ENT, Z_OPT, ZNOTE, ZDATA) VALUES (?, 40, 1, ?, "
+                "?)");
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t key = ++*next_key;
+                const std::string number = std::to_string(i + 1);
+                // Long enough that the deleted bodies fill pages of their own,
+                // as a note with some text does.
+                std::string body = std::string(kDeletedMark) + " note body " + number + "\n";
+                for (std::int64_t word = 0; body.size() < 3000; ++word)
+                    body += std::to_string(word * 7919 % 100003) + " ";
+                note->Run(key, note_entity, key,
+                          base_date - 978307200.0 - static_cast<double>(i + 1) * 11 * kHour,
+                          "DELETED-NOTE-" + number, std::string(kDeletedMark) + " note " + number,
+                          body.substr(0, 60));
+                data->Run(key, key, Blob{Gzip(NoteBodyProtobuf(body))});
+            }
+        },
+        write_kept,
+        "DELETE FROM ZICNOTEDATA WHERE ZNOTE IN (SELECT Z_PK FROM ZICCLOUDSYNCINGOBJECT WHERE "
+        "ZIDENTIFIER LIKE "
+        "'DELETED-NOTE-%');"
+        "DELETE FROM ZICCLOUDSYNCINGOBJECT WHERE ZIDENTIFIER LIKE 'DELETED-NOTE-%'");
+    summary->deleted_notes += count;
+}
+
+void WriteHistoryWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                             const std::string& kept_url, SampleSummary* summary,
+                             const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    // Tests find the kept visits' rows by their keys: those keep theirs.
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            auto item = db.Prepare(
+                "INSERT INTO history_items (url, visit_count, daily_visit_counts, "
+                "should_recompute_derived_visit_counts) "
+                "VALUES (?, 1, x'00', 0)");
+            auto visit = db.Prepare(
+                "INSERT INTO history_visits (history_item, visit_time, title, origin) "
+                "VALUES ((SELECT id FROM history_items WHERE url = ?), ?, ?, 0)");
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::string number = std::to_string(i + 1);
+                const std::string url = "https://deleted.example.org/page-" + number;
+                item->Run(url);
+                visit->Run(url, base_date - 978307200.0 - static_cast<double>(i + 1) * 3 * kHour,
+                           std::string(kDeletedMark) + " page " + number);
+            }
+            visit->Run(kept_url, base_date - 978307200.0 - 0.5 * kHour,
+                       std::string(kDeletedMark) + " visit of a kept page");
+        },
+        write_kept,
+        "DELETE FROM history_visits WHERE title LIKE 'Deleted sample %';"
+        "DELETE FROM history_items WHERE url LIKE 'https://deleted.example.org/%'");
+    summary->deleted_safari += count + 1;
+}
+
+void WriteBookmarksWithDeleted(SampleDb& db, const SampleOptions& options,
+                               std::int64_t reading_list, SampleSummary* summary,
+                               const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    // The kept rows' ids are fixed; the deleted ones follow them.
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            auto insert = db.Prepare(
+                "INSERT INTO bookmarks (special_id, parent, type, title, url, order_index) VALUES "
+                "(0, ?, 0, ?, ?, ?)");
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::string number = std::to_string(i + 1);
+                const bool reading = i % 3 == 2;
+                insert->Run(
+                    reading ? reading_list : 0,
+                    std::string(kDeletedMark) + (reading ? " article " : " bookmark ") + number,
+                    "https://deleted.example.org/bookmark-" + number, 100 + i);
+            }
+        },
+        write_kept, "DELETE FROM bookmarks WHERE title LIKE 'Deleted sample %'");
+    summary->deleted_safari += count;
 }
 
 }  // namespace sample

@@ -49,6 +49,27 @@ void WriteCloudMemosWithDeleted(SampleDb& db, const SampleOptions& options, doub
 // overwritten, so that neither their chat nor a party can be found.
 void AddDeletedMessages(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary);
 
+// Notes of NoteStore.sqlite (iOS 9 and later), each with its note-data row,
+// keys from `*next_key` on, around `write_kept`; `note_entity` and
+// `creation_column` are those of the store's release.
+void WriteNoteStoreWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                               int note_entity, const std::string& creation_column,
+                               std::int64_t* next_key, SampleSummary* summary,
+                               const std::function<void()>& write_kept);
+
+// Safari's History.db (iOS 9 and later) around `write_kept`: addresses
+// visited once and deleted with their visit, and a deleted visit of the kept
+// address `kept_url`.
+void WriteHistoryWithDeleted(SampleDb& db, const SampleOptions& options, double base_date,
+                             const std::string& kept_url, SampleSummary* summary,
+                             const std::function<void()>& write_kept);
+
+// Bookmarks and reading-list items of Bookmarks.db around `write_kept`,
+// which writes the reading list folder with id `reading_list`.
+void WriteBookmarksWithDeleted(SampleDb& db, const SampleOptions& options,
+                               std::int64_t reading_list, SampleSummary* summary,
+                               const std::function<void()>& write_kept);
+
 }  // namespace sample
 
 #endif

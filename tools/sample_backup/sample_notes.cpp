@@ -2,6 +2,7 @@
 // with gzipped protocol-buffer bodies; notes.sqlite (HomeDomain) before, with
 // HTML bodies. An iOS 9 device keeps the old file beside the new store.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_kind_texts.h"
 #include "sample_note_body.h"
 #include "sample_random.h"
@@ -391,14 +392,17 @@ void WriteNotes(WriterContext& context) {
         context.writer, "AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite",
         [&](SampleDb& db) {
             db.Exec(StoreSchema(layout));
-            StoreRows rows(db, layout);
-            db.Exec("BEGIN");
-            rows.AddAccountAndFolder(&next_key);
-            for (const SampleNote& note : notes) {
-                if (!note.wal_only) rows.Add(note, &next_key, seed);
-            }
-            AddRecentlyDeletedNotes(rows, trash, &next_key, seed);
-            db.Exec("COMMIT");
+            WriteNoteStoreWithDeleted(db, context.options, base, layout.note,
+                                      layout.creation_column, &next_key, &context.summary, [&] {
+                                          StoreRows rows(db, layout);
+                                          db.Exec("BEGIN");
+                                          rows.AddAccountAndFolder(&next_key);
+                                          for (const SampleNote& note : notes) {
+                                              if (!note.wal_only) rows.Add(note, &next_key, seed);
+                                          }
+                                          AddRecentlyDeletedNotes(rows, trash, &next_key, seed);
+                                          db.Exec("COMMIT");
+                                      });
         },
         [&](SampleDb& db) {
             StoreRows rows(db, layout);

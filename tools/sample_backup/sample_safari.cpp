@@ -3,6 +3,7 @@
 // iOS 13 (an iOS 13 to 16 device keeps the old one beside it; iOS 17 adds one
 // per profile); Bookmarks.db (HomeDomain) on every version.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_kind_texts.h"
 #include "sample_random.h"
 #include "sample_writers.h"
@@ -116,8 +117,13 @@ private:
     SampleDb& db_;
 };
 
-void WriteHistoryDb(BackupWriter& writer, const std::string& domain, const std::string& path, int ios,
-                    const std::vector<SampleVisit>& visits) {
+// Writes a database's kept rows, given as a function, with or without
+// deleted rows around them.
+using AroundKept = std::function<void(SampleDb&, const std::function<void()>&)>;
+
+void WriteHistoryDb(BackupWriter& writer, const std::string& domain, const std::string& path,
+                    int ios, const std::vector<SampleVisit>& visits,
+                    const AroundKept& around_kept = nullptr) {
     bool any_wal = false;
     for (const SampleVisit& visit : visits) any_wal = any_wal || visit.wal_only;
     std::function<void(SampleDb&)> wal_rows;
@@ -133,12 +139,19 @@ void WriteHistoryDb(BackupWriter& writer, const std::string& domain, const std::
         writer, domain, path,
         [&](SampleDb& db) {
             db.Exec(HistorySchema(ios));
-            HistoryRows rows(db);
-            db.Exec("BEGIN");
-            for (const SampleVisit& visit : visits) {
-                if (!visit.wal_only) rows.Add(visit);
+            const auto write_kept = [&] {
+                HistoryRows rows(db);
+                db.Exec("BEGIN");
+                for (const SampleVisit& visit : visits) {
+                    if (!visit.wal_only) rows.Add(visit);
+                }
+                db.Exec("COMMIT");
+            };
+            if (around_kept) {
+                around_kept(db, write_kept);
+            } else {
+                write_kept();
             }
-            db.Exec("COMMIT");
         },
         wal_rows);
 }
@@ -189,6 +202,8 @@ const char kBookmarksSchema[] =
     "NULL);"
     "CREATE INDEX group_index ON bookmarks (parent, order_index);";
 
+constexpr int kReadingListFolder = 2;
+
 std::string ReadingListAttributes(double added) {
     std::unique_ptr<void, void (*)(plist_t)> root(plist_new_dict(), &plist_free);
     plist_t list = plist_new_dict();
@@ -204,49 +219,58 @@ std::string ReadingListAttributes(double added) {
 }
 
 // Returns the bookmarks and reading-list items a reader lists.
-std::int64_t WriteBookmarks(BackupWriter& writer, double base) {
+std::int64_t WriteBookmarks(BackupWriter& writer, double base, const AroundKept& around_kept) {
     std::int64_t listed = 0;
     WriteStoredDatabase(
         writer, "HomeDomain", "Library/Safari/Bookmarks.db",
         [&](SampleDb& db) {
             db.Exec(kBookmarksSchema);
-            auto add = db.Prepare(
-                "INSERT INTO bookmarks (id, special_id, parent, type, title, url, order_index, read, last_modified, "
-                "deleted, extra_attributes) VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, NULL)");
-            const double modified = base - 86400;  // Unix seconds in this table
-            const auto folder = [&](int id, int special, int parent, const char* title, int order, int deleted) {
-                add->Run(id, special, parent, 1, title, Null{}, order, modified, deleted);
-            };
-            // `shown`: neither it nor a folder above it is deleted.
-            const auto bookmark = [&](int id, int parent, const std::string& title, const std::string& url,
-                                      int order, int deleted, bool shown) {
-                add->Run(id, 0, parent, 0, title, url, order, modified, deleted);
-                if (shown) ++listed;
-            };
-            db.Exec("BEGIN");
-            db.Exec("INSERT INTO bookmarks (id, special_id, parent, type, title, order_index) "
+            around_kept(db, [&] {
+                auto add = db.Prepare(
+                    "INSERT INTO bookmarks (id, special_id, parent, type, title, url, order_index, "
+                    "read, last_modified, "
+                    "deleted, extra_attributes) VALUES (?, ?, ?, ?, ?, ?, ?, NULL, ?, ?, NULL)");
+                const double modified = base - 86400;  // Unix seconds in this table
+                const auto folder = [&](int id, int special, int parent, const char* title,
+                                        int order, int deleted) {
+                    add->Run(id, special, parent, 1, title, Null{}, order, modified, deleted);
+                };
+                // `shown`: neither it nor a folder above it is deleted.
+                const auto bookmark = [&](int id, int parent, const std::string& title,
+                                          const std::string& url, int order, int deleted,
+                                          bool shown) {
+                    add->Run(id, 0, parent, 0, title, url, order, modified, deleted);
+                    if (shown) ++listed;
+                };
+                db.Exec("BEGIN");
+                db.Exec(
+                    "INSERT INTO bookmarks (id, special_id, parent, type, title, order_index) "
                     "VALUES (0, 0, NULL, 1, 'Root', 0)");
-            folder(1, 1, 0, "BookmarksBar", 0, 0);
-            folder(2, 3, 0, "com.apple.ReadingList", 1, 0);
-            bookmark(3, 1, "Apple", "https://www.apple.com/", 1, 0, true);
-            folder(4, 0, 1, "Work \"stuff\"", 0, 0);
-            bookmark(5, 4, text::kQuotes, "https://example.com/?q=\"x\"&y=<z>", 0, 0, true);
-            bookmark(6, 4, text::kScript, "https://example.com/</script>", 1, 0, true);
-            bookmark(7, 1, text::kDeletedBookmarkTitle, "https://example.com/deleted", 2, 1, false);
-            folder(8, 0, 0, "Deleted folder", 3, 1);
-            bookmark(9, 8, text::kDeletedBookmarkTitle, "https://example.com/in-deleted-folder", 0, 0, false);
-            bookmark(10, 0, std::string(text::kEmoji) + " " + text::kRightToLeft, "https://example.com/emoji", 2, 0,
-                     true);
-            bookmark(13, 0, text::kInvalidUtf8, "https://example.com/bytes", 4, 0, true);
-            auto reading = db.Prepare(
-                "INSERT INTO bookmarks (id, special_id, parent, type, title, url, order_index, read, "
-                "extra_attributes) VALUES (?, 0, 2, 0, ?, ?, ?, ?, ?)");
-            reading->Run(11, text::kReadingListTitle, "https://example.com/article?id=1", 0, 0,
-                         Blob{ReadingListAttributes(base - 2 * 86400)});
-            reading->Run(12, "Already read", "https://example.com/article?id=2", 1, 1,
-                         Blob{ReadingListAttributes(base - 3 * 86400)});
-            listed += 2;
-            db.Exec("COMMIT");
+                folder(1, 1, 0, "BookmarksBar", 0, 0);
+                folder(kReadingListFolder, 3, 0, "com.apple.ReadingList", 1, 0);
+                bookmark(3, 1, "Apple", "https://www.apple.com/", 1, 0, true);
+                folder(4, 0, 1, "Work \"stuff\"", 0, 0);
+                bookmark(5, 4, text::kQuotes, "https://example.com/?q=\"x\"&y=<z>", 0, 0, true);
+                bookmark(6, 4, text::kScript, "https://example.com/</script>", 1, 0, true);
+                bookmark(7, 1, text::kDeletedBookmarkTitle, "https://example.com/deleted", 2, 1,
+                         false);
+                folder(8, 0, 0, "Deleted folder", 3, 1);
+                bookmark(9, 8, text::kDeletedBookmarkTitle, "https://example.com/in-deleted-folder",
+                         0, 0, false);
+                bookmark(10, 0, std::string(text::kEmoji) + " " + text::kRightToLeft,
+                         "https://example.com/emoji", 2, 0, true);
+                bookmark(13, 0, text::kInvalidUtf8, "https://example.com/bytes", 4, 0, true);
+                auto reading = db.Prepare(
+                    "INSERT INTO bookmarks (id, special_id, parent, type, title, url, order_index, "
+                    "read, "
+                    "extra_attributes) VALUES (?, 0, 2, 0, ?, ?, ?, ?, ?)");
+                reading->Run(11, text::kReadingListTitle, "https://example.com/article?id=1", 0, 0,
+                             Blob{ReadingListAttributes(base - 2 * 86400)});
+                reading->Run(12, "Already read", "https://example.com/article?id=2", 1, 1,
+                             Blob{ReadingListAttributes(base - 3 * 86400)});
+                listed += 2;
+                db.Exec("COMMIT");
+            });
         },
         nullptr);
     return listed;
@@ -270,7 +294,12 @@ void WriteSafari(WriterContext& context) {
     } else {
         const bool home = ios >= 13;
         WriteHistoryDb(context.writer, home ? "HomeDomain" : "AppDomain-com.apple.mobilesafari",
-                       "Library/Safari/History.db", ios, visits);
+                       "Library/Safari/History.db", ios, visits,
+                       [&](SampleDb& db, const std::function<void()>& write_kept) {
+                           WriteHistoryWithDeleted(db, context.options, base,
+                                                   "https://example.com/rtl", &context.summary,
+                                                   write_kept);
+                       });
         context.summary.safari += static_cast<std::int64_t>(visits.size());
         if (home && ios <= 16) {
             // The file of the app's domain stays behind: a visit it shares
@@ -288,7 +317,11 @@ void WriteSafari(WriterContext& context) {
             context.summary.safari += 2;
         }
     }
-    context.summary.safari += WriteBookmarks(context.writer, base);
+    context.summary.safari += WriteBookmarks(
+        context.writer, base, [&](SampleDb& db, const std::function<void()>& write_kept) {
+            WriteBookmarksWithDeleted(db, context.options, kReadingListFolder, &context.summary,
+                                      write_kept);
+        });
 }
 
 }  // namespace sample
