@@ -53,6 +53,9 @@ private:
                                               &DomainIB::LoadThumbnails));
                 StartExport(id);
             }
+        } else if (id == kNotifyCarvedRecords) {
+            // Carved records follow each kind; this page keeps none of them.
+            std::unique_ptr<RecordList> carved(event.GetPayload<RecordList*>());
         } else if (id == kNotifyThumbnailBatch) {
             ++thumbnail_batches;
             delete event.GetPayload<ThumbnailBatch*>();
