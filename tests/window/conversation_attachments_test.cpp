@@ -8,6 +8,7 @@
 
 #include "../support/event_pump.h"
 #include "../support/temp_dir.h"
+#include "conversation_render.h"
 #include "gui_test_helpers.h"
 #include "sample_media.h"
 
@@ -75,16 +76,7 @@ protected:
         return PumpEventsUntil([this] { return view_->pictures_done() == view_->picture_count(); });
     }
 
-    wxImage Render(int top, int height) {
-        wxBitmap bitmap(462, height, 24);
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        dc.SetDeviceOrigin(0, -top);
-        view_->PaintRows(dc, top, top + height);
-        dc.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    }
+    wxImage Render(int top, int height) { return RenderConversationRows(*view_, top, height); }
 
     TempDir backup_;
     int stored_ = 0;

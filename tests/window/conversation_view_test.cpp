@@ -1,5 +1,6 @@
 #include "window/content/vo_kind_message_window.h"
 
+#include "conversation_render.h"
 #include "gui_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -83,16 +84,7 @@ protected:
     int Width(const wxString& text) { return Extent(text).GetWidth(); }
 
     // The view's rows top..top + height as the paint handler draws them.
-    wxImage Render(int top, int height) {
-        wxBitmap bitmap(462, height, 24);
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        dc.SetDeviceOrigin(0, -top);
-        view_->PaintRows(dc, top, top + height);
-        dc.SelectObject(wxNullBitmap);
-        return bitmap.ConvertToImage();
-    }
+    wxImage Render(int top, int height) { return RenderConversationRows(*view_, top, height); }
 
     wxFrame* frame_ = nullptr;
     VoKindMessageWindow* view_ = nullptr;
