@@ -82,15 +82,7 @@ void BenchAttachmentExport(const fs::path& work, int count) {
         FreshFolder(work / "attachments-cp");
         best_cp = std::min(best_cp, Seconds([&] { RunProgram(cp); }));
     };
-    for (int round = 0; round < 3; ++round) {
-        if (round % 2 == 0) {
-            run_export();
-            run_cp();
-        } else {
-            run_cp();
-            run_export();
-        }
-    }
+    AlternateThreeTimes(run_export, run_cp);
     std::printf("attachments: %d pictures, %.0f MB: export with page %.2f s, cp %.2f s, ratio %.2f"
                 " (target <= 1.2)%s\n",
                 count, bytes / 1e6, best_export, best_cp, best_export / best_cp, failures ? " FAILED" : "");

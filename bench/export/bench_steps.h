@@ -14,6 +14,9 @@ bool RunProgram(std::vector<std::string> args);
 // Empties the folder and writes the previous run's dirty pages out first,
 // so that they are not this run's cost.
 void FreshFolder(const std::filesystem::path& folder);
+// Runs `first` and `second` three times each, in alternating order, so that
+// neither always runs on a cache the other has just warmed or dirtied.
+void AlternateThreeTimes(const std::function<void()>& first, const std::function<void()>& second);
 
 // Times the export of one conversation with `count` picture attachments
 // against cp of the same files, and the page's opening in Chromium.

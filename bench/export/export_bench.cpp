@@ -138,6 +138,18 @@ void FreshFolder(const fs::path& folder) {
     sync();
 }
 
+void AlternateThreeTimes(const std::function<void()>& first, const std::function<void()>& second) {
+    for (int round = 0; round < 3; ++round) {
+        if (round % 2 == 0) {
+            first();
+            second();
+        } else {
+            second();
+            first();
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     wxInitializer initializer;
     if (!initializer.IsOk()) return 2;
@@ -207,17 +219,7 @@ int main(int argc, char** argv) {
             FreshFolder(work / "cp");
             best_cp = std::min(best_cp, Seconds([&] { RunProgram(cp); }));
         };
-        // Best of three each, in alternating order, so that neither always
-        // runs on a cache the other has just warmed or dirtied.
-        for (int round = 0; round < 3; ++round) {
-            if (round % 2 == 0) {
-                run_export();
-                run_cp();
-            } else {
-                run_cp();
-                run_export();
-            }
-        }
+        AlternateThreeTimes(run_export, run_cp);  // the best of each is kept
         std::printf("media: %d files, %d MB: export %.2f s, cp %.2f s, ratio %.2f (target <= 1.2)%s\n",
                     options.media_files, options.media_mb, best_export, best_cp, best_export / best_cp,
                     copy_failures ? " FAILED" : "");
