@@ -1,8 +1,8 @@
 // export-bench [--messages N] [--media-mb MB] [--media-files N] [--attachments N]
 // Times the export of N messages into one page (target: under 1 s), the copy
 // of MB megabytes of media beside `cp` of the same files in the same run
-// (target: within 1.2x), and the opening of the page in headless Chromium
-// (target: within 3 s). Figures, not pass/fail. The default media load keeps
+// (target: within 1.2x), the opening of the page in headless Chromium
+// (target: under 1.5 s) and its filter's answer (target: under 100 ms). Figures, not pass/fail. The default media load keeps
 // to a minute or two on a small machine; --media-mb 2048 is the 2 GB case.
 // Then a conversation of N pictures (1,000 by default) with its attachments
 // copied beside the page (target: within 1.2x of cp), and that page opened
@@ -113,6 +113,39 @@ void WriteMedia(const fs::path& backup, const Options& options, RecordList& phot
     }
 }
 
+// The value of the first `name="..."` attribute in the document; empty
+// when there is none.
+std::string AttributeOf(const std::string& dom, const std::string& name) {
+    const std::string key = name + "=\"";
+    const size_t at = dom.find(key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size();
+    return dom.substr(start, dom.find('"', start) - start);
+}
+
+// The page opened with a filter in its address, as a bookmark of a filtered
+// view opens it. The page times its own filter, from the words to the rows
+// on screen, and keeps the time on its count, with the part spent making the
+// search text: opened without a filter, the page makes that text once it is
+// on screen, so a filter typed then costs the rest. Real time: virtual time
+// would not advance during the filter.
+void BenchFilter(const HeadlessChromium& chromium, const fs::path& page, int last_conversation) {
+    // The last conversation's number, found nowhere else on the page.
+    const std::string words = wxString::Format("%07d", last_conversation).utf8_string();
+    std::string dom;
+    const bool opened = chromium.DumpDom(HeadlessChromium::FileUrl(page.string(), words), dom, 0);
+    const std::string filter_ms = AttributeOf(dom, "data-filter-ms");
+    const std::string text_ms = AttributeOf(dom, "data-search-text-ms");
+    size_t built_rows = 0;
+    for (size_t at = dom.find("<tr"); at != std::string::npos; at = dom.find("<tr", at + 1)) ++built_rows;
+    // The conversation's own row is among those shown.
+    const bool found = dom.find(">Contact " + std::to_string(last_conversation) + "<") != std::string::npos;
+    std::printf("filter: \"%s\" answered in %s ms (target < 100 ms), %s ms of it making the search text"
+                " (made after opening when no filter comes first); %zu table rows built%s\n",
+                words.c_str(), filter_ms.empty() ? "?" : filter_ms.c_str(), text_ms.empty() ? "?" : text_ms.c_str(),
+                built_rows, opened && found && !filter_ms.empty() ? "" : " FAILED");
+}
+
 }  // namespace
 
 double Seconds(const std::function<void()>& work) {
@@ -171,7 +204,8 @@ int main(int argc, char** argv) {
                 fs::exists(page) ? fs::file_size(page) / 1e6 : 0.0, page_seconds,
                 page_failures ? " FAILED" : "");
 
-    // The page in the browser: the first screen, then every row built.
+    // The page in the browser: the first screen, then the filter looking
+    // for the last conversation, far down the page.
     HeadlessChromium chromium;
     if (chromium.available()) {
         const fs::path tiny = work / "tiny.html";
@@ -182,17 +216,10 @@ int main(int argc, char** argv) {
         const double open_seconds = Seconds([&] {
             shown = chromium.Screenshot(HeadlessChromium::FileUrl(page.string()), (work / "page.png").string());
         });
-        std::string dom;
-        const double built_seconds =
-            Seconds([&] { chromium.DumpDom(HeadlessChromium::FileUrl(page.string()), dom, 120000); });
-        const size_t rows = [&] {
-            size_t count = 0;
-            for (size_t at = dom.find("<tr"); at != std::string::npos; at = dom.find("<tr", at + 1)) ++count;
-            return count;
-        }();
         std::printf("chromium: started on an empty page in %.2f s; page opened (first screen) in %.2f s"
-                    " (target < 3 s)%s; all %zu table rows built and the document dumped in %.2f s\n",
-                    start_seconds, open_seconds, shown ? "" : " FAILED", rows, built_seconds);
+                    " (target < 1.5 s)%s\n",
+                    start_seconds, open_seconds, shown ? "" : " FAILED");
+        BenchFilter(chromium, page, static_cast<int>(conversations.size()) - 1);
     } else {
         std::printf("chromium: not installed, page not opened\n");
     }

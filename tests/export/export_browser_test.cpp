@@ -10,10 +10,7 @@
 
 namespace {
 
-struct ShownRow {
-    bool hidden;
-    std::vector<std::string> cells;
-};
+using Rows = std::vector<std::vector<std::string>>;
 
 // The text of a serialized text node.
 std::string Unescape(const std::string& html) {
@@ -58,16 +55,17 @@ std::vector<std::string> HeaderOf(const std::string& dom) {
     return Texts(dom, "th", head, dom.find("</table>", head));
 }
 
-std::vector<ShownRow> RowsOf(const std::string& dom) {
-    std::vector<ShownRow> rows;
+// The cells of the rows built, in page order; the spacers that stand for
+// the rows not built are left out.
+Rows RowsOf(const std::string& dom) {
+    Rows rows;
     const size_t end = dom.find("id=\"note\"");
     for (size_t at = dom.find("<tbody>"); at < end; at = dom.find("<tbody>", at + 1)) {
         const size_t body_end = dom.find("</tbody>", at);
         for (size_t row = dom.find("<tr", at); row < body_end; row = dom.find("<tr", row + 1)) {
             const size_t tag_end = dom.find('>', row);
-            const std::string tag = dom.substr(row, tag_end - row);
-            rows.push_back({tag.find(" hidden") != std::string::npos,
-                            Texts(dom, "td", row, dom.find("</tr>", row))});
+            if (dom.substr(row, tag_end - row).find("class=\"spacer\"") != std::string::npos) continue;
+            rows.push_back(Texts(dom, "td", row, dom.find("</tr>", row)));
         }
     }
     return rows;
@@ -85,12 +83,17 @@ std::string CountOf(const std::string& dom) {
     return words;
 }
 
-std::vector<std::vector<std::string>> ShownCells(const std::vector<ShownRow>& rows) {
-    std::vector<std::vector<std::string>> cells;
-    for (const ShownRow& row : rows) {
-        if (!row.hidden) cells.push_back(row.cells);
-    }
-    return cells;
+// A copy of the page that scrolls to its end once loaded, as a reader
+// pressing End would.
+fs::path ScrolledToTheEnd(const fs::path& page) {
+    std::string html = ReadText(page);
+    const size_t body_end = html.rfind("</body>");
+    html.insert(body_end,
+                "<script>addEventListener(\"load\", function () {"
+                " scrollTo(0, document.documentElement.scrollHeight); });</script>\n");
+    const fs::path copy = page.parent_path() / ("scrolled " + page.filename().string());
+    WriteText(copy, html);
+    return copy;
 }
 
 class ExportBrowserTest : public testing::Test {
@@ -153,7 +156,7 @@ TEST_F(ExportBrowserTest, ShowsTheHeaderAndEveryRowWithHostileTextsAsPlainText) 
     EXPECT_EQ(HeaderOf(dom), (std::vector<std::string>{"Date Time", "Title", "Contents", "Deleted"}));
     std::vector<std::vector<std::string>> expected;
     for (const auto& [title, body] : notes) expected.push_back({"2024-05-01 10:00:00", title, body, ""});
-    EXPECT_EQ(ShownCells(RowsOf(dom)), expected);
+    EXPECT_EQ(RowsOf(dom), expected);
     EXPECT_EQ(CountOf(dom), "5 rows");
 }
 
@@ -172,7 +175,6 @@ TEST_F(ExportBrowserTest, TheFilterBoxNarrowsTheRowsAndKeepsConversationsTogethe
     Add<Sms>(records).another = "Cleo";
     const fs::path page = ExportPage(kKindMessages, records, "Messages.html");
 
-    using Rows = std::vector<std::vector<std::string>>;
     const std::vector<std::string> ann_row = {"1", "Ann", "+1 555 0100", "->", "-", "-", "-", ""};
     const std::vector<std::string> bob_row = {"2", "Bob", "+1 555 0101", "->", "-", "-", "-", ""};
     const std::vector<std::string> dinner = {"", "", "", "->", "2024-05-01 18:00:00", "Received",
@@ -198,28 +200,43 @@ TEST_F(ExportBrowserTest, TheFilterBoxNarrowsTheRowsAndKeepsConversationsTogethe
         SCOPED_TRACE(c.fragment);
         const std::string dom = Open(page, c.fragment);
         EXPECT_EQ(CountOf(dom), c.count);
-        EXPECT_EQ(ShownCells(RowsOf(dom)), c.shown);
-        EXPECT_EQ(RowsOf(dom).size(), 7u);
+        EXPECT_EQ(RowsOf(dom), c.shown);
     }
 }
 
-TEST_F(ExportBrowserTest, RowsBuiltAfterTheFirstScreenFollowTheFilter) {
+// A long page builds only the rows in and near the window, of heights it
+// can only estimate until they are built; the others are reached by
+// scrolling, and the filter searches them all.
+TEST_F(ExportBrowserTest, ALongPageBuildsTheRowsInViewAndReachesEveryOtherRow) {
+    constexpr int kNotes = 5000;
     RecordList records;
-    for (int i = 0; i < 2500; ++i) {
-        auto& call = Add<CallHistory>(records);
-        call.name = wxString::Format("caller %d", i);
-        call.address = wxString::Format("+1 555 %04d", i);
+    for (int i = 0; i < kNotes; ++i) {
+        auto& note = Add<Note>(records);
+        note.title = wxString::Format("note %d", i);
+        for (int word = 0; word <= i % 60; ++word) note.body += word % 25 == 24 ? "words\n" : "words ";
     }
-    const fs::path page = ExportPage(kKindCallHistory, records, "Call History.html");
+    const fs::path page = ExportPage(kKindNotes, records, "Notes.html");
+    const auto titles = [](const Rows& rows) {
+        std::vector<std::string> titles;
+        for (const auto& row : rows) titles.push_back(row.size() > 1 ? row[1] : "");
+        return titles;
+    };
 
-    const std::string all = Open(page);
-    EXPECT_EQ(CountOf(all), "2500 rows");
-    EXPECT_EQ(ShownCells(RowsOf(all)).size(), 2500u);
+    const std::string opened = Open(page);
+    EXPECT_EQ(CountOf(opened), "5000 rows");
+    const std::vector<std::string> first = titles(RowsOf(opened));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), "note 0");
+    EXPECT_LT(first.size(), 300u) << "every row was built";
 
-    const std::vector<ShownRow> filtered = RowsOf(Open(page, "caller%202499"));
-    EXPECT_EQ(filtered.size(), 2500u);
-    ASSERT_EQ(ShownCells(filtered).size(), 1u);
-    EXPECT_EQ(ShownCells(filtered)[0][0], "caller 2499");
+    const std::vector<std::string> last = titles(RowsOf(Open(ScrolledToTheEnd(page))));
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), "note 4999");
+    EXPECT_LT(last.size(), 300u);
+
+    const std::string filtered = Open(page, "note%204321");
+    EXPECT_EQ(CountOf(filtered), "1 of 5000 rows");
+    EXPECT_EQ(titles(RowsOf(filtered)), std::vector<std::string>{"note 4321"});
 }
 
 TEST_F(ExportBrowserTest, TheCallHistoryKeepsEachCallsTypeAfterItsDate) {
@@ -242,10 +259,9 @@ TEST_F(ExportBrowserTest, TheCallHistoryKeepsEachCallsTypeAfterItsDate) {
     const std::string dom = Open(page);
     EXPECT_EQ(HeaderOf(dom),
               (std::vector<std::string>{"Name", "Phone Number", "Date Time", "Type", "Duration", "Deleted"}));
-    EXPECT_EQ(ShownCells(RowsOf(dom)), calls);
+    EXPECT_EQ(RowsOf(dom), calls);
     // The type is searchable like every other cell.
-    EXPECT_EQ(ShownCells(RowsOf(Open(page, "missed"))),
-              (std::vector<std::vector<std::string>>{calls[1]}));
+    EXPECT_EQ(RowsOf(Open(page, "missed")), Rows{calls[1]});
 }
 
 TEST_F(ExportBrowserTest, AMessagesFilesShowInItsRowPicturesInlineAndLazily) {
@@ -274,10 +290,10 @@ TEST_F(ExportBrowserTest, AMessagesFilesShowInItsRowPicturesInlineAndLazily) {
     EXPECT_EQ(dom.find("<b>"), std::string::npos);
     // The files are in the message's own row, below its text, before the
     // row's deleted mark.
-    const std::vector<ShownRow> rows = RowsOf(dom);
+    const Rows rows = RowsOf(dom);
     ASSERT_EQ(rows.size(), 2u);
-    ASSERT_GE(rows[1].cells.size(), 2u);
-    const std::string& text_cell = rows[1].cells[rows[1].cells.size() - 2];
+    ASSERT_GE(rows[1].size(), 2u);
+    const std::string& text_cell = rows[1][rows[1].size() - 2];
     EXPECT_EQ(text_cell.rfind("look<div class=\"files\">", 0), 0u) << text_cell;
 
     // The filter finds a message by its files' names.
@@ -308,7 +324,6 @@ TEST_F(ExportBrowserTest, OnlyDeletedKeepsTheDeletedRowsWithTheItemsTheyBelongTo
     gone.properties = {{"mobile", "+1 555 0100"}};
     const fs::path people = ExportPage(kKindContacts, contacts, "Contacts.html");
 
-    using Rows = std::vector<std::vector<std::string>>;
     const std::vector<std::string> ann_row = {"1", "Ann", "", "->", "-", "-", "-", ""};
     const std::vector<std::string> gone_dinner = {"", "", "", "->", "d2", "Sent", "gone dinner", "Recently deleted"};
     const std::vector<std::string> gone_row = {"2", "Gone", "", "", "", "", "", "", "", "-", "-", "Carved"};
@@ -328,7 +343,7 @@ TEST_F(ExportBrowserTest, OnlyDeletedKeepsTheDeletedRowsWithTheItemsTheyBelongTo
         SCOPED_TRACE(c.fragment);
         const std::string dom = Open(*c.page, c.fragment);
         EXPECT_EQ(CountOf(dom), c.count);
-        EXPECT_EQ(ShownCells(RowsOf(dom)), c.shown);
+        EXPECT_EQ(RowsOf(dom), c.shown);
         // The box is there, labelled, and checked as the address says.
         EXPECT_NE(dom.find("<span id=\"deleted-label\">Only deleted</span>"), std::string::npos);
         EXPECT_NE(dom.find("id=\"deleted-only\">"), std::string::npos) << "the box is hidden";

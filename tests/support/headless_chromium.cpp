@@ -54,6 +54,7 @@ std::string HeadlessChromium::FileUrl(const std::string& path, const std::string
 }
 
 bool HeadlessChromium::DumpDom(const std::string& url, std::string& dom, int budget_ms) const {
+    if (budget_ms <= 0) return Run({"--dump-dom", url}, &dom);
     return Run({"--virtual-time-budget=" + std::to_string(budget_ms), "--dump-dom", url}, &dom);
 }
 

@@ -15,7 +15,9 @@ public:
     const std::string& browser() const { return browser_; }
 
     // The document as serialized after the page's timers have had `budget_ms`
-    // of (virtual) time. False when the browser failed or took too long.
+    // of (virtual) time; with 0, once the page has loaded, in real time (what
+    // the page times of itself is then true). False when the browser failed
+    // or took too long.
     bool DumpDom(const std::string& url, std::string& dom, int budget_ms = 20000) const;
     // Loads the page and saves a screenshot of its first screen.
     bool Screenshot(const std::string& url, const std::string& png_path) const;
