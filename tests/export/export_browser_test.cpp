@@ -84,13 +84,15 @@ std::string CountOf(const std::string& dom) {
 }
 
 // A copy of the page that scrolls to its end once loaded, as a reader
-// pressing End would.
+// pressing End would. The scroll event is sent at once: a headless browser
+// on virtual time may never draw the frame that would send it.
 fs::path ScrolledToTheEnd(const fs::path& page) {
     std::string html = ReadText(page);
     const size_t body_end = html.rfind("</body>");
     html.insert(body_end,
                 "<script>addEventListener(\"load\", function () {"
-                " scrollTo(0, document.documentElement.scrollHeight); });</script>\n");
+                " scrollTo(0, document.documentElement.scrollHeight);"
+                " dispatchEvent(new Event(\"scroll\")); });</script>\n");
     const fs::path copy = page.parent_path() / ("scrolled " + page.filename().string());
     WriteText(copy, html);
     return copy;
