@@ -2,8 +2,9 @@
 // Times the export of N messages into one page (target: under 1 s), the copy
 // of MB megabytes of media beside `cp` of the same files in the same run
 // (target: within 1.2x), the opening of the page in headless Chromium
-// (target: under 1.5 s) and its filter's answer (target: under 100 ms). Figures, not pass/fail. The default media load keeps
-// to a minute or two on a small machine; --media-mb 2048 is the 2 GB case.
+// (target: under 1.5 s) and its filter's answer (target: under 100 ms).
+// Figures, not pass/fail. The default media load keeps to a minute or two on
+// a small machine; --media-mb 2048 is the 2 GB case.
 // Then a conversation of N pictures (1,000 by default) with its attachments
 // copied beside the page (target: within 1.2x of cp), and that page opened
 // (target: under 3 s).
@@ -126,9 +127,10 @@ std::string AttributeOf(const std::string& dom, const std::string& name) {
 // The page opened with a filter in its address, as a bookmark of a filtered
 // view opens it. The page times its own filter, from the words to the rows
 // on screen, and keeps the time on its count, with the part spent making the
-// search text: opened without a filter, the page makes that text once it is
-// on screen, so a filter typed then costs the rest. Real time: virtual time
-// would not advance during the filter.
+// search text: opened without a filter, the page makes that text after its
+// first screen (when the reader goes to the filter box, or idle), so a
+// filter typed then costs the rest. Real time: virtual time would not
+// advance during the filter.
 void BenchFilter(const HeadlessChromium& chromium, const fs::path& page, int last_conversation) {
     // The last conversation's number, found nowhere else on the page.
     const std::string words = wxString::Format("%07d", last_conversation).utf8_string();
