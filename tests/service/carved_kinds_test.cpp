@@ -182,9 +182,12 @@ long DeletedMessageNumber(const std::string& text) {
 // Deleted messages come back message by message: those of the live chat in
 // a conversation with a party, those whose chat and party are both lost in
 // the one unknown conversation, which names nobody. No live message is
-// marked, none comes back twice. Deleting the wide message rows makes
-// SQLite move the cells left on their pages over many of the freed ones, so
-// the recall is printed rather than required to be whole.
+// marked, none comes back twice. Deleting the wide message rows empties the
+// last page, which becomes the freelist's trunk and keeps the newest rows
+// (those of the lost chat) whole; the page before it falls under a third
+// full and SQLite rebuilds it from its neighbour, writing cells over the
+// older ones, whose bytes are then gone from the file. So the lost chat's
+// messages all come back and the recall is printed.
 TEST_P(CarvedKindsTest, DeletedMessagesComeBackInTheirConversations) {
     service::PlistPtr live = session_->Kind(kKindMessages);
     service::PlistPtr carved = Carved(kKindMessages, live.get());
@@ -222,7 +225,7 @@ TEST_P(CarvedKindsTest, DeletedMessagesComeBackInTheirConversations) {
     std::printf("iOS %d messages: recall %.2f (%zu of %lld deleted), %zu in the unknown conversation\n", ios(),
                 deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
                 recovered.size(), static_cast<long long>(deleted), in_unknown);
-    EXPECT_FALSE(recovered.empty());
+    EXPECT_EQ(static_cast<std::int64_t>(in_unknown), summary_.deleted_messages_unknown_chat);
     EXPECT_LE(unknown_conversations, 1);
 }
 
