@@ -26,3 +26,18 @@ size_t CountHoldingDeleted(const RecordList& records) {
         return record && HoldsDeleted(*record);
     }));
 }
+
+size_t CountDeleted(const RecordList& records) {
+    size_t deleted = 0;
+    for (const std::unique_ptr<NkBase>& record : records) {
+        const auto* conversation = dynamic_cast<const Sms*>(record.get());
+        if (!conversation) {
+            deleted += record && record->IsDeleted() ? 1 : 0;
+            continue;
+        }
+        deleted += static_cast<size_t>(
+            std::count_if(conversation->messages.begin(), conversation->messages.end(),
+                          [](const std::unique_ptr<Message>& message) { return message && message->IsDeleted(); }));
+    }
+    return deleted;
+}

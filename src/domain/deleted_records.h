@@ -19,4 +19,8 @@ bool HoldsDeleted(const NkBase& record);
 // How many items of the list HoldsDeleted keeps.
 size_t CountHoldingDeleted(const RecordList& records);
 
+// How many deleted records the list holds: each deleted message of a
+// conversation counts, as each deleted item of the other kinds does.
+size_t CountDeleted(const RecordList& records);
+
 #endif

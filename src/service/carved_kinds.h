@@ -17,7 +17,10 @@ namespace service {
 PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop);
 // Conversations of carved messages, by the chat their join row names, else
 // by their party; messages with neither share the one conversation marked
-// with kUnknownConversationKey, whose phone and names are empty.
+// with kUnknownConversationKey, whose phone and names are empty. The phone
+// of a chat's conversation lists its parties as the live conversation of
+// that chat does, by which the window puts the messages of a chat the user
+// still has into its live conversation.
 PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop);
 inline constexpr char kUnknownConversationKey[] = "unknown";
 PlistPtr CarveNotesKind(BackupSource& backup, const std::atomic<bool>* stop);

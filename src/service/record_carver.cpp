@@ -60,14 +60,38 @@ CellKeys CurrentCellKeys(const PageStore& store, std::uint32_t number) {
     return ListedCellKeys(page, BtreeHeaderOffset(number), store.header().usable_size);
 }
 
+// The trunk's eight bytes of header took the place of a table leaf's, so
+// what its list of leaves left of the page may begin with the rest of the
+// leaf's cell pointer array: offsets into the page, the first two of which
+// can read as a freeblock header spanning most of the page and hide the
+// cells after them. The array ends at the first word that points nowhere
+// past it.
+std::size_t PastFormerCellPointers(std::string_view page, std::size_t at, std::size_t usable_size) {
+    while (at + 2 <= usable_size) {
+        const std::size_t pointer = Big16(page, at);
+        if (pointer < at + 2 || pointer >= usable_size) break;
+        at += 2;
+    }
+    return at;
+}
+
 // A trunk page's list of leaves overwrote the start of what the page held
-// before; the cells at its end are often whole.
+// before; the cells at its end are often whole. What follows the list is
+// read as it stands and, when it begins with former cell pointers, once
+// more from past them: either reading can find cells the other misses, and
+// the rows both find are one record once duplicates are dropped.
 void CarveTrunk(const CarveContext& context, std::string_view page, WorkBudget* file_budget,
                 std::vector<CarvedRecord>* records) {
     const std::size_t max_leaves = (context.usable_size - 8) / 4;
     const std::size_t leaves = std::min<std::size_t>(Big32(page, 4), max_leaves);
-    WorkBudget budget(PageWorkBudget(context.usable_size), file_budget);
-    CarveUnallocated(context, page, 8 + 4 * leaves, context.usable_size, CarveSource::kFreelist, records, &budget);
+    const std::size_t after_list = 8 + 4 * leaves;
+    const std::size_t after_pointers = PastFormerCellPointers(page, after_list, context.usable_size);
+    const auto carve_from = [&](std::size_t begin) {
+        WorkBudget budget(PageWorkBudget(context.usable_size), file_budget);
+        CarveUnallocated(context, page, begin, context.usable_size, CarveSource::kFreelist, records, &budget);
+    };
+    carve_from(after_list);
+    if (after_pointers != after_list) carve_from(after_pointers);
 }
 
 // One part of the main file's pages, whose work is bounded as a file of its

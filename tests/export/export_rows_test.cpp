@@ -1,6 +1,8 @@
 // The titles and rows that each record kind puts on its page.
 #include "export_fixture.h"
 
+#include "domain/carved_records.h"
+
 #include <functional>
 
 namespace {
@@ -82,6 +84,28 @@ std::vector<PageCase> PageCases() {
           {"", "", "", "->", "date 2", "Sent", "sent text", "Recently deleted"},
           {"", "", "", "->", "date 3", "Sent", "also sent", "Carved"},
           {"2", "", "+1 555 0199", "->", "-", "-", "-", "Carved"}}},
+        // What the page gets after a scan: carved messages of a conversation
+        // still on the phone among its messages, not a conversation apart.
+        {"CarvedMessagesInTheirLiveConversation", kKindMessages, "Messages.html", "Messages",
+         [](RecordList& records) {
+             auto& chat = Add<Sms>(records);
+             chat.phone = "+1 555 0100";
+             chat.messages.push_back(MakeMessage("2024-03-01 09:00:00", 0, "live morning"));
+             chat.messages.push_back(MakeMessage("2024-03-01 18:00:00", 1, "live evening"));
+             RecordList carved;
+             auto& gone = Add<Sms>(carved);
+             gone.phone = "+1 555 0100";
+             gone.deleted = DeletedMark::kCarved;
+             gone.messages.push_back(MakeMessage("2024-03-01 12:00:00", 0, "carved noon"));
+             gone.messages.back()->deleted = DeletedMark::kCarved;
+             AddCarvedRecords(kKindMessages, &carved, &records);
+         },
+         {0},
+         {{"ID", "Name", "Phone Number", "Message", "Date Time", "Type", "Text", "Deleted"},
+          {"1", "", "+1 555 0100", "->", "-", "-", "-", ""},
+          {"", "", "", "->", "2024-03-01 09:00:00", "Received", "live morning", ""},
+          {"", "", "", "->", "2024-03-01 12:00:00", "Received", "carved noon", "Carved"},
+          {"", "", "", "->", "2024-03-01 18:00:00", "Sent", "live evening", ""}}},
         {"Notes", kKindNotes, "Notes.html", "Notes",
          [](RecordList& records) {
              auto& note = Add<Note>(records);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace {
@@ -182,21 +183,28 @@ long DeletedMessageNumber(const std::string& text) {
 // Deleted messages come back message by message: those of the live chat in
 // a conversation with a party, those whose chat and party are both lost in
 // the one unknown conversation, which names nobody. No live message is
-// marked, none comes back twice. Deleting the wide message rows makes
-// SQLite move the cells left on their pages over many of the freed ones, so
-// the recall is printed rather than required to be whole.
+// marked, none comes back twice. Deleting the wide message rows empties the
+// last page, which becomes the freelist's trunk and keeps the newest rows
+// (those of the lost chat) whole; the page before it falls under a third
+// full and SQLite rebuilds it from its neighbour, writing cells over the
+// older ones, whose bytes are then gone from the file. So the lost chat's
+// messages all come back and the recall is printed.
 TEST_P(CarvedKindsTest, DeletedMessagesComeBackInTheirConversations) {
     service::PlistPtr live = session_->Kind(kKindMessages);
     service::PlistPtr carved = Carved(kKindMessages, live.get());
     ASSERT_TRUE(carved);
+    // The parties of each live conversation, by which a carved one is put
+    // into the live conversation it belongs to.
+    std::map<std::string, int> live_parties;
     for (uint32_t i = 0; i < Size(live.get()); ++i) {
+        ++live_parties[service_test::Text(Item(live.get(), i), "phone")];
         plist_t messages = plist_dict_get_item(Item(live.get(), i), "message");
         for (uint32_t j = 0; j < Size(messages); ++j)
             EXPECT_NE(DeletedMark(Item(messages, j)), "carved") << "live message " << j << " of conversation " << i;
     }
     const long in_live_chat = static_cast<long>(summary_.deleted_messages - summary_.deleted_messages_unknown_chat);
     std::set<long> recovered;
-    size_t in_unknown = 0;
+    size_t in_unknown = 0, in_live_chat_back = 0;
     int unknown_conversations = 0;
     for (uint32_t i = 0; i < Size(carved.get()); ++i) {
         plist_t conversation = Item(carved.get(), i);
@@ -215,14 +223,21 @@ TEST_P(CarvedKindsTest, DeletedMessagesComeBackInTheirConversations) {
             if (number == 0) continue;
             EXPECT_TRUE(recovered.insert(number).second) << text << " comes back twice";
             EXPECT_EQ(unknown, number > in_live_chat) << text;
+            // Of the live chat: named by its parties, which no other live
+            // conversation has.
+            if (!unknown) {
+                EXPECT_EQ(live_parties[phone], 1) << text << " in " << phone;
+                ++in_live_chat_back;
+            }
             in_unknown += unknown ? 1 : 0;
         }
     }
     const std::int64_t deleted = summary_.deleted_messages;
-    std::printf("iOS %d messages: recall %.2f (%zu of %lld deleted), %zu in the unknown conversation\n", ios(),
-                deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
-                recovered.size(), static_cast<long long>(deleted), in_unknown);
-    EXPECT_FALSE(recovered.empty());
+    std::printf("iOS %d messages: recall %.2f (%zu of %lld deleted), %zu in the live chat, %zu in the unknown "
+                "conversation\n",
+                ios(), deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
+                recovered.size(), static_cast<long long>(deleted), in_live_chat_back, in_unknown);
+    EXPECT_EQ(static_cast<std::int64_t>(in_unknown), summary_.deleted_messages_unknown_chat);
     EXPECT_LE(unknown_conversations, 1);
 }
 

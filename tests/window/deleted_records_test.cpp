@@ -13,6 +13,7 @@
 #include <wx/checkbox.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -62,7 +63,9 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
         for (int row = 0; row < grid->GetNumberRows(); ++row)
             EXPECT_EQ(RowIsMarked(grid, row), HoldsDeleted(*records[static_cast<size_t>(row)])) << row;
 
-        const int deleted = DeletedIn(code);
+        // The tree counts deleted records: a conversation's deleted messages each.
+        const int deleted = static_cast<int>(CountDeleted(records));
+        EXPECT_GE(deleted, DeletedIn(code));
         EXPECT_EQ(Count(code), static_cast<int>(records.size()));
         const wxString label = kind_->kind_tree()->GetItemText(kind_->kind_item(code));
         const wxString tip = kind_->KindToolTip(code);
@@ -137,6 +140,34 @@ TEST_F(DeletedRecordsTest, AConversationShowsItsDeletedMessagesInBubblesOfTheirO
     }
 }
 
+// Carved messages of a conversation still on the phone are among its
+// messages, in date order: no conversation carved alone names the parties
+// of the one live conversation that has them.
+TEST_F(DeletedRecordsTest, CarvedMessagesAreInTheirLiveConversationInDateOrder) {
+    StartScan();
+    const RecordList& conversations = RecordsOf(device(), kKindMessages);
+    std::map<wxString, int> live_parties;
+    for (const auto& record : conversations) {
+        const auto& chat = static_cast<const Sms&>(*record);
+        if (!chat.IsDeleted()) ++live_parties[chat.phone];
+        EXPECT_TRUE(std::is_sorted(chat.messages.begin(), chat.messages.end(),
+                                   [](const auto& a, const auto& b) { return a->date < b->date; }))
+            << chat.phone;
+    }
+    int carved_alone = 0;
+    for (const auto& record : conversations) {
+        const auto& chat = static_cast<const Sms&>(*record);
+        if (!chat.IsDeleted()) continue;
+        ++carved_alone;
+        if (!chat.phone.empty()) {
+            EXPECT_NE(live_parties[chat.phone], 1) << chat.phone;
+        }
+        for (const auto& message : chat.messages) EXPECT_EQ(message->deleted, DeletedMark::kCarved);
+    }
+    // The builder's messages whose chat and party were both overwritten.
+    EXPECT_EQ(carved_alone, 1);
+}
+
 TEST_F(DeletedRecordsTest, DeletedOnlyFiltersEveryKindAndKeepsTheChecksOfWhatItHides) {
     StartScan();
     for (int code : kRecordKinds) {
@@ -178,6 +209,31 @@ TEST_F(DeletedRecordsTest, DeletedOnlyFiltersEveryKindAndKeepsTheChecksOfWhatItH
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(checked, expected);
     }
+
+    // Under the filter a conversation shows its deleted messages alone.
+    SelectKind(kKindMessages);
+    SetDeletedOnly(true);
+    {
+        const RecordList& conversations = RecordsOf(device(), kKindMessages);
+        const std::vector<int>& shown = kind_->shown_records(kind_->item_grid());
+        // A conversation that mixes live and deleted messages.
+        const auto deleted_in = [&](int index) {
+            const auto& chat = static_cast<const Sms&>(*conversations[static_cast<size_t>(index)]);
+            return std::count_if(chat.messages.begin(), chat.messages.end(),
+                                 [](const auto& message) { return message->IsDeleted(); });
+        };
+        const auto mixed = std::find_if(shown.begin(), shown.end(), [&](int index) {
+            return deleted_in(index) < static_cast<long>(
+                                           static_cast<const Sms&>(*conversations[static_cast<size_t>(index)])
+                                               .messages.size());
+        });
+        ASSERT_NE(mixed, shown.end());
+        ClickCell(kind_->item_grid(), static_cast<int>(mixed - shown.begin()), 1);
+        const auto& shows = kind_->message_view()->GetShows();
+        EXPECT_EQ(static_cast<long>(shows.size()), deleted_in(*mixed));
+        for (const auto& show : shows) EXPECT_TRUE(show->IsDeleted());
+    }
+    SetDeletedOnly(false);
 
     // The photo kinds: only the trashed photos' cells, filled cell by cell.
     for (int code : {kKindCameraRoll, kKindPhotos}) {

@@ -82,6 +82,12 @@ protected:
         text.AfterLast('(').BeforeFirst(' ').BeforeFirst(')').ToLong(&count);
         return static_cast<int>(count);
     }
+    // The conversations the page lists: the live ones, and the one that the
+    // carved messages whose chat and party were both lost share (those of
+    // the live chat go into it).
+    static int ListedConversations() {
+        return static_cast<int>(summary_.conversations + (summary_.deleted_messages_unknown_chat > 0 ? 1 : 0));
+    }
     // Checks or clears a check box of the page as a click would.
     void SetCheckBox(wxCheckBox* box, int id, bool checked) {
         box->SetValue(checked);

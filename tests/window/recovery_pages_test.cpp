@@ -23,7 +23,7 @@ TEST_F(RecoveryPagesTest, ScanCountsEveryKindAndGoingBackKeepsTheResults) {
     EXPECT_FALSE(list_->IsShown());
     EXPECT_EQ(Count(kKindCallHistory), summary_.calls + summary_.deleted_calls);
     EXPECT_EQ(Count(kKindContacts), summary_.contacts);
-    EXPECT_EQ(Count(kKindMessages), summary_.conversations);
+    EXPECT_EQ(Count(kKindMessages), ListedConversations());
     for (int code = 0; code < kKindCount; ++code) {
         ASSERT_NE(device()->results[static_cast<size_t>(code)], nullptr) << code;
         EXPECT_EQ(Count(code), static_cast<int>(device()->results[static_cast<size_t>(code)]->size()));
@@ -281,7 +281,7 @@ TEST_F(RecoveryPagesTest, CheckAllOnMessagesExportsWholeConversations) {
     kind_->GetEventHandler()->ProcessEvent(check);
     std::vector<int> checked;
     kind_->CollectChecked(&checked);
-    EXPECT_EQ(checked.size(), static_cast<size_t>(summary_.conversations));
+    EXPECT_EQ(static_cast<int>(checked.size()), ListedConversations());
 
     // A click on a conversation shows it as bubbles, both directions.
     ClickCell(kind_->item_grid(), 1, 1);

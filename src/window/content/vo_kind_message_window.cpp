@@ -128,7 +128,7 @@ void VoKindMessageWindow::OnMouseWheel(wxMouseEvent& event) {
     Scroll(-1, std::max(0, GetViewStart().y - notches * step));
 }
 
-void VoKindMessageWindow::ShowConversation(const Sms* conversation) {
+void VoKindMessageWindow::ShowConversation(const Sms* conversation, bool deleted_only) {
     NK_CHECK_SOUND(conversation);
     shows_.clear();
     ForgetThumbnails();
@@ -140,6 +140,7 @@ void VoKindMessageWindow::ShowConversation(const Sms* conversation) {
     DrawnTextWrapper wrapper(dc, GetWrapWidth());
     shows_.reserve(conversation->messages.size());
     for (const std::unique_ptr<Message>& message : conversation->messages) {
+        if (deleted_only && !message->IsDeleted()) continue;
         LayOut(*message, wrapper);
         const MessageShow& show = *shows_.back();
         total += show.bottom_top + show.bottom_image->GetHeight() - show.top + gap_;

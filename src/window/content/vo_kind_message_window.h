@@ -38,9 +38,10 @@ public:
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
 
-    // Lays out every message of the conversation and repaints. The scroll
-    // position is kept.
-    void ShowConversation(const Sms* conversation);
+    // Lays out every message of the conversation, or with `deleted_only` its
+    // deleted ones alone (the page's "Deleted only" filter), and repaints.
+    // The scroll position is kept.
+    void ShowConversation(const Sms* conversation, bool deleted_only = false);
     // Forgets the conversation shown; nothing is drawn afterwards.
     void Clear();
 

@@ -1,6 +1,7 @@
 #include "window/content/vo_recovery_kind_window.h"
 
 #include "app/product_info.h"
+#include "domain/carved_records.h"
 #include "domain/deleted_records.h"
 #include "domain/domain_ib.h"
 #include "domain/kind_status_text.h"
@@ -55,6 +56,8 @@ namespace {
 // The line of the "Deleted only" check box above the grid.
 constexpr int kFilterLineHeight = 26;
 
+// The kind's items, and the deleted records among them: a conversation
+// counts once among the items and each of its deleted messages once.
 struct KindCounts {
     int all = 0;
     int deleted = 0;
@@ -62,7 +65,7 @@ struct KindCounts {
 
 KindCounts CountsOf(const RecordList* records) {
     if (!records) return {};
-    return {static_cast<int>(records->size()), static_cast<int>(CountHoldingDeleted(*records))};
+    return {static_cast<int>(records->size()), static_cast<int>(CountDeleted(*records))};
 }
 
 }  // namespace
@@ -320,7 +323,7 @@ void VoRecoveryKindWindow::OnCarvedLoaded(wxThreadEvent& event) {
     if (device_ && IsKindCode(code) && carved && !carved->empty()) {
         std::unique_ptr<RecordList>& records = device_->results[static_cast<size_t>(code)];
         if (!records) records = std::make_unique<RecordList>();
-        for (std::unique_ptr<NkBase>& record : *carved) records->push_back(std::move(record));
+        AddCarvedRecords(code, carved.get(), records.get());
         SetKindText(code, records.get());
         // The kind on screen shows its new rows; its checks stay.
         if (code == current_kind_ && current_grid_ == item_grid_) {

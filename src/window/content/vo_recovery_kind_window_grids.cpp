@@ -255,7 +255,8 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
     message_view_->SetBackup(device_->entry, [this](void* job, TaskFunction run) {
         return StartTask(job, run);
     });
-    message_view_->ShowConversation(static_cast<const Sms*>((*conversations)[index].get()));
+    message_view_->ShowConversation(static_cast<const Sms*>((*conversations)[index].get()),
+                                    deleted_only_->IsChecked());
 }
 
 void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
