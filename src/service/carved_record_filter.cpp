@@ -115,29 +115,40 @@ private:
 };
 
 // The records' short fingerprints, for a summary's cells to be looked up in:
-// a bit per value of their top 24 bits (2 MiB, which most cells miss), then
-// the sorted list.
+// a bit per value of their top bits, sixteen bits or more per record (2 MiB
+// at most, which most cells miss), then the sorted list.
 class ShortFingerprints {
 public:
-    explicit ShortFingerprints(const std::vector<CarvedRecord>& records) : filter_(kFilterWords, 0) {
+    explicit ShortFingerprints(const std::vector<CarvedRecord>& records) {
+        while (filter_shift_ < kMostFilterShift && (std::size_t{1} << filter_shift_) < 16 * records.size()) {
+            ++filter_shift_;
+        }
+        filter_.assign((std::size_t{1} << filter_shift_) / 64, 0);
         sorted_.reserve(records.size());
         for (const CarvedRecord& record : records) {
             const std::uint32_t fingerprint = ShortFingerprint(record.fingerprint);
             sorted_.push_back(fingerprint);
-            filter_[fingerprint >> (32 - kFilterShift + 6)] |= std::uint64_t{1} << (fingerprint >> (32 - kFilterShift) & 63);
+            filter_[Word(fingerprint)] |= Bit(fingerprint);
         }
         std::sort(sorted_.begin(), sorted_.end());
     }
 
     bool MayHold(std::uint32_t fingerprint) const {
-        const std::uint64_t bit = std::uint64_t{1} << (fingerprint >> (32 - kFilterShift) & 63);
-        return (filter_[fingerprint >> (32 - kFilterShift + 6)] & bit) != 0 &&
+        return (filter_[Word(fingerprint)] & Bit(fingerprint)) != 0 &&
                std::binary_search(sorted_.begin(), sorted_.end(), fingerprint);
     }
 
 private:
-    static constexpr unsigned kFilterShift = 24;
-    static constexpr std::size_t kFilterWords = (std::size_t{1} << kFilterShift) / 64;
+    static constexpr unsigned kMostFilterShift = 24;
+    // 64-bit, as the shift is 32 for a filter of one word.
+    std::size_t Word(std::uint32_t fingerprint) const {
+        return static_cast<std::size_t>(std::uint64_t{fingerprint} >> (32 - filter_shift_ + 6));
+    }
+    std::uint64_t Bit(std::uint32_t fingerprint) const {
+        return std::uint64_t{1} << (fingerprint >> (32 - filter_shift_) & 63);
+    }
+
+    unsigned filter_shift_ = 6;
     std::vector<std::uint64_t> filter_;
     std::vector<std::uint32_t> sorted_;
 };
