@@ -435,8 +435,8 @@ TEST(CarverParts, LiveCellsSharingOneLongChainCostBoundedWork) {
     CarveReport report;
     ASSERT_EQ(service::sqlite::CarveDeletedRecords({&counted, nullptr, nullptr}, &report, &never),
               service::sqlite::CarveStatus::kCarved);
-    // Each cell following the chain would read it whole: a thousand times
-    // the file.
+    // Each of the thousand cells following the chain to its end would read
+    // the file's pages hundreds of times over.
     EXPECT_LE(counted.reads(), 2 * static_cast<int>(page_count));
     EXPECT_EQ(count_records(report, "t"), 0u);
     EXPECT_EQ(count_records(report, "u"), count_records(untouched, "u"));
