@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace service {
@@ -101,11 +102,33 @@ void ForEachMessageOf(plist_t conversation, const std::function<void(plist_t)>& 
     for (uint32_t i = 0; i < plist_array_get_size(messages); ++i) take(plist_array_get_item(messages, i));
 }
 
+// A message's text as the plist holds it, without a copy.
+std::string_view TextView(plist_t message) {
+    plist_t node = plist_dict_get_item(message, "text");
+    const char* text = node ? plist_get_string_ptr(node, nullptr) : nullptr;
+    return text ? text : "";
+}
+
 PlistPtr KeepNewMessages(plist_t carved, plist_t live) {
+    // The carved messages are few and the live ones many: only a live
+    // message whose text some carved one has is compared whole.
+    std::unordered_set<std::string> carved_says;
+    std::unordered_set<std::string_view> carved_texts;
+    for (uint32_t i = 0; i < plist_array_get_size(carved); ++i) {
+        ForEachMessageOf(plist_array_get_item(carved, i), [&](plist_t message) {
+            carved_says.insert(MessageText(message));
+            carved_texts.insert(TextView(message));
+        });
+    }
     std::unordered_set<std::string> seen;
     if (live && plist_get_node_type(live) == PLIST_ARRAY) {
-        for (uint32_t i = 0; i < plist_array_get_size(live); ++i)
-            ForEachMessageOf(plist_array_get_item(live, i), [&seen](plist_t message) { seen.insert(MessageText(message)); });
+        for (uint32_t i = 0; i < plist_array_get_size(live); ++i) {
+            ForEachMessageOf(plist_array_get_item(live, i), [&](plist_t message) {
+                if (!carved_texts.count(TextView(message))) return;
+                std::string says = MessageText(message);
+                if (carved_says.count(says)) seen.insert(std::move(says));
+            });
+        }
     }
     PlistPtr kept(plist_new_array());
     for (uint32_t i = 0; i < plist_array_get_size(carved); ++i) {
@@ -135,10 +158,17 @@ PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atom
     PlistPtr kept(plist_new_array());
     if (!carved || StopAsked(stop) || plist_array_get_size(carved.get()) == 0) return kept;
     if (kind == kKindMessages) return KeepNewMessages(carved.get(), live);
+    // Only what the carved records say is kept to look the live ones up in.
+    std::unordered_set<std::string> carved_says;
+    for (uint32_t i = 0; i < plist_array_get_size(carved.get()); ++i) {
+        carved_says.insert(RecordText(plist_array_get_item(carved.get(), i)));
+    }
     std::unordered_set<std::string> seen;
     if (live && plist_get_node_type(live) == PLIST_ARRAY) {
-        for (uint32_t i = 0; i < plist_array_get_size(live); ++i)
-            seen.insert(RecordText(plist_array_get_item(live, i)));
+        for (uint32_t i = 0; i < plist_array_get_size(live); ++i) {
+            std::string says = RecordText(plist_array_get_item(live, i));
+            if (carved_says.count(says)) seen.insert(std::move(says));
+        }
     }
     // An older version of a live row differs from it only in columns no
     // record shows (a read flag, a counter): it says the same and is left

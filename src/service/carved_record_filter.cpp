@@ -1,10 +1,10 @@
 #include "service/carved_record_filter.h"
 
 #include "service/cell_readings.h"
-#include "service/page_stream.h"
 #include "service/parallel_parts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace service::sqlite {
@@ -47,34 +47,6 @@ std::size_t KnownCount(const CarvedRecord& record) {
 bool IsLiveCopy(const CarvedRecord& candidate, int table, const CarvedRecord& stored, const CarvedRecord& read) {
     if (candidate.table == table) return Covers(read, candidate, false);
     return candidate.table < 0 && Covers(stored, candidate, false);
-}
-
-// The fingerprint of a live cell, read in place; false for a cell that
-// overflows or does not parse, which is then read whole.
-// `header` is room reused from cell to cell.
-bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, RecordHeader* header,
-                        std::uint64_t* fingerprint) {
-    const Bytes bytes = page.substr(0, usable);
-    const Varint payload = ReadVarint(bytes, cell);
-    if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
-    const Varint rowid = ReadVarint(bytes, cell + payload.length);
-    if (rowid.length == 0) return false;
-    const std::size_t start = cell + payload.length + rowid.length;
-    if (payload.value > bytes.size() - start) return false;
-    const Bytes record = bytes.substr(start, payload.value);
-    if (!ReadRecordHeader(record, 0, header) || header->body_start + header->body_length != record.size()) return false;
-    const std::vector<std::uint64_t>& types = header->serial_types;
-    *fingerprint = kEmptyFingerprint;
-    std::size_t at = header->body_start;
-    for (std::size_t c = 0; c < types.size(); ++c) {
-        std::uint64_t length = 0;
-        SerialTypeLength(types[c], &length);
-        if (InFingerprint(c, types.size())) {
-            *fingerprint = AddToFingerprint(*fingerprint, types[c], record.substr(at, length));
-        }
-        at += length;
-    }
-    return true;
 }
 
 // Records that end with the same distinctive value, so may say different
@@ -142,11 +114,51 @@ private:
     std::vector<std::uint64_t> filter_;
 };
 
+// The records' short fingerprints, for a summary's cells to be looked up in:
+// a bit per value of their top bits, sixteen bits or more per record (2 MiB
+// at most, which most cells miss), then the sorted list.
+class ShortFingerprints {
+public:
+    explicit ShortFingerprints(const std::vector<CarvedRecord>& records) {
+        while (filter_shift_ < kMostFilterShift && (std::size_t{1} << filter_shift_) < 16 * records.size()) {
+            ++filter_shift_;
+        }
+        filter_.assign((std::size_t{1} << filter_shift_) / 64, 0);
+        sorted_.reserve(records.size());
+        for (const CarvedRecord& record : records) {
+            const std::uint32_t fingerprint = ShortFingerprint(record.fingerprint);
+            sorted_.push_back(fingerprint);
+            filter_[Word(fingerprint)] |= Bit(fingerprint);
+        }
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+
+    bool MayHold(std::uint32_t fingerprint) const {
+        return (filter_[Word(fingerprint)] & Bit(fingerprint)) != 0 &&
+               std::binary_search(sorted_.begin(), sorted_.end(), fingerprint);
+    }
+
+private:
+    static constexpr unsigned kMostFilterShift = 24;
+    // 64-bit, as the shift is 32 for a filter of one word.
+    std::size_t Word(std::uint32_t fingerprint) const {
+        return static_cast<std::size_t>(std::uint64_t{fingerprint} >> (32 - filter_shift_ + 6));
+    }
+    std::uint64_t Bit(std::uint32_t fingerprint) const {
+        return std::uint64_t{1} << (fingerprint >> (32 - filter_shift_) & 63);
+    }
+
+    unsigned filter_shift_ = 6;
+    std::vector<std::uint64_t> filter_;
+    std::vector<std::uint32_t> sorted_;
+};
+
 }  // namespace
 
 void DropDuplicates(std::vector<CarvedRecord>* records) {
     std::unordered_multimap<std::uint64_t, std::size_t> kept_by_fingerprint;
     std::vector<CarvedRecord> kept;
+    kept.reserve(records->size());
     for (CarvedRecord& record : *records) {
         bool duplicate = false;
         const auto [first, last] = kept_by_fingerprint.equal_range(record.fingerprint);
@@ -182,8 +194,8 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
     }
 }
 
-void DropLiveRows(const PageStore& store, const ByteSource& database, const CarveContext& context,
-                  const LeafOwners& owners, std::vector<CarvedRecord>* records) {
+void DropLiveRows(const PageStore& store, const CarveContext& context, const LeafOwners& owners,
+                  const std::vector<LiveCellSummary>& summaries, std::vector<CarvedRecord>* records) {
     if (records->empty()) return;
     // Only the leaves of tables that records were matched to need reading,
     // unless some record fits no single table.
@@ -192,13 +204,55 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
         if (record.table < 0) wanted.assign(wanted.size(), true);
         else wanted[record.table] = true;
     }
+    auto wanted_page = [&](std::uint32_t number) {
+        return number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
+    };
+    // The pages the summaries say may hold a record's copy, and those whose
+    // current image is in the WAL (or past the main file), which the carve
+    // did not summarise.
+    std::vector<std::uint32_t> to_check;
+    {
+        const ShortFingerprints shorts(*records);
+        for (const LiveCellSummary& summary : summaries) {
+            summary.ForEachPageToCheck([&](std::uint32_t cell) { return shorts.MayHold(cell); },
+                                       [&](std::uint32_t number) {
+                                           if (wanted_page(number)) to_check.push_back(number);
+                                       });
+        }
+    }
+    for (std::uint32_t number = 1; number < owners.size(); ++number) {
+        if (wanted_page(number) && (store.NewestInWal(number) || number > store.file_page_count())) {
+            to_check.push_back(number);
+        }
+    }
+    std::sort(to_check.begin(), to_check.end());
+
     const FingerprintIndex by_fingerprint(*records);
     const std::uint32_t usable = context.usable_size;
+    // A consistent database chains each overflow page from one cell, so
+    // following every live cell's chain fetches no more pages than it has.
+    // A crafted one can make many cells share or cross one long chain: the
+    // check follows no more than that, and when it runs out, no record that
+    // an unfollowed cell might be a copy of is reported.
+    std::atomic<std::int64_t> overflow_left{static_cast<std::int64_t>(store.page_count())};
+    std::atomic<bool> ran_out{false};
+    CarveContext charged = context;
+    charged.fetch = [&](std::uint32_t number, std::string* page) {
+        if (overflow_left.fetch_sub(1, std::memory_order_relaxed) <= 0) {
+            ran_out.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        return context.fetch(number, page);
+    };
 
-    // Adds to `live` the index of every record that is a copy of a cell of
+    struct PartFindings {
+        std::vector<std::size_t> live;                 // records that are live rows
+        std::vector<bool> read_whole;                  // tables with a cell read whole
+    };
+    // Adds to `found` the index of every record that is a copy of a cell of
     // the page. `header_room` is reused from cell to cell.
     auto check_page = [&](std::uint32_t number, std::string_view page, RecordHeader* header_room,
-                          std::vector<std::size_t>* live) {
+                          PartFindings* found) {
         const int table = owners[number] - 1;
         PageHeader header;
         if (!ReadPageHeader(page, BtreeHeaderOffset(number), usable, &header) || header.type != kTableLeaf) return;
@@ -206,13 +260,14 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
             std::uint64_t fingerprint = 0;
-            if (FingerprintInPlace(page, cell, usable, header_room, &fingerprint) &&
-                !by_fingerprint.Holds(fingerprint)) {
-                continue;
+            if (FingerprintInPlace(page, cell, usable, header_room, &fingerprint)) {
+                if (!by_fingerprint.Holds(fingerprint)) continue;
+            } else {
+                found->read_whole[table] = true;
             }
             CarvedRecord stored;
             std::size_t end = 0;
-            if (!ReadWholeCell(context, page, cell, usable, false, &stored, &end) ||
+            if (!ReadWholeCell(charged, page, cell, usable, false, &stored, &end) ||
                 !by_fingerprint.Holds(stored.fingerprint)) {
                 continue;
             }
@@ -225,42 +280,34 @@ void DropLiveRows(const PageStore& store, const ByteSource& database, const Carv
                 stored.values[alias] = Value{};
             }
             by_fingerprint.ForEach(stored.fingerprint, [&](std::size_t i) {
-                if (IsLiveCopy((*records)[i], table, stored, read)) live->push_back(i);
+                if (IsLiveCopy((*records)[i], table, stored, read)) found->live.push_back(i);
             });
         }
     };
-    auto wanted_page = [&](std::uint32_t number) {
-        return !context.stopped() && number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
-    };
-    // Pages whose current image is in the main file are read in order, in
-    // parts side by side; the few whose current image is in the WAL, one by
-    // one.
-    const std::uint32_t page_size = store.header().page_size;
-    const std::uint32_t pages = std::min(store.page_count(), store.file_page_count());
-    std::vector<std::vector<std::size_t>> live_in_part(PagePartCount(page_size, pages));
-    RunParts(live_in_part.size(), [&](std::size_t part) {
+    constexpr std::size_t kPagesPerPart = 256;
+    std::vector<PartFindings> parts(PartCount(to_check.size(), kPagesPerPart));
+    RunParts(parts.size(), [&](std::size_t part) {
+        const PartRange range = PartOf(to_check.size(), kPagesPerPart, part);
+        PartFindings& found = parts[part];
+        found.read_whole.assign(context.tables->size(), false);
         RecordHeader header_room;
-        StreamPagePart(
-            database, page_size, pages, part,
-            [&](std::uint32_t number) { return wanted_page(number) && !store.NewestInWal(number); },
-            [&](std::uint32_t number, std::string_view page) {
-                check_page(number, page, &header_room, &live_in_part[part]);
-            });
+        std::string page;
+        for (std::uint64_t i = range.first; i < range.end && !context.stopped(); ++i) {
+            if (store.Read(to_check[i], &page)) check_page(to_check[i], page, &header_room, &found);
+        }
     });
     std::vector<bool> live(records->size(), false);
-    for (const std::vector<std::size_t>& found : live_in_part) {
-        for (std::size_t i : found) live[i] = true;
+    std::vector<bool> read_whole(context.tables->size(), false);
+    for (const PartFindings& found : parts) {
+        for (std::size_t i : found.live) live[i] = true;
+        for (std::size_t t = 0; t < found.read_whole.size(); ++t) read_whole[t] = read_whole[t] || found.read_whole[t];
     }
-    std::string page;
-    RecordHeader header_room;
-    std::vector<std::size_t> found;
-    for (std::uint32_t number = 1; number < owners.size(); ++number) {
-        if (wanted_page(number) && (store.NewestInWal(number) || number > store.file_page_count()) &&
-            store.Read(number, &page)) {
-            check_page(number, page, &header_room, &found);
+    if (ran_out) {
+        for (std::size_t i = 0; i < records->size(); ++i) {
+            const int table = (*records)[i].table;
+            if (table < 0 || read_whole[table]) live[i] = true;
         }
     }
-    for (std::size_t i : found) live[i] = true;
 
     std::vector<CarvedRecord> deleted;
     for (std::size_t i = 0; i < records->size(); ++i) {

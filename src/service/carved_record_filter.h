@@ -5,6 +5,7 @@
 #define QUILLORY_SERVICE_CARVED_RECORD_FILTER_H
 
 #include "service/carved_record.h"
+#include "service/live_cell_summary.h"
 #include "service/sqlite_page_store.h"
 
 #include <cstdint>
@@ -21,10 +22,14 @@ using LeafOwners = std::vector<std::uint16_t>;
 constexpr std::uint16_t kMaxOwnedTables = 0xfff0;
 
 // Drops every record equal to a live row: the same values in every column it
-// knows, and the same rowid when it knows one. Reads the current leaves of the
-// tables concerned in file order.
-void DropLiveRows(const PageStore& store, const ByteSource& database, const CarveContext& context,
-                  const LeafOwners& owners, std::vector<CarvedRecord>* records);
+// knows, and the same rowid when it knows one. The live cells of the main
+// file's current leaves come from `summaries` (the carve's, one per part):
+// only their pages that may hold such a copy are read again, with the pages
+// whose current image is in the WAL. The overflow chains of live cells are
+// followed for no more pages than the database has; when a crafted file asks
+// for more, the records its unfollowed cells might be copies of are dropped.
+void DropLiveRows(const PageStore& store, const CarveContext& context, const LeafOwners& owners,
+                  const std::vector<LiveCellSummary>& summaries, std::vector<CarvedRecord>* records);
 
 }  // namespace service::sqlite
 

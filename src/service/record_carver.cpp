@@ -95,9 +95,11 @@ void CarveTrunk(const CarveContext& context, std::string_view page, WorkBudget* 
 }
 
 // One part of the main file's pages, whose work is bounded as a file of its
-// size would be.
+// size would be. The live cells of its current leaves go into `summary`, so
+// that checking the records against them needs no second pass over the file.
 void CarveMainFilePart(const CarveInput& input, const PageStore& store, const CarveContext& context,
-                       const PageRoles& roles, std::size_t part, std::vector<CarvedRecord>* records) {
+                       const PageRoles& roles, std::size_t part, std::vector<CarvedRecord>* records,
+                       LiveCellSummary* summary) {
     const std::uint32_t current = store.page_count();
     WorkBudget budget(FileWorkBudget(kPartBytes, context.usable_size));
     auto wanted = [&](std::uint32_t page) {
@@ -117,8 +119,10 @@ void CarveMainFilePart(const CarveInput& input, const PageStore& store, const Ca
                            CarvePage(context, page, offset, true, kReplacedPage, records, &live, &budget);
                        } else {
                            CarvePage(context, page, offset, false, kLivePage, records, nullptr, &budget);
+                           summary->AddPage(number, page, offset, context.usable_size);
                        }
                    });
+    summary->Seal();
 }
 
 // One part of the WAL: frames [first, end).
@@ -153,18 +157,21 @@ void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveCont
 
 // The main file's pages, then the WAL's frames, in parts carved side by side
 // and joined in file order: the records come out as one pass in order finds
-// them, each part holding no more than its own read at a time.
+// them, each part holding no more than its own read at a time. `summaries`
+// receives the live cells of each part of the main file.
 void CarveMainFileAndWal(const CarveInput& input, const PageStore& store, const WalIndex* wal,
-                         const CarveContext& context, const PageRoles& roles, std::vector<CarvedRecord>* records) {
+                         const CarveContext& context, const PageRoles& roles, std::vector<CarvedRecord>* records,
+                         std::vector<LiveCellSummary>* summaries) {
     const std::uint32_t page_size = store.header().page_size;
     const std::uint64_t frames = wal ? wal->frame_count() : 0;
     const std::uint64_t frames_per_part = ItemsPerPart(frames, kPartBytes / (page_size + kWalFrameHeaderSize) + 1);
     const std::size_t page_parts = PagePartCount(page_size, store.file_page_count());
     const std::size_t parts = page_parts + PartCount(frames, frames_per_part);
     std::vector<std::vector<CarvedRecord>> found(parts);
+    summaries->assign(page_parts, LiveCellSummary());
     RunParts(parts, [&](std::size_t part) {
         if (part < page_parts) {
-            CarveMainFilePart(input, store, context, roles, part, &found[part]);
+            CarveMainFilePart(input, store, context, roles, part, &found[part], &(*summaries)[part]);
         } else {
             const PartRange range = PartOf(frames, frames_per_part, part - page_parts);
             CarveWalFrames(*wal, store, context, roles, range.first, range.end, &found[part]);
@@ -221,7 +228,8 @@ CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report, co
     const PageRoles roles = FindPageRoles(store, report->tables, context);
     if (context.stopped()) return stop();
     std::vector<CarvedRecord>& records = report->records;
-    CarveMainFileAndWal(input, store, has_wal ? &wal : nullptr, context, roles, &records);
+    std::vector<LiveCellSummary> live_cells;
+    CarveMainFileAndWal(input, store, has_wal ? &wal : nullptr, context, roles, &records, &live_cells);
     if (input.journal) {
         const std::uint32_t pages = std::max(store.page_count(), store.file_page_count());
         WorkBudget budget(FileWorkBudget(input.journal->size(), header.usable_size));
@@ -233,7 +241,7 @@ CarveStatus CarveDeletedRecords(const CarveInput& input, CarveReport* report, co
     }
     if (context.stopped()) return stop();
     DropDuplicates(&records);
-    DropLiveRows(store, *input.database, context, roles.owners, &records);
+    DropLiveRows(store, context, roles.owners, live_cells, &records);
     if (context.stopped()) return stop();
     return CarveStatus::kCarved;
 }

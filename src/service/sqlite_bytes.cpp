@@ -4,7 +4,7 @@
 
 namespace service::sqlite {
 
-Varint ReadVarint(Bytes bytes, std::size_t at) {
+Varint ReadLongVarint(Bytes bytes, std::size_t at) {
     Varint varint;
     for (std::size_t i = 0; i < 9; ++i) {
         if (at + i >= bytes.size()) return Varint{};
@@ -24,44 +24,59 @@ Varint ReadVarint(Bytes bytes, std::size_t at) {
     return Varint{};
 }
 
+namespace {
+
+std::uint64_t Load64(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint64_t Load32(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+}  // namespace
+
 std::uint64_t HashBytes(Bytes bytes, std::uint64_t seed) {
     constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ull;
     auto mix = [](std::uint64_t hash, std::uint64_t word) {
         hash = (hash ^ word) * kMultiplier;
         return hash ^ hash >> 29;
     };
-    // Two lanes of eight bytes each: neither waits for the other's multiply.
-    std::uint64_t hash = seed ^ (bytes.size() * kMultiplier);
-    std::uint64_t other = hash ^ 0x6a09e667f3bcc909ull;
-    std::size_t at = 0;
-    for (; at + 16 <= bytes.size(); at += 16) {
-        std::uint64_t words[2];
-        std::memcpy(words, bytes.data() + at, 16);
-        hash = mix(hash, words[0]);
-        other = mix(other, words[1]);
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::uint64_t hash = seed ^ (size * kMultiplier);
+    // The last bytes are read as whole words that may overlap the ones
+    // before (the length is in the hash already), never byte by byte: most
+    // values the carver hashes are short.
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    if (size > 16) {
+        // Two lanes of eight bytes each: neither waits for the other's multiply.
+        std::uint64_t other = hash ^ 0x6a09e667f3bcc909ull;
+        for (std::size_t at = 0; at + 16 < size; at += 16) {
+            hash = mix(hash, Load64(data + at));
+            other = mix(other, Load64(data + at + 8));
+        }
+        hash = mix(hash, other << 32 | other >> 32);
+        low = Load64(data + size - 16);
+        high = Load64(data + size - 8);
+    } else if (size >= 8) {
+        low = Load64(data);
+        high = Load64(data + size - 8);
+    } else if (size >= 4) {
+        low = Load32(data);
+        high = Load32(data + size - 4);
+    } else if (size > 0) {
+        low = static_cast<unsigned char>(data[0]) << 16 | static_cast<unsigned char>(data[size / 2]) << 8 |
+              static_cast<unsigned char>(data[size - 1]);
     }
-    hash = mix(hash, other << 32 | other >> 32);
-    if (at + 8 <= bytes.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + at, 8);
-        hash = mix(hash, word);
-        at += 8;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
-    hash = (hash ^ tail) * kMultiplier;
+    hash = mix(mix(hash, low), high);
+    hash *= kMultiplier;
     return hash ^ (hash >> 32);
-}
-
-bool SerialTypeLength(std::uint64_t serial_type, std::uint64_t* length) {
-    static const std::uint64_t kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
-    if (serial_type < 10) {
-        *length = kFixed[serial_type];
-        return true;
-    }
-    if (serial_type < 12) return false;
-    *length = (serial_type - 12) / 2;
-    return true;
 }
 
 }  // namespace service::sqlite

@@ -30,7 +30,13 @@ struct Varint {
     std::uint64_t value = 0;
     std::size_t length = 0;
 };
-Varint ReadVarint(Bytes bytes, std::size_t at);
+// Most varints of a page are one byte (serial types, small rowids and
+// lengths): those are read here, the longer ones by ReadLongVarint.
+Varint ReadLongVarint(Bytes bytes, std::size_t at);
+inline Varint ReadVarint(Bytes bytes, std::size_t at) {
+    if (at < bytes.size() && Byte(bytes, at) < 0x80) return Varint{Byte(bytes, at), 1};
+    return ReadLongVarint(bytes, at);
+}
 
 // A fast 64-bit hash of bytes, eight at a time: the carver fingerprints
 // every cell it passes, so this is on its hot path.
@@ -38,7 +44,16 @@ std::uint64_t HashBytes(Bytes bytes, std::uint64_t seed);
 
 // The body length of a record's serial type; false for the reserved types 10
 // and 11, which no writer produces.
-bool SerialTypeLength(std::uint64_t serial_type, std::uint64_t* length);
+inline bool SerialTypeLength(std::uint64_t serial_type, std::uint64_t* length) {
+    constexpr std::uint8_t kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    if (serial_type < 10) {
+        *length = kFixed[serial_type];
+        return true;
+    }
+    if (serial_type < 12) return false;
+    *length = (serial_type - 12) / 2;
+    return true;
+}
 
 }  // namespace service::sqlite
 

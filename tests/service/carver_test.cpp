@@ -3,6 +3,7 @@
 // 1.0) and it finds at least 95% of the deleted rows whose bytes survive.
 // Then the parts it is built from, hostile bytes, and quillory-cli carve.
 #include "carve_cases.h"
+#include "fixture_db.h"
 #include "service/byte_source.h"
 #include "service/cell_readings.h"
 #include "service/page_carver.h"
@@ -348,6 +349,97 @@ TEST(CarverParts, AStopRequestEndsTheCarveWithNothingReported) {
     std::atomic<bool> stopped{true};
     EXPECT_FALSE(service::sqlite::CarveDatabaseFile(path, &report, &error, &stopped));
     EXPECT_NE(error.find("stopped"), std::string::npos) << error;
+}
+
+// Live cells of a crafted file that all claim one long overflow chain:
+// following each to its end would fetch the whole chain once per cell. The
+// check of the carved records against the live rows follows no more overflow
+// pages than the file has; the records of the table it could not check are
+// dropped, never reported as deleted, and another table's are still found.
+TEST(CarverParts, LiveCellsSharingOneLongChainCostBoundedWork) {
+    const TempDir folder;
+    const std::string path = (folder.path() / "shared-chain.db").string();
+    {
+        carve_fixture::FixtureDb db(path);
+        db.Exec("PRAGMA secure_delete=OFF; PRAGMA page_size=1024");
+        db.Exec("CREATE TABLE t(id INTEGER PRIMARY KEY, n INTEGER, body TEXT);"
+                "CREATE TABLE u(a INTEGER, b INTEGER, note TEXT)");
+        // Its payload (a 7-byte record header and the text) keeps 103 bytes
+        // on its page, the least any overflowing payload keeps.
+        db.Exec("INSERT INTO t(n, body) VALUES (0, hex(zeroblob(" + std::to_string((96 + 1020 * 2000) / 2) + ")))");
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) ";
+        db.Exec(numbers + "INSERT INTO t(n, body) SELECT i, printf('%-120s', 'row ' || i) FROM n");
+        db.Exec(numbers + "INSERT INTO u SELECT i, i * 7, 'note ' || i || ' of the other table' FROM n");
+        db.Exec("DELETE FROM t WHERE id % 10 = 0; DELETE FROM u WHERE rowid % 10 = 0");
+    }
+    const std::uint32_t page_size = 1024;
+    std::string bytes = ReadFile(path);
+    const auto page_count = static_cast<std::uint32_t>(bytes.size() / page_size);
+
+    // Every cell of a table-leaf page: where it starts and its payload size.
+    auto for_each_cell = [&](const std::function<void(std::size_t at, std::uint64_t payload)>& visit) {
+        for (std::uint32_t number = 1; number <= page_count; ++number) {
+            const std::string_view page = std::string_view(bytes).substr((number - 1) * page_size, page_size);
+            service::sqlite::PageHeader header;
+            const std::size_t offset = service::sqlite::BtreeHeaderOffset(number);
+            if (!service::sqlite::ReadPageHeader(page, offset, page_size, &header) ||
+                header.type != service::sqlite::kTableLeaf) {
+                continue;
+            }
+            for (std::uint32_t i = 0; i < header.cell_count; ++i) {
+                const std::size_t cell = service::sqlite::Big16(page, header.cell_pointers + 2 * i);
+                visit((number - 1) * page_size + cell, service::sqlite::ReadVarint(page, cell).value);
+            }
+        }
+    };
+    auto count_records = [](const CarveReport& report, const std::string& table) {
+        std::size_t count = 0;
+        for (const CarvedRecord& record : report.records) {
+            count += record.table >= 0 && report.tables[record.table].name == table ? 1 : 0;
+        }
+        return count;
+    };
+    CarveReport untouched;
+    std::string error;
+    ASSERT_TRUE(service::sqlite::CarveDatabaseFile(path, &untouched, &error)) << error;
+    ASSERT_GT(count_records(untouched, "t"), 0u);
+    ASSERT_GT(count_records(untouched, "u"), 0u);
+
+    // The chain's cell: its payload size, rowid, the 103 bytes on its page and
+    // its first overflow page. Each small row of t is made to claim the same
+    // payload and chain, keeping its rowid.
+    std::string chain_head;
+    std::string chain_tail;
+    for_each_cell([&](std::size_t at, std::uint64_t payload) {
+        if (payload < page_size) return;
+        const service::sqlite::Varint size = service::sqlite::ReadVarint(bytes, at);
+        const service::sqlite::Varint rowid = service::sqlite::ReadVarint(bytes, at + size.length);
+        chain_head = bytes.substr(at, size.length);
+        chain_tail = bytes.substr(at + size.length + rowid.length,
+                                  service::sqlite::LocalPayloadSize(payload, page_size) + 4);
+    });
+    ASSERT_EQ(chain_tail.size(), 103u + 4);
+    int rewritten = 0;
+    for_each_cell([&](std::size_t at, std::uint64_t payload) {
+        if (payload < 120 || payload >= page_size) return;
+        const service::sqlite::Varint rowid = service::sqlite::ReadVarint(bytes, at + 1);
+        const std::string cell = chain_head + bytes.substr(at + 1, rowid.length) + chain_tail;
+        bytes.replace(at, cell.size(), cell);
+        ++rewritten;
+    });
+    ASSERT_GT(rewritten, 800);
+
+    const service::MemoryBytes file(bytes);
+    std::atomic<bool> never{false};
+    const StoppingBytes counted(file, &never, 0);
+    CarveReport report;
+    ASSERT_EQ(service::sqlite::CarveDeletedRecords({&counted, nullptr, nullptr}, &report, &never),
+              service::sqlite::CarveStatus::kCarved);
+    // Each of the thousand cells following the chain to its end would read
+    // the file's pages hundreds of times over.
+    EXPECT_LE(counted.reads(), 2 * static_cast<int>(page_count));
+    EXPECT_EQ(count_records(report, "t"), 0u);
+    EXPECT_EQ(count_records(report, "u"), count_records(untouched, "u"));
 }
 
 // A damaged record header can put the body's start past the bytes that were
