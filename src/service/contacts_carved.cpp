@@ -128,6 +128,8 @@ PlistPtr CarveContactsKind(BackupSource& backup, const std::atomic<bool>* stop) 
     static const std::vector<CarvedValue> kNoValues;
     const std::vector<std::string_view> columns(std::begin(kPersonColumns),
                                                 std::end(kPersonColumns));
+    std::set<decltype(ShownFields(ContactRecord()))> live_fields;
+    for (const ContactRecord& live : book.people) live_fields.insert(ShownFields(live));
     std::set<std::int64_t> carved_people;
     for (const CarvedRow& row : CarvedRowsOf(report, "ABPerson", columns)) {
         ContactRecord person = CarvedPerson(row);
@@ -145,10 +147,7 @@ PlistPtr CarveContactsKind(BackupSource& backup, const std::atomic<bool>* stop) 
         } else {
             // Without its key the row cannot be told from a copy of a live
             // person's, which says the same but for the values it cannot join.
-            const bool copy_of_live =
-                std::any_of(book.people.begin(), book.people.end(), [&](const ContactRecord& live) {
-                    return ShownFields(live) == ShownFields(person);
-                });
+            const bool copy_of_live = live_fields.count(ShownFields(person)) > 0;
             if (copy_of_live) continue;
         }
         if (!ShowsNothing(person)) contacts.push_back(std::move(person));
