@@ -14,8 +14,8 @@ namespace {
 
 // ABMultiValue.property codes.
 enum Property : std::int64_t {
-    kPhone = 3,
-    kEmail = 4,
+    kPhone = kContactPhoneProperty,
+    kEmail = kContactEmailProperty,
     kAddress = 5,
     kInstantMessage = 13,
     kUrl = 22,
@@ -104,11 +104,10 @@ std::string BirthdayText(const std::string& stored) {
 }
 
 std::string PersonQuery(SqliteDb& db) {
-    return "SELECT ROWID, " +
-           db.ColumnsOrNull("ABPerson", {"First", "Middle", "Last", "Prefix", "Suffix", "DisplayName",
-                                         "Organization", "Department", "Note", "JobTitle", "Nickname",
-                                         "Birthday", "CreationDate"}) +
-           " FROM ABPerson ORDER BY ROWID";
+    std::string columns;
+    for (const char* column : kPersonColumns)
+        columns += std::string(", ") + (db.HasColumn("ABPerson", column) ? column : "NULL");
+    return "SELECT ROWID" + columns + " FROM ABPerson ORDER BY ROWID";
 }
 
 std::string MultiValueQuery(SqliteDb& db, AddressBookDetail detail) {
@@ -148,7 +147,8 @@ void ReadProperties(SqliteDb& db, AddressBookDetail detail, std::vector<ContactR
     std::unordered_map<std::int64_t, size_t> by_row;
     for (size_t i = 0; i < contacts->size(); ++i) by_row[(*contacts)[i].row] = i;
     const bool everything = detail == AddressBookDetail::kEverything;
-    const auto labels = everything ? ReadNames(db, kLabelQuery) : std::unordered_map<std::int64_t, std::string>();
+    const auto labels =
+        everything ? ReadContactLabels(db) : std::unordered_map<std::int64_t, std::string>();
     const auto entries = everything ? ReadEntries(db) : std::unordered_map<std::int64_t, Entries>();
     static const Entries kNoEntries;
 
@@ -171,9 +171,9 @@ void ReadProperties(SqliteDb& db, AddressBookDetail detail, std::vector<ContactR
         std::string label;
         if (!rows.IsNull(3)) {
             auto found_label = labels.find(rows.Int(3));
-            if (found_label != labels.end()) label = ReadableLabel(found_label->second);
+            if (found_label != labels.end()) label = found_label->second;
         }
-        if (label.empty()) label = KindWord(property);
+        label = ContactValueLabel(property, label);
 
         if (property == kPhone) contact.phones.push_back(value);
         if (property == kEmail) contact.emails.push_back(value);
@@ -188,25 +188,66 @@ std::vector<ContactRecord> ReadAddressBook(SqliteDb& db, AddressBookDetail detai
     if (!db.HasTable("ABPerson")) return contacts;
     SqliteStatement rows = db.Prepare(PersonQuery(db));
     while (rows.Step()) {
-        ContactRecord contact;
+        // The person's columns follow the row id.
+        ContactRecord contact = PersonFromColumns(
+            [&rows](size_t column) { return rows.Text(static_cast<int>(column) + 1); },
+            [&rows](size_t column) -> std::optional<double> {
+                const int at = static_cast<int>(column) + 1;
+                if (rows.IsNull(at)) return std::nullopt;
+                return rows.Real(at);
+            });
         contact.row = rows.Int(0);
-        contact.first = rows.Text(1);
-        contact.middle = rows.Text(2);
-        contact.last = rows.Text(3);
-        contact.prefix = rows.Text(4);
-        contact.suffix = rows.Text(5);
-        contact.display_name = rows.Text(6);
-        contact.organization = rows.Text(7);
-        contact.department = rows.Text(8);
-        contact.note = rows.Text(9);
-        contact.job_title = rows.Text(10);
-        contact.nickname = rows.Text(11);
-        contact.birthday = BirthdayText(rows.Text(12));
-        if (!rows.IsNull(13)) contact.creation_date = UnixFromCocoa(rows.Real(13));
         contacts.push_back(std::move(contact));
     }
     ReadProperties(db, detail, &contacts);
     return contacts;
+}
+
+ContactRecord PersonFromColumns(const std::function<std::string(size_t)>& text,
+                                const std::function<std::optional<double>(size_t)>& number) {
+    enum Column {
+        kFirst,
+        kMiddle,
+        kLast,
+        kPrefix,
+        kSuffix,
+        kDisplayName,
+        kOrganization,
+        kDepartment,
+        kNote,
+        kJobTitle,
+        kNickname,
+        kBirthday,
+        kCreationDate
+    };
+    static_assert(std::size(kPersonColumns) == kCreationDate + 1, "one reading per column");
+    ContactRecord contact;
+    contact.first = text(kFirst);
+    contact.middle = text(kMiddle);
+    contact.last = text(kLast);
+    contact.prefix = text(kPrefix);
+    contact.suffix = text(kSuffix);
+    contact.display_name = text(kDisplayName);
+    contact.organization = text(kOrganization);
+    contact.department = text(kDepartment);
+    contact.note = text(kNote);
+    contact.job_title = text(kJobTitle);
+    contact.nickname = text(kNickname);
+    contact.birthday = BirthdayText(text(kBirthday));
+    if (std::optional<double> created = number(kCreationDate))
+        contact.creation_date = UnixFromCocoa(*created);
+    return contact;
+}
+
+std::unordered_map<std::int64_t, std::string> ReadContactLabels(SqliteDb& db) {
+    return db.HasColumn("ABMultiValueLabel", "value")
+               ? ReadNames(db, kLabelQuery)
+               : std::unordered_map<std::int64_t, std::string>();
+}
+
+std::string ContactValueLabel(std::int64_t property, const std::string& stored_label) {
+    std::string label = ReadableLabel(stored_label);
+    return label.empty() ? KindWord(property) : label;
 }
 
 std::vector<std::string> AddressBookQueries(SqliteDb& db, AddressBookDetail detail) {

@@ -3,11 +3,15 @@
 #ifndef QUILLORY_SERVICE_ADDRESS_BOOK_READER_H
 #define QUILLORY_SERVICE_ADDRESS_BOOK_READER_H
 
+#include "service/plist_value.h"
 #include "service/sqlite_db.h"
 
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace service {
@@ -38,9 +42,33 @@ enum class AddressBookDetail {
 std::vector<ContactRecord> ReadAddressBook(SqliteDb& db, AddressBookDetail detail = AddressBookDetail::kEverything);
 std::vector<std::string> AddressBookQueries(SqliteDb& db, AddressBookDetail detail = AddressBookDetail::kEverything);
 
+// ABPerson's columns as every reader of a person takes them, in this order.
+inline constexpr const char* kPersonColumns[] = {
+    "First",      "Middle", "Last",     "Prefix",   "Suffix",   "DisplayName", "Organization",
+    "Department", "Note",   "JobTitle", "Nickname", "Birthday", "CreationDate"};
+// A person from the values of kPersonColumns, by index: `text` gives a
+// column's text, `number` its number when it holds one. The row is left 0.
+ContactRecord PersonFromColumns(const std::function<std::string(size_t)>& text,
+                                const std::function<std::optional<double>(size_t)>& number);
+
+// ABMultiValue.property codes of the values a contact's handles come from.
+inline constexpr std::int64_t kContactPhoneProperty = 3;
+inline constexpr std::int64_t kContactEmailProperty = 4;
+
+// The stored texts of ABMultiValueLabel, by row.
+std::unordered_map<std::int64_t, std::string> ReadContactLabels(SqliteDb& db);
+// The label shown for a value: its stored label made readable, else the
+// word for the value's property ("Phone", "E-mail", ...).
+std::string ContactValueLabel(std::int64_t property, const std::string& stored_label);
+
 // The name shown for a person: prefix, first, middle, last and suffix; else the
 // stored display name, the organization or the nickname.
 std::string ContactDisplayName(const ContactRecord& contact);
+
+// The kind's records, in the order given: name, organization, department,
+// note, birthday, jobTitle, nickName, creationDate and properties (a
+// dictionary from readable label to value, a repeated label numbered).
+PlistPtr ContactRecords(const std::vector<ContactRecord>& contacts);
 
 }  // namespace service
 

@@ -72,6 +72,7 @@ std::string RecordText(plist_t record) {
 PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* stop) {
     switch (kind) {
         case kKindCallHistory: return CarveCallHistoryKind(backup, stop);
+        case kKindContacts: return CarveContactsKind(backup, stop);
         case kKindMessages: return CarveMessagesKind(backup, stop);
         case kKindNotes: return CarveNotesKind(backup, stop);
         case kKindSafari: return CarveSafariKind(backup, stop);

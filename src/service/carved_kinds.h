@@ -15,6 +15,7 @@
 namespace service {
 
 PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop);
+PlistPtr CarveContactsKind(BackupSource& backup, const std::atomic<bool>* stop);
 // Conversations of carved messages, by the chat their join row names, else
 // by their party; messages with neither share the one conversation marked
 // with kUnknownConversationKey, whose phone and names are empty. The phone

@@ -29,12 +29,9 @@ PlistPtr PropertiesDict(const std::vector<ContactProperty>& properties) {
 
 }  // namespace
 
-PlistPtr ReadContactsKind(BackupSource& backup) {
+PlistPtr ContactRecords(const std::vector<ContactRecord>& contacts) {
     RecordArray records;
-    std::unique_ptr<StoredDatabase> book =
-        backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
-    if (!book) return records.Release();
-    for (const ContactRecord& contact : ReadAddressBook(book->db())) {
+    for (const ContactRecord& contact : contacts) {
         RecordDict record;
         record.Text("name", ContactDisplayName(contact))
             .Text("organization", contact.organization)
@@ -48,6 +45,13 @@ PlistPtr ReadContactsKind(BackupSource& backup) {
         records.Append(record.Release());
     }
     return records.Release();
+}
+
+PlistPtr ReadContactsKind(BackupSource& backup) {
+    std::unique_ptr<StoredDatabase> book =
+        backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
+    if (!book) return PlistPtr(plist_new_array());
+    return ContactRecords(ReadAddressBook(book->db()));
 }
 
 }  // namespace service

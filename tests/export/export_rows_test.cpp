@@ -49,7 +49,7 @@ std::vector<PageCase> PageCases() {
              bare.creation_date = "creation_date";
              auto& full = Add<Contact>(records);
              full.name = "Ann";
-             full.deleted = DeletedMark::kRecentlyDeleted;
+             full.deleted = DeletedMark::kCarved;
              full.properties = {{"mobile", "+1 555 0100"},
                                 {"mobile", "+1 555 0101"},
                                 {"email", "ann@example.org"}};
@@ -59,7 +59,7 @@ std::vector<PageCase> PageCases() {
            "Nick Name", "Create Date", "Type", "Value", "Deleted"},
           {"1", "name", "organization", "department", "note", "birthday", "job_title",
            "nick_name", "creation_date", "-", "-", ""},
-          {"2", "Ann", "", "", "", "", "", "", "", "-", "-", "Recently deleted"},
+          {"2", "Ann", "", "", "", "", "", "", "", "-", "-", "Carved"},
           {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0100", ""},
           {"", "", "", "", "", "", "", "", "", "mobile", "+1 555 0101", ""},
           {"", "", "", "", "", "", "", "", "", "email", "ann@example.org", ""}}},

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,12 @@ struct RecallCase {
     std::int64_t sample::SampleSummary::*deleted;
 };
 
+void PrintRecall(int ios, int kind, size_t recovered, std::int64_t deleted) {
+    std::printf("iOS %d kind %d: recall %.2f (%zu of %lld deleted)\n", ios, kind,
+                deleted > 0 ? static_cast<double>(recovered) / static_cast<double>(deleted) : 1.0,
+                recovered, static_cast<long long>(deleted));
+}
+
 void CarvedKindsTest::ExpectAllComeBack(const RecallCase& one) {
     service::PlistPtr live = session_->Kind(one.kind);
     service::PlistPtr carved = Carved(one.kind, live.get());
@@ -92,12 +99,9 @@ void CarvedKindsTest::ExpectAllComeBack(const RecallCase& one) {
         EXPECT_EQ(text.rfind(sample::kDeletedMark, 0), 0u) << "kind " << one.kind << ": " << text;
         recovered.insert(text);
     }
-    const std::int64_t deleted = summary_.*one.deleted;
-    std::printf(
-        "iOS %d kind %d: recall %.2f (%zu of %lld deleted)\n", ios(), one.kind,
-        deleted > 0 ? static_cast<double>(recovered.size()) / static_cast<double>(deleted) : 1.0,
-        recovered.size(), static_cast<long long>(deleted));
-    EXPECT_EQ(static_cast<std::int64_t>(recovered.size()), deleted) << "kind " << one.kind;
+    PrintRecall(ios(), one.kind, recovered.size(), summary_.*one.deleted);
+    EXPECT_EQ(static_cast<std::int64_t>(recovered.size()), summary_.*one.deleted)
+        << "kind " << one.kind;
 }
 
 TEST_P(CarvedKindsTest, DeletedRecordsOfEveryKindComeBack) {
@@ -170,6 +174,78 @@ TEST_P(CarvedKindsTest, CarvedNotesKeepTheirOwnBody) {
     std::printf("iOS %d notes: %lld of %lld bodies back\n", ios(), static_cast<long long>(bodies),
                 static_cast<long long>(summary_.deleted_notes));
     EXPECT_GT(bodies, 0);
+}
+
+// The values of a contact's properties, in stored order.
+std::vector<std::string> PropertyValues(plist_t contact) {
+    std::vector<std::string> values;
+    plist_t properties = plist_dict_get_item(contact, "properties");
+    if (!properties || plist_get_node_type(properties) != PLIST_DICT) return values;
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(properties, &iter);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(properties, iter, &key, &value);
+        if (!key) break;
+        std::free(key);
+        const char* text = plist_get_string_ptr(value, nullptr);
+        values.push_back(text ? text : "");
+    }
+    std::free(iter);
+    return values;
+}
+
+// Deleted people come back by name, never with another's number or e-mail.
+// Those deleted while the -wal was written come back whole, with their own
+// number and e-mail; of those freed in the file some are moved over when
+// SQLite rebalances the table's pages, so their recall is printed, and a
+// row that lost its key comes back without values. The number and e-mail
+// removed from a person still in the book come back as a record of that
+// person holding those two only.
+TEST_P(CarvedKindsTest, CarvedContactsKeepTheirOwnNumbersAndTheRemovedOnes) {
+    service::PlistPtr live = session_->Kind(kKindContacts);
+    service::PlistPtr carved = Carved(kKindContacts, live.get());
+    ASSERT_TRUE(carved);
+    std::set<std::string> live_names;
+    for (uint32_t i = 0; i < Size(live.get()); ++i)
+        live_names.insert(service_test::Text(Item(live.get(), i), "name"));
+    const std::string prefix = std::string(sample::kDeletedMark) + " contact ";
+    std::set<std::string> recovered;
+    std::int64_t with_values = 0, whole_from_wal = 0;
+    int removed_records = 0;
+    for (uint32_t i = 0; i < Size(carved.get()); ++i) {
+        plist_t contact = Item(carved.get(), i);
+        const std::string name = service_test::Text(contact, "name");
+        const std::vector<std::string> values = PropertyValues(contact);
+        if (name.rfind(prefix, 0) != 0) {
+            EXPECT_EQ(live_names.count(name), 1u) << name << " was never in the book";
+            EXPECT_EQ(values, (std::vector<std::string>{sample::kRemovedContactPhone,
+                                                        sample::kRemovedContactEmail}))
+                << name;
+            ++removed_records;
+            continue;
+        }
+        EXPECT_TRUE(recovered.insert(name).second) << name << " comes back twice";
+        const long number = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        const std::vector<std::string> own = {
+            "+1 555 0188 " + std::to_string(999 + number),
+            "deleted-contact-" + std::to_string(number) + "@example.org"};
+        if (!values.empty()) {
+            EXPECT_EQ(values, own) << name;
+            ++with_values;
+        }
+        // The builder's mark of those it deleted while the -wal was written.
+        if (service_test::Text(contact, "nickName") == "recent" && values == own) ++whole_from_wal;
+    }
+    PrintRecall(ios(), kKindContacts, recovered.size(), summary_.deleted_contacts);
+    std::printf("iOS %d contacts: %lld with their number and e-mail\n", ios(),
+                static_cast<long long>(with_values));
+    ASSERT_GT(summary_.deleted_contacts_in_wal, 0);
+    EXPECT_EQ(whole_from_wal, summary_.deleted_contacts_in_wal);
+    EXPECT_GT(static_cast<std::int64_t>(recovered.size()), summary_.deleted_contacts_in_wal)
+        << "none of those freed in the file came back";
+    EXPECT_EQ(removed_records, 1);
 }
 
 // The number the builder gave a deleted message ("... message N"), 0 when

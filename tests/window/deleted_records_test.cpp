@@ -93,6 +93,9 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
     EXPECT_GT(DeletedIn(kKindMessages), 0);
     EXPECT_GT(DeletedIn(kKindNotes), 0);
     EXPECT_GT(DeletedIn(kKindCameraRoll) + DeletedIn(kKindPhotos), 0);
+    // And what carving rebuilds, among them the contacts.
+    EXPECT_GT(DeletedIn(kKindCallHistory), 0);
+    EXPECT_GT(DeletedIn(kKindContacts), 0);
 
     // Thumbnail cells carry the mark of their photo.
     for (int code : {kKindCameraRoll, kKindPhotos}) {

@@ -1,5 +1,6 @@
 // The whole recovery as a user does it, on a generated backup: the backup
 // list, the scan, every kind's view, checking items, Recover into a folder.
+#include "domain/deleted_records.h"
 #include "domain/domain_ib.h"
 #include "window/base/vo_photo_check_cell_render.h"
 #include "window/content/kind_columns.h"
@@ -22,7 +23,11 @@ TEST_F(RecoveryPagesTest, ScanCountsEveryKindAndGoingBackKeepsTheResults) {
     StartScan();
     EXPECT_FALSE(list_->IsShown());
     EXPECT_EQ(Count(kKindCallHistory), summary_.calls + summary_.deleted_calls);
-    EXPECT_EQ(Count(kKindContacts), summary_.contacts);
+    // Carved contacts come back as far as the free space allows: at least
+    // those deleted while the -wal was written.
+    const int deleted_contacts = static_cast<int>(CountHoldingDeleted(*device()->results[kKindContacts]));
+    EXPECT_EQ(Count(kKindContacts), summary_.contacts + deleted_contacts);
+    EXPECT_GE(deleted_contacts, summary_.deleted_contacts_in_wal);
     EXPECT_EQ(Count(kKindMessages), ListedConversations());
     for (int code = 0; code < kKindCount; ++code) {
         ASSERT_NE(device()->results[static_cast<size_t>(code)], nullptr) << code;

@@ -2,6 +2,7 @@
 // addresses and accounts in ABMultiValue with labels and address parts in
 // side tables; the same design from iOS 5 to 18.
 #include "sample_database.h"
+#include "sample_deleted.h"
 #include "sample_writers.h"
 
 #include <map>
@@ -183,6 +184,7 @@ void WriteAddressBook(WriterContext& context) {
                 if (content.people[i].wal_only) rows.Add(content.people[i], created(i));
             }
             db.Exec("COMMIT");
+            context.summary.deleted_contacts_in_wal += DeleteRecentContacts(db);
         };
     }
     WriteStoredDatabase(
@@ -191,11 +193,18 @@ void WriteAddressBook(WriterContext& context) {
             db.Exec(Schema(ios));
             AddFullTextIndex(db);
             AddressBookRows rows(db, ios);
-            db.Exec("BEGIN");
-            for (size_t i = 0; i < content.people.size(); ++i) {
-                if (!content.people[i].wal_only) rows.Add(content.people[i], created(i));
-            }
-            db.Exec("COMMIT");
+            size_t next_deleted = content.people.size();
+            WriteContactsWithDeleted(
+                db, context.options, &context.summary,
+                [&](const Person& person) { rows.Add(person, created(next_deleted++)); },
+                [&] {
+                    db.Exec("BEGIN");
+                    for (size_t i = 0; i < content.people.size(); ++i) {
+                        if (!content.people[i].wal_only) rows.Add(content.people[i], created(i));
+                    }
+                    db.Exec("COMMIT");
+                });
+            if (!any_wal) DeleteRecentContacts(db);
         },
         wal_rows);
     for (const Person& person : content.people) {

@@ -56,6 +56,10 @@ struct SampleSummary {
     std::int64_t recently_deleted_camera_roll = 0;
     // Records written and then deleted, whose bytes a carver can find.
     std::int64_t deleted_calls = 0;
+    std::int64_t deleted_contacts = 0;  // each with a phone number and an e-mail
+    // Of them, those deleted while the -wal was written: the file's older
+    // page images keep their rows and values whole.
+    std::int64_t deleted_contacts_in_wal = 0;
     std::int64_t deleted_events = 0;
     std::int64_t deleted_reminders = 0;
     std::int64_t deleted_voice_memos = 0;

@@ -11,6 +11,8 @@
 namespace sample {
 
 const char kDeletedMark[] = "Deleted sample";
+const char kRemovedContactPhone[] = "+1 555 0177 4242";
+const char kRemovedContactEmail[] = "removed.address@example.org";
 
 namespace {
 
@@ -54,6 +56,77 @@ void WriteCallsWithDeleted(SampleDb& db, const SampleOptions& options, double ba
         write_kept,
         "DELETE FROM ZCALLRECORD WHERE Z_PK BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + count - 1));
     summary->deleted_calls += count;
+}
+
+namespace {
+
+// The people and values deleted of late, by the builder's marks.
+const char kDeleteRecentContacts[] =
+    "DELETE FROM ABMultiValue WHERE identifier = 90 OR record_id IN "
+    "(SELECT ROWID FROM ABPerson WHERE First = 'Deleted sample' AND Nickname = 'recent');"
+    "DELETE FROM ABPerson WHERE First = 'Deleted sample' AND Nickname = 'recent'";
+
+}  // namespace
+
+void WriteContactsWithDeleted(SampleDb& db, const SampleOptions& options, SampleSummary* summary,
+                              const std::function<void(const Person&)>& add_person,
+                              const std::function<void()>& write_kept) {
+    const std::int64_t count = DeletedRecordCount(options);
+    // The kept people's rows keep the keys of a backup without deleted ones.
+    WithDeletedRows(
+        db, DoomedRows::kAfterKept,
+        [&] {
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::string number = std::to_string(i + 1);
+                Person person;
+                person.first = kDeletedMark;
+                person.last = "contact " + number;
+                person.phones.push_back(
+                    {"_$!<Mobile>!$_", "+1 555 0188 " + std::to_string(1000 + i)});
+                person.emails.push_back(
+                    {"_$!<Home>!$_", "deleted-contact-" + number + "@example.org"});
+                if (i % 2 == 1) {
+                    person.nickname = "recent";
+                } else if (i % 4 == 0) {
+                    person.note = std::string(kDeletedMark) + " contact note " + number + "\n";
+                    for (std::int64_t word = 0; person.note.size() < 3000; ++word)
+                        person.note += std::to_string(word * 7919 % 100003) + " ";
+                }
+                add_person(person);
+            }
+            // A number and an e-mail the user removed from a person still in
+            // the book.
+            const std::int64_t kept = db.Prepare("SELECT MIN(ROWID) FROM ABPerson")->QueryInt();
+            const bool guid = options.ios >= 10;
+            auto value = db.Prepare(
+                std::string("INSERT INTO ABMultiValue (record_id, property, identifier, value") +
+                (guid ? ", guid) VALUES (?, ?, 90, ?, ?)" : ") VALUES (?, ?, 90, ?)"));
+            // ABMultiValue.property: 3 for a phone number, 4 for an e-mail.
+            const std::pair<int, const char*> removed[] = {{3, kRemovedContactPhone},
+                                                           {4, kRemovedContactEmail}};
+            for (const auto& [property, text] : removed) {
+                if (guid) {
+                    value->Run(kept, property, text, "REMOVED-VALUE-" + std::to_string(property));
+                } else {
+                    value->Run(kept, property, text);
+                }
+            }
+        },
+        write_kept,
+        "DELETE FROM ABMultiValue WHERE record_id IN "
+        "(SELECT ROWID FROM ABPerson WHERE First = 'Deleted sample' AND Nickname IS NULL);"
+        "DELETE FROM ABPerson WHERE First = 'Deleted sample' AND Nickname IS NULL");
+    summary->deleted_contacts += count;
+}
+
+std::int64_t DeleteRecentContacts(SampleDb& db) {
+    const std::int64_t people = db.Prepare(
+                                      "SELECT count(*) FROM ABPerson WHERE First = 'Deleted "
+                                      "sample' AND Nickname = 'recent'")
+                                    ->QueryInt();
+    db.Exec("PRAGMA secure_delete = OFF");
+    db.Exec(kDeleteRecentContacts);
+    return people;
 }
 
 void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,

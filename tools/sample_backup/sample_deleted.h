@@ -7,6 +7,7 @@
 #define QUILLORY_SAMPLE_DELETED_H
 
 #include "sample_backup.h"
+#include "sample_content.h"
 #include "sample_sqlite.h"
 
 #include <cstdint>
@@ -33,6 +34,26 @@ void WithDeletedRows(SampleDb& db, DoomedRows order, const std::function<void()>
 // on, around `write_kept`.
 void WriteCallsWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, std::int64_t* next_key,
                            SampleSummary* summary, const std::function<void()>& write_kept);
+
+// The phone number and e-mail given to the address book's first kept person
+// and then removed from it.
+extern const char kRemovedContactPhone[];
+extern const char kRemovedContactEmail[];
+
+// People of AddressBook.sqlitedb, each with a phone number and an e-mail,
+// written by `add_person` as the kept ones are, after `write_kept`; then the
+// phone number and e-mail of the first kept person that the user removed.
+// Those deleted long ago are deleted at once, their rows freed in the file:
+// every other one of them carries a note long enough to fill a page of its
+// own, so that its row keeps its key; the others share pages, and lose it.
+// Those deleted of late, and the removed values, go with
+// DeleteRecentContacts, called once the rows a -wal file holds are being
+// written (the file's older page images then keep them whole) or at once
+// when the database has no -wal. It gives the number of people it deleted.
+void WriteContactsWithDeleted(SampleDb& db, const SampleOptions& options, SampleSummary* summary,
+                              const std::function<void(const Person&)>& add_person,
+                              const std::function<void()>& write_kept);
+std::int64_t DeleteRecentContacts(SampleDb& db);
 
 // Events, and up to iOS 12 reminders, of Calendar.sqlitedb around `write_kept`.
 void WriteCalendarWithDeleted(SampleDb& db, const SampleOptions& options, double base_date, SampleSummary* summary,
