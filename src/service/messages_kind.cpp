@@ -11,6 +11,7 @@
 #include "service/carved_rows.h"
 #include "service/contact_directory.h"
 #include "service/deleted_mark.h"
+#include "service/held_messages.h"
 #include "service/kind_readers.h"
 #include "service/message_attachments.h"
 #include "service/newest_first.h"
@@ -46,16 +47,10 @@ struct BuiltMessage {
     PlistPtr dict;
 };
 
-// A live message as read, kept until its conversation's turn comes: far
-// smaller than its dictionary, which is made only when it is handed out.
-struct HeldMessage {
-    double date;
-    std::int64_t row;
-    MessageRecord record;
-};
-
+// Its live messages as read: far smaller than their dictionaries, which are
+// made only when the conversation is handed out.
 struct HeldConversation {
-    std::vector<HeldMessage> messages;
+    std::vector<HeldMessages::Held> messages;
     double last = kUndated;
 };
 
@@ -111,13 +106,12 @@ void ReadMessagesKind(BackupSource& backup, const RecordSink& take) {
     // (the order of conversations needs every date); then each conversation
     // is made and handed out alone, so that a large database never exists
     // whole as dictionaries.
+    HeldMessages store;
     std::vector<HeldConversation> held;
     const ContactDirectory directory = ReadContactDirectory(backup);
     const MessageSink sink = [&](size_t conversation, MessageRecord&& message) {
         if (conversation >= held.size()) held.resize(conversation + 1);
-        const double date = DateOrUndated(message.unix_date);
-        const std::int64_t row = message.row;
-        held[conversation].messages.push_back({date, row, std::move(message)});
+        held[conversation].messages.push_back(store.Hold(std::move(message)));
     };
     std::vector<ConversationRecord> conversations;
     {
@@ -144,9 +138,9 @@ void ReadMessagesKind(BackupSource& backup, const RecordSink& take) {
 
     for (size_t index : order) {
         RecordArray messages;
-        for (const HeldMessage& message : held[index].messages)
-            messages.Append(MessageDict(message.record, backup, directory));
-        std::vector<HeldMessage>().swap(held[index].messages);
+        for (HeldMessages::Held& message : held[index].messages)
+            messages.Append(MessageDict(store.Release(std::move(message)), backup, directory));
+        std::vector<HeldMessages::Held>().swap(held[index].messages);
         take(ConversationDict(conversations[index].handles, directory, messages.Release()));
     }
 }
