@@ -5,7 +5,9 @@
 // repaint under 16 ms, the first screen's thumbnails under 1 s), and the
 // peak memory. Run under a display (xvfb-run).
 //
-//   gui-bench [--dir DIR]    DIR keeps the generated backup between runs
+//   gui-bench [--dir DIR] [--scan-only]
+//     DIR keeps the generated backup between runs; with --scan-only it scans,
+//     shows every kind once and closes (memory-bench measures that run).
 #include "app/app_util.h"
 #include "app/product_info.h"
 #include "domain/domain_option.h"
@@ -66,8 +68,11 @@ bool Pump(const std::function<bool()>& done) {
 
 int main(int argc, char** argv) {
     fs::path dir = fs::temp_directory_path() / "quillory-gui-bench";
-    for (int i = 1; i + 1 < argc; ++i)
-        if (!std::strcmp(argv[i], "--dir")) dir = argv[++i];
+    bool scan_only = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--dir") && i + 1 < argc) dir = argv[++i];
+        if (!std::strcmp(argv[i], "--scan-only")) scan_only = true;
+    }
     const fs::path backup = dir / "00008030-00BE0C0FFEE00001";
     if (!fs::exists(backup / "Manifest.db")) {
         std::printf("writing a large sample backup into %s ...\n", backup.c_str());
@@ -109,6 +114,21 @@ int main(int argc, char** argv) {
     if (!Pump([&] { return !kind->busy(); })) return 1;
     const double all_counted = Since(scan);
     const size_t calls = device->results[kKindCallHistory]->size();
+
+    // The program as the user has it after a scan: every kind shown once.
+    for (int code = 0; code < kKindCount; ++code) {
+        kind->kind_tree()->SelectItem(kind->kind_item(code));
+        wxTheApp->Yield(true);
+    }
+    rusage scanned{};
+    getrusage(RUSAGE_SELF, &scanned);
+    std::printf("peak memory, scanned, every kind shown: %.0f MB (target < 600 MB)\n", scanned.ru_maxrss / 1024.0);
+    if (scan_only) {
+        frame->Close(true);
+        Pump([] { return wxTopLevelWindows.IsEmpty(); });
+        wxEntryCleanup();
+        return 0;
+    }
 
     // Showing a kind of many records again (Calls, then Contacts, then Calls).
     kind->kind_tree()->SelectItem(kind->kind_item(kKindContacts));

@@ -47,6 +47,18 @@ enum KindReadStatus {
 // file list (Manifest.db or Manifest.mbdb) cannot be read, or only in part.
 constexpr int kStatusOfBackup = -1;
 
+// What ReadKindRecords tells its `take` with each call.
+enum KindRecordPart {
+    kLiveRecord = 0,      // a record GetKindData would give
+    kLiveRecordsEnd = 1,  // every live record was handed (the record is null)
+    kCarvedRecord = 2,    // a record GetCarvedKindData would give
+};
+
+// Takes one part of what ReadKindRecords hands out. `record` belongs to the
+// service and is freed when the call returns: `take` reads it (or changes
+// it) but keeps no pointer into it. It must not call the service.
+typedef void (*KindRecordTake)(void* context, int part, plist_t record);
+
 // The entry points, in table order. New entries are only ever appended.
 struct RecoveryService {
     BackupEntry* (*ListBackups)();
@@ -98,6 +110,17 @@ struct RecoveryService {
     // Setting `*stop` (may be null), from any thread, ends it soon with an
     // empty array.
     plist_t (*GetCarvedKindData)(BackupEntry* entry, int kind, plist_t live, const std::atomic<bool>* stop);
+    // GetKindData and GetCarvedKindData without either array: hands the
+    // kind's live records to `take` one at a time, in GetKindData's order,
+    // then kLiveRecordsEnd, then, when `carve` is true, the carved records
+    // GetCarvedKindData would give for them. For Messages only one
+    // conversation at a time exists as a property list, so a large kind
+    // costs a fraction of its array's memory. Setting `*stop` (may be null)
+    // ends the carving soon, with no carved record. False, with no call, for
+    // an entry of no list of this service or a kind code that is none; false
+    // also when reading failed part way (out of memory). Off the GUI thread.
+    bool (*ReadKindRecords)(BackupEntry* entry, int kind, bool carve, const std::atomic<bool>* stop,
+                            KindRecordTake take, void* context);
 };
 
 RecoveryService* CreateDataRecoveryService();

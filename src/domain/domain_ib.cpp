@@ -157,51 +157,58 @@ std::unique_ptr<NkBase> MakePhoto(plist_t dict) {
 
 using RecordMaker = std::unique_ptr<NkBase> (*)(plist_t);
 
-// One record per dictionary of the service's array.
-std::unique_ptr<RecordList> MakeRecords(plist_t array, RecordMaker make_record) {
-    auto records = std::make_unique<RecordList>();
-    if (array && plist_get_node_type(array) == PLIST_ARRAY) {
-        const uint32_t count = plist_array_get_size(array);
-        records->reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t item = plist_array_get_item(array, i);
-            if (plist_get_node_type(item) != PLIST_DICT) continue;
-            records->push_back(make_record(item));
-            records->back()->deleted = ReadDeletedMark(item);
-        }
+// What one kind's delivery gathers while the service hands its records
+// over: each becomes its record at once and its dictionary goes, so a large
+// kind is never held twice.
+struct KindDelivery {
+    KindDelivery(wxEvtHandler* to, int kind, RecordMaker maker) : target(to), code(kind), make_record(maker) {}
+
+    wxEvtHandler* target;
+    int code;
+    RecordMaker make_record;
+    int status = kKindRead;
+    wxString database;
+    std::unique_ptr<RecordList> live = std::make_unique<RecordList>();
+    std::unique_ptr<RecordList> carved = std::make_unique<RecordList>();
+
+    // The live records (possibly none) to the target, once.
+    void PostLive() {
+        if (live) PostNotificationWith<RecordList>(target, code, live.release(), database, status);
     }
-    return records;
+};
+
+void TakeRecord(void* context, int part, plist_t record) {
+    auto* delivery = static_cast<KindDelivery*>(context);
+    if (part == kLiveRecordsEnd) {
+        // The live records show while carving goes on.
+        delivery->PostLive();
+        return;
+    }
+    if (plist_get_node_type(record) != PLIST_DICT) return;
+    RecordList* records = part == kCarvedRecord ? delivery->carved.get() : delivery->live.get();
+    if (!records) return;
+    records->push_back(delivery->make_record(record));
+    records->back()->deleted = ReadDeletedMark(record);
 }
 
 // The steps every converter shares: ask the service, build one record per
-// dictionary, queue the records (possibly none) to the target. Answers the
-// service's array, which carving compares its records with.
-UniquePlist DeliverKind(Device* device, wxEvtHandler* target, int code, RecordMaker make_record) {
-    NK_CHECK_SOUND(device);
-    UniquePlist array(g_service && g_service->GetKindData
-                          ? g_service->GetKindData(device->entry, code)
-                          : nullptr);
-    std::unique_ptr<RecordList> records = MakeRecords(array.get(), make_record);
-    // Why the kind holds what it holds travels with it: an empty kind may be
-    // one whose database could not be read.
-    int status = kKindRead;
-    const char* database = nullptr;
-    if (g_service && g_service->GetKindStatus) status = g_service->GetKindStatus(device->entry, code, &database);
-    PostNotificationWith<RecordList>(target, code, records.release(), wxString::FromUTF8(database ? database : ""),
-                                     status);
-    return array;
-}
-
-// The kind's deleted records rebuilt by carving, queued as
+// dictionary, queue the records (possibly none) to the target; with `carve`,
+// then what carving the kind's databases rebuilds, queued as
 // kNotifyCarvedRecords (possibly none) unless the scan was stopped.
-void DeliverCarved(Device* device, wxEvtHandler* target, int code, plist_t live, RecordMaker make_record) {
+void DeliverKind(Device* device, wxEvtHandler* target, int code, RecordMaker make_record, bool carve) {
     NK_CHECK_SOUND(device);
-    UniquePlist array(g_service && g_service->GetCarvedKindData
-                          ? g_service->GetCarvedKindData(device->entry, code, live, TaskGroup::StopFlag())
-                          : nullptr);
-    if (TaskGroup::StopRequested()) return;
-    PostNotificationWith<RecordList>(target, kNotifyCarvedRecords, MakeRecords(array.get(), make_record).release(),
-                                     wxString(), code);
+    KindDelivery delivery(target, code, make_record);
+    // Why the kind holds what it holds travels with it: an empty kind may be
+    // one whose database could not be read. Asked first: the service takes
+    // no call while it hands records over.
+    const char* database = nullptr;
+    if (g_service && g_service->GetKindStatus) delivery.status = g_service->GetKindStatus(device->entry, code, &database);
+    delivery.database = wxString::FromUTF8(database ? database : "");
+    if (g_service && g_service->ReadKindRecords)
+        g_service->ReadKindRecords(device->entry, code, carve, TaskGroup::StopFlag(), &TakeRecord, &delivery);
+    delivery.PostLive();  // when the service failed before the end
+    if (!carve || TaskGroup::StopRequested()) return;
+    PostNotificationWith<RecordList>(target, kNotifyCarvedRecords, delivery.carved.release(), wxString(), code);
 }
 
 RecordMaker MakerOf(int code) {
@@ -277,14 +284,12 @@ void DomainIB::ScanBackup(void* user_data) {
     // carving its databases rebuilds, which takes a read of every byte.
     for (int code : kScanOrder) {
         if (TaskGroup::StopRequested()) return;  // the window is closing
-        UniquePlist live = DeliverKind(device, target, code, MakerOf(code));
-        if (TaskGroup::StopRequested()) return;
-        DeliverCarved(device, target, code, live.get(), MakerOf(code));
+        DeliverKind(device, target, code, MakerOf(code), true);
     }
 }
 
 void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {
-    if (IsKindCode(code)) DeliverKind(device, target, code, MakerOf(code));
+    if (IsKindCode(code)) DeliverKind(device, target, code, MakerOf(code), false);
 }
 
 void DomainIB::LoadCallHistory(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindCallHistory); }

@@ -103,41 +103,14 @@ void ForEachMessageOf(plist_t conversation, const std::function<void(plist_t)>& 
     for (uint32_t i = 0; i < plist_array_get_size(messages); ++i) take(plist_array_get_item(messages, i));
 }
 
-// A message's text as the plist holds it, without a copy.
-std::string_view TextView(plist_t message) {
-    plist_t node = plist_dict_get_item(message, "text");
-    const char* text = node ? plist_get_string_ptr(node, nullptr) : nullptr;
-    return text ? text : "";
-}
-
-PlistPtr KeepNewMessages(plist_t carved, plist_t live) {
-    // The carved messages are few and the live ones many: only a live
-    // message whose text some carved one has is compared whole.
-    std::unordered_set<std::string> carved_says;
-    std::unordered_set<std::string_view> carved_texts;
-    for (uint32_t i = 0; i < plist_array_get_size(carved); ++i) {
-        ForEachMessageOf(plist_array_get_item(carved, i), [&](plist_t message) {
-            carved_says.insert(MessageText(message));
-            carved_texts.insert(TextView(message));
-        });
-    }
-    std::unordered_set<std::string> seen;
-    if (live && plist_get_node_type(live) == PLIST_ARRAY) {
-        for (uint32_t i = 0; i < plist_array_get_size(live); ++i) {
-            ForEachMessageOf(plist_array_get_item(live, i), [&](plist_t message) {
-                if (!carved_texts.count(TextView(message))) return;
-                std::string says = MessageText(message);
-                if (carved_says.count(says)) seen.insert(std::move(says));
-            });
-        }
-    }
+PlistPtr KeepNewMessages(plist_t carved, const LiveRecordKeys& live) {
     PlistPtr kept(plist_new_array());
     for (uint32_t i = 0; i < plist_array_get_size(carved); ++i) {
         plist_t conversation = plist_array_get_item(carved, i);
         PlistPtr copy(plist_copy(conversation));
         PlistPtr messages(plist_new_array());
         ForEachMessageOf(conversation, [&](plist_t message) {
-            if (seen.count(MessageText(message))) return;
+            if (live.Says(message)) return;
             plist_t marked = plist_copy(message);
             plist_dict_set_item(marked, kDeletedKey, plist_new_string(kCarved));
             plist_array_append_item(messages.get(), marked);
@@ -151,37 +124,62 @@ PlistPtr KeepNewMessages(plist_t carved, plist_t live) {
     return kept;
 }
 
-}  // namespace
-
-PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop) {
-    if (backup.locked() || !backup.info().readable) return PlistPtr(plist_new_array());
-    PlistPtr carved = CarveByKind(backup, kind, stop);
-    PlistPtr kept(plist_new_array());
-    if (!carved || StopAsked(stop) || plist_array_get_size(carved.get()) == 0) return kept;
-    if (kind == kKindMessages) return KeepNewMessages(carved.get(), live);
-    // Only what the carved records say is kept to look the live ones up in.
-    std::unordered_set<std::string> carved_says;
-    for (uint32_t i = 0; i < plist_array_get_size(carved.get()); ++i) {
-        carved_says.insert(RecordText(plist_array_get_item(carved.get(), i)));
-    }
-    std::unordered_set<std::string> seen;
-    if (live && plist_get_node_type(live) == PLIST_ARRAY) {
-        for (uint32_t i = 0; i < plist_array_get_size(live); ++i) {
-            std::string says = RecordText(plist_array_get_item(live, i));
-            if (carved_says.count(says)) seen.insert(std::move(says));
-        }
-    }
+PlistPtr KeepNewRecords(int kind, plist_t carved, const LiveRecordKeys& live) {
+    if (kind == kKindMessages) return KeepNewMessages(carved, live);
     // An older version of a live row differs from it only in columns no
     // record shows (a read flag, a counter): it says the same and is left
     // out. Two carved records that say the same were two rows: both stay.
-    for (uint32_t i = 0; i < plist_array_get_size(carved.get()); ++i) {
-        plist_t record = plist_array_get_item(carved.get(), i);
-        if (seen.count(RecordText(record))) continue;
+    PlistPtr kept(plist_new_array());
+    for (uint32_t i = 0; i < plist_array_get_size(carved); ++i) {
+        plist_t record = plist_array_get_item(carved, i);
+        if (live.Says(record)) continue;
         plist_t copy = plist_copy(record);
         plist_dict_set_item(copy, kDeletedKey, plist_new_string(kCarved));
         plist_array_append_item(kept.get(), copy);
     }
     return kept;
+}
+
+// The carved records before any comparison; null when there are none to
+// compare, or a stop was asked.
+PlistPtr CarvedToCompare(BackupSource& backup, int kind, const std::atomic<bool>* stop) {
+    if (backup.locked() || !backup.info().readable) return nullptr;
+    PlistPtr carved = CarveByKind(backup, kind, stop);
+    if (!carved || StopAsked(stop) || plist_array_get_size(carved.get()) == 0) return nullptr;
+    return carved;
+}
+
+}  // namespace
+
+LiveRecordKeys::LiveRecordKeys(int kind) : by_message_(kind == kKindMessages) {}
+
+void LiveRecordKeys::Add(plist_t record) {
+    if (by_message_) {
+        ForEachMessageOf(record, [this](plist_t message) { seen_.insert(MessageText(message)); });
+    } else {
+        seen_.insert(RecordText(record));
+    }
+}
+
+bool LiveRecordKeys::Says(plist_t record) const {
+    return seen_.count(by_message_ ? MessageText(record) : RecordText(record)) > 0;
+}
+
+PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop) {
+    PlistPtr carved = CarvedToCompare(backup, kind, stop);
+    if (!carved) return PlistPtr(plist_new_array());
+    // Only now that there is something to compare: most kinds carve nothing.
+    LiveRecordKeys keys(kind);
+    if (live && plist_get_node_type(live) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(live); ++i) keys.Add(plist_array_get_item(live, i));
+    }
+    return KeepNewRecords(kind, carved.get(), keys);
+}
+
+PlistPtr CarveKind(BackupSource& backup, int kind, const LiveRecordKeys& live, const std::atomic<bool>* stop) {
+    PlistPtr carved = CarvedToCompare(backup, kind, stop);
+    if (!carved) return PlistPtr(plist_new_array());
+    return KeepNewRecords(kind, carved.get(), live);
 }
 
 }  // namespace service

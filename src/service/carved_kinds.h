@@ -11,6 +11,8 @@
 #include "service/plist_value.h"
 
 #include <atomic>
+#include <string>
+#include <unordered_set>
 
 namespace service {
 
@@ -30,6 +32,22 @@ PlistPtr CarveCalendarKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveRemindersKind(BackupSource& backup, const std::atomic<bool>* stop);
 PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop);
 
+// What a kind's live records say, as carving compares its records with them;
+// filled one live record at a time, so the records need not be kept.
+class LiveRecordKeys {
+public:
+    explicit LiveRecordKeys(int kind);
+    // A record as GetKindData gives it (for Messages, a conversation).
+    void Add(plist_t record);
+    // Whether a carved record (for Messages, a carved message) says the same
+    // as one added.
+    bool Says(plist_t record) const;
+
+private:
+    bool by_message_;
+    std::unordered_set<std::string> seen_;
+};
+
 // Dispatches on the kind code, then leaves out every carved record that says
 // the same as one of `live` (the kind's live records, may be null): an old
 // copy of a row that is still there is not a deleted record. Kinds with
@@ -39,6 +57,8 @@ PlistPtr CarveVoiceMemosKind(BackupSource& backup, const std::atomic<bool>* stop
 // a conversation left without messages with it; the conversations kept,
 // made of carved messages only, carry the mark as well.
 PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop);
+// The same, compared with live records already added to `live`.
+PlistPtr CarveKind(BackupSource& backup, int kind, const LiveRecordKeys& live, const std::atomic<bool>* stop);
 
 }  // namespace service
 

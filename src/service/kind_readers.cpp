@@ -1,12 +1,20 @@
 #include "service/kind_readers.h"
 
+#include <cstdint>
+
 namespace service {
 
+namespace {
+
+// The contents of an encrypted backup cannot be read without its password;
+// until it is unlocked, its kinds come back empty. So do those of a backup
+// listed as unreadable, which no caller is to open.
+bool Readable(const BackupSource& backup) { return !backup.locked() && backup.info().readable; }
+
+}  // namespace
+
 PlistPtr ReadKind(BackupSource& backup, int kind) {
-    // The contents of an encrypted backup cannot be read without its
-    // password; until it is unlocked, its kinds come back empty. So do those
-    // of a backup listed as unreadable, which no caller is to open.
-    if (backup.locked() || !backup.info().readable) return PlistPtr(plist_new_array());
+    if (!Readable(backup)) return PlistPtr(plist_new_array());
     switch (kind) {
         case kKindCallHistory: return ReadCallHistoryKind(backup);
         case kKindContacts: return ReadContactsKind(backup);
@@ -20,6 +28,15 @@ PlistPtr ReadKind(BackupSource& backup, int kind) {
         case kKindPhotos: return ReadPhotosKind(backup);
         default: return PlistPtr(plist_new_array());
     }
+}
+
+void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(plist_t record)>& take) {
+    if (kind == kKindMessages) {
+        if (Readable(backup)) ReadMessagesKind(backup, [&take](PlistPtr record) { take(record.get()); });
+        return;
+    }
+    const PlistPtr records = ReadKind(backup, kind);
+    for (std::uint32_t i = 0; i < plist_array_get_size(records.get()); ++i) take(plist_array_get_item(records.get(), i));
 }
 
 }  // namespace service

@@ -8,11 +8,18 @@
 #include "service/backup_source.h"
 #include "service/plist_value.h"
 
+#include <functional>
+
 namespace service {
+
+// Takes each record of a kind as it is made.
+using RecordSink = std::function<void(PlistPtr record)>;
 
 PlistPtr ReadCallHistoryKind(BackupSource& backup);
 PlistPtr ReadContactsKind(BackupSource& backup);
 PlistPtr ReadMessagesKind(BackupSource& backup);
+// The same conversations, handed to `take` one at a time, in the same order.
+void ReadMessagesKind(BackupSource& backup, const RecordSink& take);
 PlistPtr ReadNotesKind(BackupSource& backup);
 PlistPtr ReadSafariKind(BackupSource& backup);
 PlistPtr ReadCalendarKind(BackupSource& backup);
@@ -23,6 +30,11 @@ PlistPtr ReadPhotosKind(BackupSource& backup);
 
 // Dispatches on the kind code; an unknown code gives an empty array.
 PlistPtr ReadKind(BackupSource& backup, int kind);
+
+// Hands ReadKind's records to `take` one at a time, in the same order; a
+// record lives only until the call returns. Messages, the largest kind, never exist whole:
+// each conversation is made when its turn comes.
+void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(plist_t record)>& take);
 
 }  // namespace service
 

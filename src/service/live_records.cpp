@@ -28,15 +28,19 @@ unsigned RemoveDeleted(plist_t array) {
 
 }  // namespace
 
+bool KeepLiveRecord(plist_t record) {
+    if (IsDeleted(record)) return false;
+    if (plist_get_node_type(record) != PLIST_DICT) return true;
+    plist_t messages = plist_dict_get_item(record, kMessagesKey);
+    if (!messages || plist_get_node_type(messages) != PLIST_ARRAY) return true;
+    return RemoveDeleted(messages) == 0 || plist_array_get_size(messages) > 0;
+}
+
 void KeepLiveRecords(plist_t records) {
     if (!records || plist_get_node_type(records) != PLIST_ARRAY) return;
-    RemoveDeleted(records);
+    // From the end, so that removing shifts only records already looked at.
     for (std::uint32_t i = plist_array_get_size(records); i-- > 0;) {
-        plist_t record = plist_array_get_item(records, i);
-        if (plist_get_node_type(record) != PLIST_DICT) continue;
-        plist_t messages = plist_dict_get_item(record, kMessagesKey);
-        if (!messages || plist_get_node_type(messages) != PLIST_ARRAY) continue;
-        if (RemoveDeleted(messages) > 0 && plist_array_get_size(messages) == 0) plist_array_remove_item(records, i);
+        if (!KeepLiveRecord(plist_array_get_item(records, i))) plist_array_remove_item(records, i);
     }
 }
 

@@ -12,6 +12,11 @@ namespace service {
 // and is removed when the deleted ones were all it had.
 void KeepLiveRecords(plist_t records);
 
+// The same for one record: removes a conversation's deleted messages, and
+// answers false when the record is to go (deleted, or a conversation whose
+// messages were all deleted).
+bool KeepLiveRecord(plist_t record);
+
 }  // namespace service
 
 #endif

@@ -11,6 +11,7 @@
 #include "service/carved_rows.h"
 #include "service/contact_directory.h"
 #include "service/deleted_mark.h"
+#include "service/held_messages.h"
 #include "service/kind_readers.h"
 #include "service/message_attachments.h"
 #include "service/newest_first.h"
@@ -46,8 +47,10 @@ struct BuiltMessage {
     PlistPtr dict;
 };
 
-struct BuiltConversation {
-    std::vector<BuiltMessage> messages;
+// Its live messages as read: far smaller than their dictionaries, which are
+// made only when the conversation is handed out.
+struct HeldConversation {
+    std::vector<HeldMessages::Held> messages;
     double last = kUndated;
 };
 
@@ -79,8 +82,9 @@ PlistPtr MessageDict(const MessageRecord& message, BackupSource& backup, const C
     return record.Release();
 }
 
-void SortByDate(std::vector<BuiltMessage>* messages) {
-    std::stable_sort(messages->begin(), messages->end(), [](const BuiltMessage& a, const BuiltMessage& b) {
+template <class Dated>
+void SortByDate(std::vector<Dated>* messages) {
+    std::stable_sort(messages->begin(), messages->end(), [](const Dated& a, const Dated& b) {
         if (a.date != b.date) return a.date < b.date;
         return a.row < b.row;
     });
@@ -97,46 +101,53 @@ PlistPtr ConversationDict(const std::vector<std::string>& handles, const Contact
 
 }  // namespace
 
-PlistPtr ReadMessagesKind(BackupSource& backup) {
-    RecordArray records;
-    // Each message becomes its dictionary as soon as it is read: a large
-    // database is never held a second time as records.
-    std::vector<BuiltConversation> built;
+void ReadMessagesKind(BackupSource& backup, const RecordSink& take) {
+    // Each message is kept as read, not as its dictionary, until all are in
+    // (the order of conversations needs every date); then each conversation
+    // is made and handed out alone, so that a large database never exists
+    // whole as dictionaries.
+    HeldMessages store;
+    std::vector<HeldConversation> held;
     const ContactDirectory directory = ReadContactDirectory(backup);
     const MessageSink sink = [&](size_t conversation, MessageRecord&& message) {
-        if (conversation >= built.size()) built.resize(conversation + 1);
-        const double date = DateOrUndated(message.unix_date);
-        built[conversation].messages.push_back({date, message.row, MessageDict(message, backup, directory)});
+        if (conversation >= held.size()) held.resize(conversation + 1);
+        held[conversation].messages.push_back(store.Hold(std::move(message)));
     };
     std::vector<ConversationRecord> conversations;
     {
         std::unique_ptr<StoredDatabase> sms = backup.OpenDatabase(kSmsDatabase.domain, kSmsDatabase.relative_path);
-        if (!sms) return records.Release();
+        if (!sms) return;
         conversations = IsChatLayout(sms->db()) ? ReadChatLayout(sms->db(), sink)
                                                 : ReadSingleTableLayout(sms->db(), sink);
     }
-    if (conversations.empty()) return records.Release();
-    built.resize(conversations.size());
+    if (conversations.empty()) return;
+    held.resize(conversations.size());
 
     std::vector<size_t> order(conversations.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
-        SortByDate(&built[i].messages);
-        if (!built[i].messages.empty()) built[i].last = built[i].messages.back().date;
+        SortByDate(&held[i].messages);
+        if (!held[i].messages.empty()) held[i].last = held[i].messages.back().date;
     }
     // Most recent conversation first; one without messages goes last.
-    std::stable_sort(order.begin(), order.end(), [&built](size_t a, size_t b) {
-        const bool empty_a = built[a].messages.empty(), empty_b = built[b].messages.empty();
+    std::stable_sort(order.begin(), order.end(), [&held](size_t a, size_t b) {
+        const bool empty_a = held[a].messages.empty(), empty_b = held[b].messages.empty();
         if (empty_a != empty_b) return empty_b;
-        return built[a].last > built[b].last;
+        return held[a].last > held[b].last;
     });
 
     for (size_t index : order) {
         RecordArray messages;
-        for (BuiltMessage& message : built[index].messages) messages.Append(std::move(message.dict));
-        built[index].messages.clear();
-        records.Append(ConversationDict(conversations[index].handles, directory, messages.Release()));
+        for (HeldMessages::Held& message : held[index].messages)
+            messages.Append(MessageDict(store.Release(std::move(message)), backup, directory));
+        std::vector<HeldMessages::Held>().swap(held[index].messages);
+        take(ConversationDict(conversations[index].handles, directory, messages.Release()));
     }
+}
+
+PlistPtr ReadMessagesKind(BackupSource& backup) {
+    RecordArray records;
+    ReadMessagesKind(backup, [&records](PlistPtr conversation) { records.Append(std::move(conversation)); });
     return records.Release();
 }
 

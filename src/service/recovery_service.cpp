@@ -8,6 +8,7 @@
 #include "service/backup_finder.h"
 #include "service/backup_private.h"
 #include "service/backup_size.h"
+#include "service/carved_database.h"
 #include "service/carved_kinds.h"
 #include "service/core_dumps.h"
 #include "service/known_backups.h"
@@ -140,6 +141,31 @@ plist_t GetCarvedKindData(BackupEntry* entry, int kind, plist_t live, const std:
     }
 }
 
+bool ReadKindRecords(BackupEntry* entry, int kind, bool carve, const std::atomic<bool>* stop, KindRecordTake take,
+                     void* context) {
+    if (!IsKindCode(kind) || !take) return false;
+    BackupPrivate* backup = FindBackup(entry);
+    if (!backup) return false;
+    try {
+        std::lock_guard<std::mutex> hold(backup->reading);
+        service::LiveRecordKeys live(kind);
+        service::ForEachKindRecord(backup->source, kind, [&](plist_t record) {
+            // Before `take`, which may change the record.
+            if (carve) live.Add(record);
+            take(context, kLiveRecord, record);
+        });
+        take(context, kLiveRecordsEnd, nullptr);
+        if (!carve) return true;
+        const service::PlistPtr carved = service::CarveKind(backup->source, kind, live, stop);
+        if (service::StopAsked(stop)) return true;
+        for (uint32_t i = 0; i < plist_array_get_size(carved.get()); ++i)
+            take(context, kCarvedRecord, plist_array_get_item(carved.get(), i));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 int UnlockBackup(BackupEntry* entry, const char* password) {
     return UnlockBackupEntry(FindBackup(entry), password);
 }
@@ -224,6 +250,7 @@ extern "C" RecoveryService* CreateDataRecoveryService() {
         g_service->table.GetBackupDetails = &GetBackupDetails;
         g_service->table.GetKindStatus = &GetKindStatus;
         g_service->table.GetCarvedKindData = &GetCarvedKindData;
+        g_service->table.ReadKindRecords = &ReadKindRecords;
     }
     return &g_service->table;
 }

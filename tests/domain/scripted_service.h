@@ -1,5 +1,5 @@
 // A stand-in for the recovery service in tests of the adapter: it answers
-// ListBackups and GetKindData from what the test scripted.
+// ListBackups, GetKindData and ReadKindRecords from what the test scripted.
 #ifndef QUILLORY_TESTS_DOMAIN_SCRIPTED_SERVICE_H
 #define QUILLORY_TESTS_DOMAIN_SCRIPTED_SERVICE_H
 
@@ -19,6 +19,7 @@ public:
         table_.ListBackups = &ListBackups;
         table_.Reserved = nullptr;
         table_.GetKindData = &GetKindData;
+        table_.ReadKindRecords = &ReadKindRecords;
         current_ = this;
         previous_ = DomainIB::SetService(&table_);
     }
@@ -51,6 +52,19 @@ private:
         current_->asked_entries.push_back(entry);
         plist_t answer = current_->answers_[static_cast<size_t>(kind)];
         return answer ? plist_copy(answer) : nullptr;
+    }
+
+    // The scripted array's records one at a time, as the real service hands
+    // them over; nothing is carved.
+    static bool ReadKindRecords(BackupEntry* entry, int kind, bool, const std::atomic<bool>*, KindRecordTake take,
+                                void* context) {
+        plist_t answer = GetKindData(entry, kind);
+        if (!answer) return false;
+        for (uint32_t i = 0; i < plist_array_get_size(answer); ++i)
+            take(context, kLiveRecord, plist_array_get_item(answer, i));
+        take(context, kLiveRecordsEnd, nullptr);
+        plist_free(answer);
+        return true;
     }
 
     static inline ScriptedService* current_ = nullptr;

@@ -1,8 +1,9 @@
 // Deleted records rebuilt by carving, in every kind, on sample backups whose
 // builder deletes records with secure delete off: what comes back is marked
 // "carved", no live record is marked, none repeats a live one, a stop ends
-// carving at once, and the backup folder stays as it was (the fixture checks
-// that after each test).
+// carving at once, the records handed over one at a time are those of the
+// arrays, and the backup folder stays as it was (the fixture checks that
+// after each test).
 #include "sample_deleted.h"
 #include "service_test_support.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,15 +26,19 @@ struct PlistXmlFree {
     void operator()(char* xml) const { std::free(xml); }
 };
 
+std::string Xml(plist_t node) {
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    std::unique_ptr<char, PlistXmlFree> owned(xml);
+    return xml ? std::string(xml, length) : std::string();
+}
+
 // What a record says, its deleted mark aside.
 std::string Content(plist_t record) {
     service::PlistPtr copy(plist_copy(record));
     plist_dict_remove_item(copy.get(), "deleted");
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(copy.get(), &xml, &length);
-    std::unique_ptr<char, PlistXmlFree> owned(xml);
-    return xml ? std::string(xml, length) : std::string();
+    return Xml(copy.get());
 }
 
 std::string DeletedMark(plist_t record) {
@@ -326,6 +332,56 @@ TEST_P(CarvedKindsTest, AStopEndsCarvingAtOnce) {
         EXPECT_EQ(Size(carved.get()), 0u) << "kind " << kind;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// What ReadKindRecords hands over, each record as its XML text.
+struct HandedOver {
+    std::vector<std::string> live, carved;
+    int ends = 0;
+    bool live_after_end = false;
+};
+
+void TakeHandedOver(void* context, int part, plist_t record) {
+    auto* handed = static_cast<HandedOver*>(context);
+    if (part == kLiveRecordsEnd) {
+        ++handed->ends;
+        return;
+    }
+    if (part == kLiveRecord && handed->ends > 0) handed->live_after_end = true;
+    (part == kCarvedRecord ? handed->carved : handed->live).push_back(Xml(record));
+}
+
+std::vector<std::string> XmlOfItems(plist_t array) {
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < Size(array); ++i) texts.push_back(Xml(Item(array, i)));
+    return texts;
+}
+
+// Handed over one at a time, the records are those of the two arrays, in
+// their order: the live ones, the end of them, then the carved ones.
+TEST_P(CarvedKindsTest, RecordsHandedOverOneAtATimeAreThoseOfTheArrays) {
+    BackupEntry* entry = session_->Entries().front();
+    const std::atomic<bool> stop{true};
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        service::PlistPtr live = session_->Kind(kind);
+        service::PlistPtr carved = Carved(kind, live.get());
+        HandedOver all, stopped, live_only;
+        ASSERT_TRUE(session_->service()->ReadKindRecords(entry, kind, true, nullptr, &TakeHandedOver, &all));
+        ASSERT_TRUE(session_->service()->ReadKindRecords(entry, kind, true, &stop, &TakeHandedOver, &stopped));
+        ASSERT_TRUE(session_->service()->ReadKindRecords(entry, kind, false, nullptr, &TakeHandedOver, &live_only));
+        for (const HandedOver* handed : {&all, &stopped, &live_only}) {
+            EXPECT_EQ(handed->live, XmlOfItems(live.get())) << "kind " << kind;
+            EXPECT_EQ(handed->ends, 1) << "kind " << kind;
+            EXPECT_FALSE(handed->live_after_end) << "kind " << kind;
+        }
+        EXPECT_EQ(all.carved, XmlOfItems(carved.get())) << "kind " << kind;
+        EXPECT_TRUE(stopped.carved.empty()) << "kind " << kind;
+        EXPECT_TRUE(live_only.carved.empty()) << "kind " << kind;
+    }
+    HandedOver none;
+    EXPECT_FALSE(session_->service()->ReadKindRecords(entry, kKindCount, true, nullptr, &TakeHandedOver, &none));
+    EXPECT_FALSE(session_->service()->ReadKindRecords(nullptr, kKindCallHistory, true, nullptr, &TakeHandedOver, &none));
+    EXPECT_EQ(none.ends, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, CarvedKindsTest, ::testing::Values(12, 16, 17),

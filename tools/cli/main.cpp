@@ -187,6 +187,18 @@ void SearchOnly(const std::string& which) {
     if (service::IsBackupFolder(which)) setenv("QUILLORY_BACKUP_PATH", which.c_str(), 1);
 }
 
+struct DumpOutput {
+    JsonArrayWriter json;
+    bool live_only;
+};
+
+void WriteRecord(void* context, int part, plist_t record) {
+    auto* output = static_cast<DumpOutput*>(context);
+    if (part == kLiveRecordsEnd) return;
+    if (output->live_only && !service::KeepLiveRecord(record)) return;
+    output->json.Add(record);
+}
+
 int Dump(const std::string& which, const std::string& kind_text, const std::string& password_file,
          bool live_only) {
     const int kind = KindOrUsage(kind_text);
@@ -196,23 +208,15 @@ int Dump(const std::string& which, const std::string& kind_text, const std::stri
     int status = 0;
     BackupEntry* found = OpenBackup(service, which, password_file, &status);
     if (!found) return status;
-    plist_t records = service.table->GetKindData(found, kind);
-    if (!records) {
+    // Each record is written as the service hands it over: the kind's
+    // records are never all held, nor their JSON text.
+    DumpOutput output{JsonArrayWriter(stdout), live_only};
+    // What carving rebuilds of the kind's deleted records follows the live ones.
+    if (!service.table->ReadKindRecords(found, kind, !live_only, nullptr, &WriteRecord, &output)) {
         std::fprintf(stderr, "quillory-cli: the service could not read kind %d\n", kind);
         return 1;
     }
-    if (live_only) {
-        service::KeepLiveRecords(records);
-    } else if (service.table->GetCarvedKindData) {
-        // What carving rebuilds of the kind's deleted records follows the live ones.
-        if (plist_t carved = service.table->GetCarvedKindData(found, kind, records, nullptr)) {
-            for (uint32_t i = 0; i < plist_array_get_size(carved); ++i)
-                plist_array_append_item(records, plist_copy(plist_array_get_item(carved, i)));
-            plist_free(carved);
-        }
-    }
-    WritePlistAsJson(records, stdout);
-    plist_free(records);
+    output.json.Finish();
     // An empty array must not pass for a kind the device never had.
     const char* database = nullptr;
     const int kind_status = service.table->GetKindStatus(found, kind, &database);

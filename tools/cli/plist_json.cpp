@@ -91,6 +91,35 @@ void WriteNode(JsonWriter& writer, plist_t node) {
 
 }  // namespace
 
+struct JsonArrayWriter::Output {
+    explicit Output(std::FILE* out) : stream(out, buffer, sizeof buffer), writer(stream) {}
+    char buffer[65536];
+    rapidjson::FileWriteStream stream;
+    JsonWriter writer;
+};
+
+JsonArrayWriter::JsonArrayWriter(std::FILE* out) : out_(out) {}
+
+JsonArrayWriter::~JsonArrayWriter() = default;
+
+void JsonArrayWriter::Add(plist_t node) {
+    Start();
+    WriteNode(output_->writer, node);
+}
+
+void JsonArrayWriter::Finish() {
+    Start();
+    output_->writer.EndArray();
+    output_->stream.Put('\n');
+    output_->stream.Flush();
+}
+
+void JsonArrayWriter::Start() {
+    if (output_) return;
+    output_ = std::make_unique<Output>(out_);
+    output_->writer.StartArray();
+}
+
 void WritePlistAsJson(plist_t node, std::FILE* out) {
     char buffer[65536];
     rapidjson::FileWriteStream stream(out, buffer, sizeof buffer);
