@@ -110,7 +110,8 @@ TEST(TimeTextTest, DurationsFromWholeSeconds) {
         double seconds;
         const char* text;
     } cases[] = {{0, "0:00:00"},  {59.99, "0:00:59"}, {61, "0:01:01"},  {3725.9, "1:02:05"},
-                 {360000, "100:00:00"}, {-5, "0:00:00"}, {std::nan(""), "0:00:00"}};
+                 {360000, "100:00:00"}, {-5, "0:00:00"}, {std::nan(""), "0:00:00"},
+                 {1e20, "277777777777:46:40"}};  // held at 10^15 seconds
     for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }
 
