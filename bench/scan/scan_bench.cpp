@@ -297,6 +297,7 @@ std::size_t CountMessages(plist_t conversations) {
 // plus that copy gives the least ratio the kind can have.
 void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* const names[], const double raw_cpu[]) {
     std::printf("\n%-14s %10s %10s %10s\n", "kind", "sql cpu s", "tree cpu s", "least ratio");
+    double raw_total = 0, tree_total = 0;
     for (int kind = 0; kind < kKindCount; ++kind) {
         double tree_cpu = 1e9;
         for (int run = 0; run < kRuns; ++run) {
@@ -310,7 +311,11 @@ void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* c
         }
         std::printf("%-14s %10.3f %10.3f %10.2f\n", names[kind], raw_cpu[kind], tree_cpu,
                     Ratio(raw_cpu[kind] + tree_cpu, raw_cpu[kind]));
+        raw_total += raw_cpu[kind];
+        tree_total += tree_cpu;
     }
+    std::printf("%-14s %10.3f %10.3f %10.2f\n", "total", raw_total, tree_total,
+                Ratio(raw_total + tree_total, raw_total));
 }
 
 }  // namespace
