@@ -1,15 +1,19 @@
 // scan-bench [BACKUP_FOLDER]
 // Without a folder it writes a --scale large sample backup first. Then, per
-// kind, it prints the records the service returns and the seconds
-// GetKindData takes, beside the seconds SQLite takes to run the same queries
-// on the same files (through the library, every row stepped and every column
-// read; and through the sqlite3 program, -1 when it is missing), and at the
-// end the peak memory of the process. The loading of the manifest, which the
-// service does once per backup, has a line of its own. Each figure is the
-// best of three runs, the service's and SQLite's in turn, as the machine's
-// other work makes single runs vary by half. A second table gives what
-// carving each kind's databases adds to the scan, and the scan's time with
-// and without it.
+// kind, it prints the records the service returns and the seconds (wall and
+// CPU) GetKindData takes, beside the seconds SQLite takes to run the same
+// queries on the same files (through the library, every row stepped and every
+// column read; and through the sqlite3 program, -1 when it is missing), the
+// ratio of the two CPU times with its target, and at the end the peak memory
+// of the process. The loading of the manifest, which the service does once
+// per backup, has a line of its own. Each figure is the best of three runs,
+// the service's and SQLite's in turn, as the machine's other work makes
+// single runs vary by half; the ratios use CPU time, which that work
+// disturbs least. A second table gives what carving each kind's databases
+// adds to the scan, and the scan's time with and without it. A last one
+// gives what bounds the ratio from below: the CPU time of copying the
+// records' property-list tree, which allocates every node the service must
+// build, and the ratio SQLite's reading plus that alone would give.
 #include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
@@ -31,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +53,45 @@ constexpr int kRuns = 3;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
+
+double CpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall and CPU seconds of a measurement.
+struct Figure {
+    double wall = 0, cpu = 0;
+
+    Figure& operator+=(const Figure& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+// The least of each time over several runs.
+struct BestFigure {
+    Figure best{1e9, 1e9};
+
+    void Keep(const Figure& run) {
+        best.wall = std::min(best.wall, run.wall);
+        best.cpu = std::min(best.cpu, run.cpu);
+    }
+};
+
+class Stopwatch {
+public:
+    Stopwatch() : wall_(Clock::now()), cpu_(CpuNow()) {}
+    Figure Read() const { return {Seconds(wall_), CpuNow() - cpu_}; }
+
+private:
+    Clock::time_point wall_;
+    double cpu_;
+};
+
+double Ratio(double part, double whole) { return whole > 0 ? part / whole : 0.0; }
 
 // A database as SQLite sees it: its file and -wal copied into a scratch
 // folder (not timed), opened normally.
@@ -86,8 +130,8 @@ bool OpenRaw(service::Manifest& manifest, const std::string& folder, const KindD
 }
 
 // Runs each query to its end, reading every column of every row.
-double RunQueries(sqlite3* db, const std::vector<std::string>& queries) {
-    const auto start = Clock::now();
+Figure RunQueries(sqlite3* db, const std::vector<std::string>& queries) {
+    const Stopwatch watch;
     std::size_t bytes = 0;
     for (const std::string& sql : queries) {
         sqlite3_stmt* statement = nullptr;
@@ -106,7 +150,7 @@ double RunQueries(sqlite3* db, const std::vector<std::string>& queries) {
         sqlite3_finalize(statement);
     }
     if (bytes == 0) std::fprintf(stderr, "warning: the queries read nothing\n");
-    return Seconds(start);
+    return watch.Read();
 }
 
 // The queries of the manifest's folder listings.
@@ -145,11 +189,13 @@ std::vector<KindDatabase> DatabasesFor(int kind, service::Manifest& manifest) {
                 auto queries = service::CallStoreQueries(db);
                 return queries.empty() ? service::CallLegacyQueries(db) : queries;
             };
-            // The legacy file is read only without a store.
+            // The legacy file is read only without a store. Names of calls
+            // that have none come from the address book.
+            const auto names = place(service::kAddressBook, book(service::AddressBookDetail::kNamesAndHandles));
             if (manifest.Find(service::kCallHistoryStore.domain, service::kCallHistoryStore.relative_path)) {
-                return {place(service::kCallHistoryStore, calls), place(service::kCallHistoryTempStore, calls)};
+                return {place(service::kCallHistoryStore, calls), place(service::kCallHistoryTempStore, calls), names};
             }
-            return {place(service::kCallHistoryLegacy, calls)};
+            return {place(service::kCallHistoryLegacy, calls), names};
         }
         case 1: return {place(service::kAddressBook, book(service::AddressBookDetail::kEverything))};
         case 2:
@@ -217,9 +263,9 @@ double CliSeconds(const std::string& database, const std::vector<std::string>& q
     return status == 0 ? Seconds(start) : -1;
 }
 
-double RawSeconds(service::Manifest& manifest, const std::string& folder, const std::string& scratch, int kind,
+Figure RawSeconds(service::Manifest& manifest, const std::string& folder, const std::string& scratch, int kind,
                   double* cli_seconds) {
-    double seconds = 0;
+    Figure seconds;
     for (const KindDatabase& where : DatabasesFor(kind, manifest)) {
         RawDatabase raw;
         if (!OpenRaw(manifest, folder, where, scratch, &raw)) continue;
@@ -243,6 +289,33 @@ std::size_t CountMessages(plist_t conversations) {
         if (list) count += plist_array_get_size(list);
     }
     return count;
+}
+
+// What no work on the service's own code can remove: every record is a
+// property-list tree of nodes the caller frees, and copying a kind's tree
+// allocates and fills as many nodes as building it did. SQLite's reading
+// plus that copy gives the least ratio the kind can have.
+void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* const names[], const double raw_cpu[]) {
+    std::printf("\n%-14s %10s %10s %10s\n", "kind", "sql cpu s", "tree cpu s", "least ratio");
+    double raw_total = 0, tree_total = 0;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        double tree_cpu = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            plist_t records = service->GetKindData(entry, kind);
+            malloc_trim(0);
+            const Stopwatch watch;
+            plist_t copy = records ? plist_copy(records) : nullptr;
+            tree_cpu = std::min(tree_cpu, watch.Read().cpu);
+            plist_free(copy);
+            plist_free(records);
+        }
+        std::printf("%-14s %10.3f %10.3f %10.2f\n", names[kind], raw_cpu[kind], tree_cpu,
+                    Ratio(raw_cpu[kind] + tree_cpu, raw_cpu[kind]));
+        raw_total += raw_cpu[kind];
+        tree_total += tree_cpu;
+    }
+    std::printf("%-14s %10.3f %10.3f %10.2f\n", "total", raw_total, tree_total,
+                Ratio(raw_total + tree_total, raw_total));
 }
 
 }  // namespace
@@ -294,30 +367,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The manifest as the service loads it, beside SQLite reading its rows.
-    double manifest_seconds = 1e9, manifest_raw = 1e9;
+    BestFigure manifest_service, manifest_raw;
     for (int run = 0; run < kRuns; ++run) {
         malloc_trim(0);
-        start = Clock::now();
+        const Stopwatch watch;
         auto loaded = service::OpenManifest(folder, nullptr);
-        manifest_seconds = std::min(manifest_seconds, Seconds(start));
+        manifest_service.Keep(watch.Read());
         RawDatabase raw;
         if (OpenRaw(*manifest, folder, KindDatabase{"", "Manifest.db", {}}, scratch_root + "/raw", &raw)) {
-            manifest_raw = std::min(manifest_raw,
-                                    RunQueries(raw.db, {"SELECT fileID, domain, relativePath, flags FROM Files"}));
+            manifest_raw.Keep(RunQueries(raw.db, {"SELECT fileID, domain, relativePath, flags FROM Files"}));
         }
     }
-    std::printf("%-14s %10s %10s %10s %10s %7s %12s\n", "kind", "records", "messages", "service s", "sqlite s",
-                "ratio", "sqlite3 cli s");
+    std::printf("%-14s %8s %8s %9s %9s %9s %9s %6s %6s %12s\n", "kind", "records", "messages", "service s",
+                "svc cpu s", "sqlite s", "sql cpu s", "ratio", "target", "sqlite3 cli s");
     const char* const names[] = {"Call History", "Contacts", "Messages",    "Notes",       "Safari",
                                  "Calendar",     "Reminders", "Voice Memos", "Camera Roll", "Photos"};
-    std::printf("%-14s %10zu %10s %10.3f %10.3f %7.2f %12s\n", "(manifest)", manifest->file_count(), "",
-                manifest_seconds, manifest_raw, manifest_seconds / manifest_raw, "");
-    double service_total = manifest_seconds, raw_total = manifest_raw, cli_total = 0;
-    double scan_seconds[kKindCount] = {};
+    const auto print_row = [](const char* name, const std::string& records, const std::string& messages,
+                              const Figure& service_figure, const Figure& raw_figure, const char* target,
+                              const std::string& cli) {
+        std::printf("%-14s %8s %8s %9.3f %9.3f %9.3f %9.3f %6.2f %6s %12s\n", name, records.c_str(),
+                    messages.c_str(), service_figure.wall, service_figure.cpu, raw_figure.wall, raw_figure.cpu,
+                    Ratio(service_figure.cpu, raw_figure.cpu), target, cli.c_str());
+    };
+    print_row("(manifest)", std::to_string(manifest->file_count()), "", manifest_service.best, manifest_raw.best, "",
+              "");
+    Figure service_total = manifest_service.best, raw_total = manifest_raw.best;
+    double cli_total = 0;
+    double scan_seconds[kKindCount] = {}, raw_cpu[kKindCount] = {};
     // The service loads the manifest on its first read: that one is not timed.
     plist_free(service->GetKindData(entry, kKindPhotos));
     for (int kind = 0; kind < kKindCount; ++kind) {
-        double cli_seconds = 0, raw_seconds = 1e9, service_seconds = 1e9;
+        double cli_seconds = 0;
+        BestFigure raw_figure, service_figure;
         uint32_t count = 0;
         std::size_t messages = 0;
         for (int run = 0; run < kRuns; ++run) {
@@ -325,30 +406,36 @@ int main(int argc, char** argv) {
             // its memory back first, so that neither measurement pays for it.
             malloc_trim(0);
             // The sqlite3 program runs once.
-            raw_seconds = std::min(raw_seconds, RawSeconds(*manifest, folder, scratch_root + "/raw", kind,
-                                                           run == 0 ? &cli_seconds : nullptr));
+            raw_figure.Keep(RawSeconds(*manifest, folder, scratch_root + "/raw", kind,
+                                       run == 0 ? &cli_seconds : nullptr));
             malloc_trim(0);
-            start = Clock::now();
+            const Stopwatch watch;
             plist_t records = service->GetKindData(entry, kind);
-            service_seconds = std::min(service_seconds, Seconds(start));
+            service_figure.Keep(watch.Read());
             count = records ? plist_array_get_size(records) : 0;
             messages = kind == kKindMessages && records ? CountMessages(records) : 0;
             plist_free(records);
         }
-        scan_seconds[kind] = service_seconds;
+        scan_seconds[kind] = service_figure.best.wall;
+        raw_cpu[kind] = raw_figure.best.cpu;
         cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
-        service_total += service_seconds;
-        raw_total += raw_seconds;
-        std::printf("%-14s %10u %10zu %10.3f %10.3f %7.2f %12.3f\n", names[kind], count, messages, service_seconds,
-                    raw_seconds, raw_seconds > 0 ? service_seconds / raw_seconds : 0.0, cli_seconds);
+        service_total += service_figure.best;
+        raw_total += raw_figure.best;
+        char cli[32];
+        std::snprintf(cli, sizeof cli, "%.3f", cli_seconds);
+        // Kinds of a thousand records or fewer have no target: fixed costs
+        // (opening the databases) rule them.
+        print_row(names[kind], std::to_string(count), kind == kKindMessages ? std::to_string(messages) : "",
+                  service_figure.best, raw_figure.best, count > 1000 ? "2.00" : "-", cli);
     }
-    std::printf("%-14s %10s %10s %10.3f %10.3f %7.2f %12.3f\n", "total", "", "", service_total, raw_total,
-                raw_total > 0 ? service_total / raw_total : 0.0, cli_total);
+    char cli[32];
+    std::snprintf(cli, sizeof cli, "%.3f", cli_total);
+    print_row("total", "", "", service_total, raw_total, "1.50", cli);
 
     // The scan carves each kind's databases after reading its live records:
     // the scan with carving is the two together.
     std::printf("\n%-14s %10s %10s %10s\n", "kind", "carved", "scan s", "carving s");
-    double scan_total = manifest_seconds, carve_total = 0;
+    double scan_total = manifest_service.best.wall, carve_total = 0;
     for (int kind = 0; kind < kKindCount; ++kind) {
         double carve_seconds = 1e9;
         uint32_t count = 0;
@@ -369,11 +456,13 @@ int main(int argc, char** argv) {
     const double with_carving = scan_total + carve_total;
     std::printf("scan without carving %.3f s, with carving %.3f s: %.2fx (target: at most 1.50x)\n", scan_total,
                 with_carving, scan_total > 0 ? with_carving / scan_total : 0.0);
-    FreezArizirOrazidService(service);
 
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    // After the peak is read: the copy holds a kind's records twice.
+    PrintTreeBounds(service, entry, names, raw_cpu);
+    FreezArizirOrazidService(service);
     fs::remove_all(scratch_root);  // the copies; a folder given on the command line is elsewhere
     return 0;
 }

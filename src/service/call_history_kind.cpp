@@ -42,17 +42,23 @@ std::vector<CallRecord> ReadStores(BackupSource& backup, bool* found) {
 }
 
 // Newest first; calls of the same instant in stored order, last first.
-PlistPtr CallArray(BackupSource& backup, std::vector<CallRecord> calls) {
-    std::stable_sort(calls.begin(), calls.end(), [](const CallRecord& a, const CallRecord& b) {
-        if (IsNewer(a.unix_date, b.unix_date)) return true;
-        if (IsNewer(b.unix_date, a.unix_date)) return false;
-        return a.row > b.row;
+PlistPtr CallArray(BackupSource& backup, const std::vector<CallRecord>& calls) {
+    // The calls stay where they are: moving their texts about costs more
+    // than sorting pointers to them.
+    std::vector<const CallRecord*> order;
+    order.reserve(calls.size());
+    for (const CallRecord& call : calls) order.push_back(&call);
+    std::stable_sort(order.begin(), order.end(), [](const CallRecord* a, const CallRecord* b) {
+        if (IsNewer(a->unix_date, b->unix_date)) return true;
+        if (IsNewer(b->unix_date, a->unix_date)) return false;
+        return a->row > b->row;
     });
     RecordArray records;
     if (calls.empty()) return records.Release();
     // Matched as conversations are, so a number shows the same name in both.
     const ContactDirectory directory = ReadContactDirectory(backup);
-    for (const CallRecord& call : calls) {
+    for (const CallRecord* sorted : order) {
+        const CallRecord& call = *sorted;
         RecordDict record;
         record.Text("name", call.name.empty() ? directory.NameFor(call.address) : call.name)
             .Text("address", call.address)
@@ -120,7 +126,7 @@ PlistPtr ReadCallHistoryKind(BackupSource& backup) {
             backup.OpenDatabase(kCallHistoryLegacy.domain, kCallHistoryLegacy.relative_path);
         if (legacy) calls = ReadCallLegacy(legacy->db());
     }
-    return CallArray(backup, std::move(calls));
+    return CallArray(backup, calls);
 }
 
 PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* stop) {
@@ -134,7 +140,7 @@ PlistPtr CarveCallHistoryKind(BackupSource& backup, const std::atomic<bool>* sto
     if (CarveStoredDatabase(backup, kCallHistoryLegacy, stop, &report)) {
         for (const CarvedRow& row : CarvedRowsOf(report, "call", kLegacyColumns)) calls.push_back(CarvedLegacyCall(row));
     }
-    return CallArray(backup, std::move(calls));
+    return CallArray(backup, calls);
 }
 
 }  // namespace service

@@ -5,6 +5,7 @@
 
 #include "service/address_book_reader.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,22 +21,29 @@ public:
     // handle, or empty. E-mail addresses compare without regard to case.
     // Phone numbers compare by their digits: equal digit strings, or one
     // ending with the other when the shorter has at least seven digits (a
-    // number stored without its country or trunk prefix).
-    std::string NameFor(const std::string& handle) const;
+    // number stored without its country or trunk prefix). The text lives
+    // as long as the directory.
+    const std::string& NameFor(const std::string& handle) const;
 
     // Digits of a phone number, "" when the handle is an e-mail address.
     static std::string PhoneDigits(const std::string& handle);
 
 private:
+    // A number of seven digits or more, filed under its last seven read as
+    // one integer: a call or a message asks for a name once, and a lookup
+    // that allocates nothing is most of what that costs.
     struct Phone {
-        std::string digits;
+        std::uint32_t suffix;
         size_t name;  // index into names_
+        std::string digits;
     };
 
+    const std::string& NameForDigits(const std::string& digits) const;
+
     std::vector<std::string> names_;
-    std::unordered_map<std::string, size_t> emails_;           // lower case -> name
-    std::unordered_map<std::string, std::vector<Phone>> phones_;  // last 7 digits
-    std::unordered_map<std::string, size_t> short_phones_;     // fewer than 7 digits
+    std::unordered_map<std::string, size_t> emails_;  // lower case -> name
+    std::vector<Phone> phones_;                        // by suffix, then by name
+    std::unordered_map<std::string, size_t> short_phones_;  // fewer than 7 digits
 };
 
 class BackupSource;

@@ -92,12 +92,17 @@ PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> fo
         photo.taken = in_library && found->second.taken ? found->second.taken : photo.file.unix_time;
         photo.trashed = in_library && found->second.trashed;
     }
-    std::stable_sort(photos.begin(), photos.end(), [](const Photo& a, const Photo& b) {
-        if (a.taken.has_value() != b.taken.has_value()) return a.taken.has_value();
-        if (a.taken && *a.taken != *b.taken) return *a.taken < *b.taken;
-        return a.file.relative_path < b.file.relative_path;
+    // Sorted through pointers: a photo carries four texts.
+    std::vector<const Photo*> order;
+    order.reserve(photos.size());
+    for (const Photo& photo : photos) order.push_back(&photo);
+    std::stable_sort(order.begin(), order.end(), [](const Photo* a, const Photo* b) {
+        if (a->taken.has_value() != b->taken.has_value()) return a->taken.has_value();
+        if (a->taken && *a->taken != *b->taken) return *a->taken < *b->taken;
+        return a->file.relative_path < b->file.relative_path;
     });
-    for (const Photo& photo : photos) {
+    for (const Photo* sorted : order) {
+        const Photo& photo = *sorted;
         const ManifestFile& stored = photo.file.file;
         std::int64_t size = stored.size >= 0 ? stored.size : RegularFileSize(stored.stored_path);
         RecordDict record;

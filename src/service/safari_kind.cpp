@@ -8,10 +8,20 @@
 #include "service/safari_reader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <string_view>
 
 namespace service {
 namespace {
+
+void Append(std::vector<SafariVisit> more, std::vector<SafariVisit>* visits) {
+    if (visits->empty()) {
+        *visits = std::move(more);
+        return;
+    }
+    visits->insert(visits->end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
 
 std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
     std::vector<SafariVisit> visits;
@@ -19,28 +29,40 @@ std::vector<SafariVisit> ReadVisits(BackupSource& backup) {
     for (const SafariPlace& place : SafariHistoryPlaces(backup)) {
         if (auto history = backup.OpenDatabase(place.domain, place.relative_path)) {
             ++sources;
-            for (SafariVisit& visit : ReadHistoryDb(history->db())) visits.push_back(std::move(visit));
+            Append(ReadHistoryDb(history->db()), &visits);
         }
     }
     if (Manifest* manifest = backup.manifest()) {
         if (auto file = manifest->Find(kSafariHistoryPlist.domain, kSafariHistoryPlist.relative_path)) {
             ++sources;
             PlistPtr history = ReadPlistFile(file->stored_path);
-            for (SafariVisit& visit : ReadHistoryPlist(history.get())) visits.push_back(std::move(visit));
+            Append(ReadHistoryPlist(history.get()), &visits);
         }
     }
-    std::stable_sort(visits.begin(), visits.end(), [](const SafariVisit& a, const SafariVisit& b) {
-        return IsNewer(a.unix_time, b.unix_time);
+    // Sorted through pointers: moving the visits' texts about costs more.
+    std::vector<SafariVisit*> order;
+    order.reserve(visits.size());
+    for (SafariVisit& visit : visits) order.push_back(&visit);
+    std::stable_sort(order.begin(), order.end(), [](const SafariVisit* a, const SafariVisit* b) {
+        return IsNewer(a->unix_time, b->unix_time);
     });
-    if (sources < 2) return visits;
-    // A visit copied into both places of History.db is shown once.
-    std::set<std::pair<double, std::string>> seen;
-    std::vector<SafariVisit> unique;
-    for (SafariVisit& visit : visits) {
-        if (visit.unix_time && !seen.insert({*visit.unix_time, visit.url}).second) continue;
-        unique.push_back(std::move(visit));
+    // A visit copied into both places of History.db is shown once. The
+    // visits are all looked at before any is moved: the set holds views of
+    // their URLs.
+    std::vector<bool> shown(order.size(), true);
+    if (sources >= 2) {
+        std::set<std::pair<double, std::string_view>> seen;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const SafariVisit& visit = *order[i];
+            if (visit.unix_time && !seen.insert({*visit.unix_time, visit.url}).second) shown[i] = false;
+        }
     }
-    return unique;
+    std::vector<SafariVisit> sorted;
+    sorted.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (shown[i]) sorted.push_back(std::move(*order[i]));
+    }
+    return sorted;
 }
 
 PlistPtr Record(const std::string& title, const char* type, const std::string& url) {

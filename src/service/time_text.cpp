@@ -100,9 +100,11 @@ std::string DurationText(double seconds) {
         whole = seconds >= 1e15 ? static_cast<std::int64_t>(1e15)
                                 : static_cast<std::int64_t>(std::floor(seconds));
     }
-    char text[40];
-    std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(whole / 3600),
-                  static_cast<int>(whole / 60 % 60), static_cast<int>(whole % 60));
+    // Hours as many digits as they need, then minutes and seconds of two;
+    // without printf, as every call of a scan has one.
+    std::string text = std::to_string(whole / 3600) + ":00:00";
+    PutDigits(&text, text.size() - 5, 2, static_cast<int>(whole / 60 % 60));
+    PutDigits(&text, text.size() - 2, 2, static_cast<int>(whole % 60));
     return text;
 }
 

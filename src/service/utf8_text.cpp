@@ -1,5 +1,8 @@
 #include "service/utf8_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace service {
 namespace {
 
@@ -43,11 +46,30 @@ size_t ValidSequenceLength(std::string_view s, size_t i, size_t* invalid) {
     return need + 1;
 }
 
+// Length of the run of ASCII bytes other than NUL that starts at `i`. Most
+// text of a backup is such a run, and every column and record field is
+// checked: eight bytes are looked at in one go.
+size_t PlainAsciiRun(std::string_view s, size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u, kOnes = 0x0101010101010101u;
+    const size_t start = i;
+    while (s.size() - i >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        // A byte with its high bit set, or a zero byte, ends the run.
+        if ((word & kHighBits) != 0 || ((word - kOnes) & ~word & kHighBits) != 0) break;
+        i += sizeof word;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) - 1u < 0x7Fu) ++i;
+    return i - start;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
     size_t invalid = 0;
     for (size_t i = 0; i < bytes.size();) {
+        i += PlainAsciiRun(bytes, i);
+        if (i == bytes.size()) break;
         const size_t length = ValidSequenceLength(bytes, i, &invalid);
         if (length == 0) return false;
         i += length;

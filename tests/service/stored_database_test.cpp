@@ -4,10 +4,13 @@
 #include "sample_sqlite.h"
 #include "service/sqlite_wal.h"
 #include "service/stored_database.h"
+#include "service/stored_file.h"
 #include "service/unnamed_file.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -138,6 +141,29 @@ TEST(StoredDatabaseTest, ALogThatShrankTheDatabaseCutsItsImage) {
     auto image = service::DatabaseImage::Build(std::move(copy), wal.get());
     ASSERT_TRUE(image);
     EXPECT_LT(image->size(), bytes.size() / 4);
+}
+
+// The copy a database with a log is rebuilt in: the whole file, with the
+// stream left at its end for whatever follows, and never through a link.
+TEST(StoredFileTest, CopyTakesTheWholeFileAndLeavesTheStreamAtItsEnd) {
+    TempDir dir;
+    std::string contents(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 131 % 251);
+    WriteFile(dir / "stored", contents);
+    for (const bool in_memory : {true, false}) {
+        const auto out = service::CreateUnnamedFile(dir.path().string(), in_memory ? 1 : std::int64_t{1} << 40);
+        ASSERT_TRUE(out);
+        ASSERT_EQ(std::fwrite("head", 1, 4, out.get()), 4u);
+        ASSERT_TRUE(service::CopyRegularFile(dir / "stored", out.get()));
+        ASSERT_EQ(std::fwrite("tail", 1, 4, out.get()), 4u);
+        ASSERT_EQ(std::fflush(out.get()), 0);
+        std::string copied(contents.size() + 8, '\0');
+        ASSERT_EQ(::pread(fileno(out.get()), &copied[0], copied.size() + 1, 0), static_cast<ssize_t>(copied.size()));
+        EXPECT_TRUE(copied == "head" + contents + "tail") << (in_memory ? "in memory" : "on disk");
+    }
+    fs::create_symlink(dir / "stored", dir / "link");
+    const auto out = service::CreateUnnamedFile(dir.path().string(), 1);
+    EXPECT_FALSE(service::CopyRegularFile(dir / "link", out.get()));
 }
 
 }  // namespace

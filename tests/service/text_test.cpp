@@ -33,6 +33,13 @@ TEST(Utf8TextTest, ReplacesEachMaximalInvalidSubpart) {
         {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
         {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},     // NUL would cut a C string
         {"caf\xE9 ok", "caf\xEF\xBF\xBD ok"},
+        // Long ASCII runs are checked eight bytes at a time: what ends a run
+        // at each place of a word is still found.
+        {"0123456789abcdef\xFF", "0123456789abcdef\xEF\xBF\xBD"},
+        {std::string("01234567\0" "9abcdefgh", 18), "01234567\xEF\xBF\xBD" "9abcdefgh"},
+        {std::string("0123456789ab\0" "d", 14), "0123456789ab\xEF\xBF\xBD" "d"},
+        {"0123456\xC3\xA9" "9abcdefghij\x80", "0123456\xC3\xA9" "9abcdefghij\xEF\xBF\xBD"},
+        {"0123456789abcdefghijklmnopqrstu\x7F", "0123456789abcdefghijklmnopqrstu\x7F"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RepairUtf8(c.in), c.out) << c.in;
@@ -103,7 +110,8 @@ TEST(TimeTextTest, DurationsFromWholeSeconds) {
         double seconds;
         const char* text;
     } cases[] = {{0, "0:00:00"},  {59.99, "0:00:59"}, {61, "0:01:01"},  {3725.9, "1:02:05"},
-                 {360000, "100:00:00"}, {-5, "0:00:00"}, {std::nan(""), "0:00:00"}};
+                 {360000, "100:00:00"}, {-5, "0:00:00"}, {std::nan(""), "0:00:00"},
+                 {1e20, "277777777777:46:40"}};  // held at 10^15 seconds
     for (const auto& c : cases) EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
 }
 
