@@ -53,7 +53,6 @@ void AttachmentThumbnails::Load(void* user_data) {
     std::vector<ThumbnailInbox::Delivery> arrived;
     while (delivered < requests.size()) {
         if (NoLongerWanted(*job)) return;
-        arrived.clear();
         if (!inbox.Take(&arrived, kStopPoll)) continue;
         auto batch = std::make_shared<AttachmentThumbnailBatch>();
         batch->generation = job->generation;

@@ -32,6 +32,7 @@ void PostBatches(const TaskParam& param, size_t first, size_t end) {
                                                 static_cast<int>(last)});
     }
 }
+
 // Decodes the photos' thumbnails on every core and queues them to the grid,
 // which shows them in record order, batch after batch: images finished out
 // of order wait here until the ones before them are in. False when stopped.
