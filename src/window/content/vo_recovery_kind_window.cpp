@@ -450,7 +450,6 @@ void VoRecoveryKindWindow::GoBack() {
     KeepShownChecks();
     // Pictures still being made are of no use now.
     thumbnails_->Reset(nullptr);
-    CountThumbnailTask();
     if (leaving_) {
         // A stopped scan left some kinds out: the next visit scans again.
         if (scan_kinds_left_ > 0 && device_)

@@ -185,8 +185,6 @@ private:
     void LookAtThumbnails();
     void OnThumbnailGridPaint(wxPaintEvent& event);
     void OnPhotoThumbnail(wxThreadEvent& event);
-    // The pictures being made count as one task of the page's progress.
-    void CountThumbnailTask();
 
     // Recover (vo_recovery_kind_window_recover.cpp).
     void OnRecover(wxCommandEvent& event);
@@ -224,9 +222,10 @@ private:
     PhotoCells photos_cells_;
     RiGrid* current_grid_ = nullptr;
     wxBitmap placeholder_;  // stands in for photos that cannot be read
-    // Their pool's threads post to the page: gone before it.
+    // Made as the user scrolls, outside the page's progress: scrolling
+    // leaves the gauge and Back alone, and Back forgets what is still being
+    // made. Their pool's threads post to the page: gone before it.
     std::unique_ptr<PhotoThumbnails> thumbnails_;
-    bool thumbnail_task_counted_ = false;
     FolderQuestion ask_folder_ = &VoRecoveryKindWindow::AskFolderWithDialog;
     wxWeakRef<RecordDetailWindow> detail_window_;
     // Last: stopped and waited for before anything its tasks use goes.

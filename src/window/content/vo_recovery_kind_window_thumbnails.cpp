@@ -27,7 +27,6 @@ void VoRecoveryKindWindow::LookAtThumbnails() {
     if (!thumbnails_ || !current_grid_ || current_grid_ == item_grid_ || !current_grid_->IsShown()) return;
     PhotoCells& cells = CellsOf(current_grid_);
     thumbnails_->Look(cells, cells.Visible());
-    CountThumbnailTask();
 }
 
 void VoRecoveryKindWindow::OnThumbnailGridPaint(wxPaintEvent& event) {
@@ -40,16 +39,4 @@ void VoRecoveryKindWindow::OnPhotoThumbnail(wxThreadEvent& event) {
     int code = -1, index = -1;
     if (thumbnails_ && thumbnails_->Receive(event, &code, &index) && code == current_kind_)
         CellsOf(current_grid_).RefreshRecord(index);
-    CountThumbnailTask();
-}
-
-void VoRecoveryKindWindow::CountThumbnailTask() {
-    const bool busy = thumbnails_ && thumbnails_->busy();
-    if (busy == thumbnail_task_counted_) return;
-    thumbnail_task_counted_ = busy;
-    if (busy) {
-        TaskStarted();
-    } else {
-        TaskFinished();
-    }
 }
