@@ -3,23 +3,24 @@
 #include "domain/domain_ib.h"
 #include "domain/notification.h"
 #include "domain/task_group.h"
-#include "domain/thumbnail_image.h"
-
-#include <wx/log.h>
+#include "domain/thumbnail_inbox.h"
+#include "domain/thumbnail_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
-// Small enough that the first screen shows as soon as its pictures are read.
-constexpr size_t kBatchSize = 4;
+// How long the task waits for images before it looks again whether it is
+// still wanted.
+constexpr std::chrono::milliseconds kStopPoll{10};
 
-void Post(const AttachmentThumbnailJob& job, AttachmentThumbnailBatch& batch) {
-    if (batch.images.empty()) return;
-    PostNotificationCarrying(job.target, kNotifyAttachmentThumbnails,
-                             std::make_shared<AttachmentThumbnailBatch>(std::move(batch)));
-    batch = AttachmentThumbnailBatch{job.generation, {}};
+// Whether the window is closing, or another conversation took this one's place.
+bool NoLongerWanted(const AttachmentThumbnailJob& job) {
+    return TaskGroup::StopRequested() || (job.shown && *job.shown != job.generation);
 }
 
 }  // namespace
@@ -37,18 +38,30 @@ wxSize AttachmentThumbnails::Fit(int width, int height) {
 void AttachmentThumbnails::Load(void* user_data) {
     std::unique_ptr<AttachmentThumbnailJob> job(static_cast<AttachmentThumbnailJob*>(user_data));
     if (!job) return;
-    AttachmentThumbnailBatch batch{job->generation, {}};
-    for (const AttachmentThumbnailRequest& request : job->requests) {
-        // The window is closing, or another conversation took this one's place.
-        if (TaskGroup::StopRequested() || (job->shown && *job->shown != job->generation)) return;
-        wxImage image;
-        {
-            wxLogNull quiet;  // an unreadable picture gets a chip, silently
-            if (ThumbnailImage::IsWorthOpening(request.file_name, request.path))
-                image = ThumbnailImage::Load(DomainIB::OpenBackupFile(job->entry, request.path), &Fit);
-        }
-        batch.images.emplace_back(request.slot, std::move(image));
-        if (batch.images.size() == kBatchSize) Post(*job, batch);
+    const std::vector<AttachmentThumbnailRequest>& requests = job->requests;
+    ThumbnailInbox inbox;
+    // After the inbox: the pool's workers are gone before it is.
+    ThumbnailPool pool(inbox.Receiver(), 0, TaskGroup::StopFlag());
+    // Added in the view's order, so decoded in it: what is on screen first.
+    for (size_t i = 0; i < requests.size(); ++i) {
+        pool.Add(i, [entry = job->entry, name = requests[i].file_name, path = requests[i].path] {
+            return DomainIB::LoadBackupThumbnail(entry, name, path, &Fit);
+        });
     }
-    Post(*job, batch);
+    // The view places each image by its slot: they go as they are finished.
+    size_t delivered = 0;
+    std::vector<ThumbnailInbox::Delivery> arrived;
+    while (delivered < requests.size()) {
+        if (NoLongerWanted(*job)) return;
+        arrived.clear();
+        if (!inbox.Take(&arrived, kStopPoll)) continue;
+        auto batch = std::make_shared<AttachmentThumbnailBatch>();
+        batch->generation = job->generation;
+        for (ThumbnailInbox::Delivery& delivery : arrived)
+            batch->images.emplace_back(requests[delivery.first].slot, *delivery.second);
+        // The inbox's copies go on this thread, before the view sees the batch.
+        delivered += arrived.size();
+        arrived.clear();
+        PostNotificationCarrying(job->target, kNotifyAttachmentThumbnails, std::move(batch));
+    }
 }

@@ -1,8 +1,8 @@
-// Thumbnails of the pictures sent in a conversation, made on a worker thread
+// Thumbnails of the pictures sent in a conversation, decoded on every core
 // in the order the view asks for them (what is on screen first) and queued
-// to the view in small batches; the view makes the bitmaps on the GUI
-// thread. A job whose conversation is no longer shown stops at its next
-// picture.
+// to the view as they are finished; the view makes the bitmaps on the GUI
+// thread. A job whose conversation is no longer shown stops within moments,
+// once the pictures being decoded are done.
 #ifndef QUILLORY_DOMAIN_ATTACHMENT_THUMBNAILS_H
 #define QUILLORY_DOMAIN_ATTACHMENT_THUMBNAILS_H
 

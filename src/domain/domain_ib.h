@@ -87,8 +87,8 @@ public:
     // is the kind's KindReadStatus and whose text the database at fault,
     // each followed by a kNotifyCarvedRecords with the kind's carved records
     // (kScanNotifications in all, fewer when stopped); the
-    // thumbnail loader queues a batch notification per 20 photos, then
-    // kNotifyThumbnailsDone.
+    // thumbnail loader decodes on every core and queues batch notifications
+    // of at most 20 photos, in record order, then kNotifyThumbnailsDone.
     static void ScanBackup(void* param);
     static void LoadThumbnails(void* param);
 
@@ -121,6 +121,12 @@ public:
     // an encrypted backup; null when it cannot be read. Without a backup
     // entry the path is opened as it is. Any thread.
     static UniqueFile OpenBackupFile(const BackupEntry* entry, const wxString& path);
+
+    // The thumbnail of a media file the scan named, brought to fit(size);
+    // an invalid image for a video, a file too large or unreadable. Any
+    // thread; logs nothing.
+    static wxImage LoadBackupThumbnail(const BackupEntry* entry, const wxString& file_name,
+                                       const wxString& path, wxSize (*fit)(int width, int height));
 
     // The size of a photo's thumbnail inside a 100 x 100 box.
     static wxSize FitThumbnailSize(int width, int height);

@@ -3,20 +3,84 @@
 #include "domain/notification.h"
 #include "domain/task_group.h"
 #include "domain/thumbnail_image.h"
+#include "domain/thumbnail_inbox.h"
+#include "domain/thumbnail_pool.h"
 
 #include <wx/log.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace {
-constexpr int kThumbnailBox = 100;
-constexpr int kBatchSize = 20;
+using Clock = std::chrono::steady_clock;
 
-void PostBatch(const TaskParam& param, int first, int last) {
-    PostNotificationWith(param.target, kNotifyThumbnailBatch,
-                         new ThumbnailBatch{param.grid, param.records, first, last});
+constexpr int kThumbnailBox = 100;
+constexpr size_t kBatchSize = 20;
+// A shorter run of finished photos is queued after this long, so that the
+// first screen shows without waiting for a whole batch.
+constexpr std::chrono::milliseconds kLongestHold{60};
+// How long the task waits for images before it looks for a stop request.
+constexpr std::chrono::milliseconds kStopPoll{10};
+
+// Queues photos first..end-1 in batches of at most kBatchSize.
+void PostBatches(const TaskParam& param, size_t first, size_t end) {
+    for (size_t from = first; from < end; from += kBatchSize) {
+        const size_t last = std::min(end, from + kBatchSize) - 1;
+        PostNotificationWith(param.target, kNotifyThumbnailBatch,
+                             new ThumbnailBatch{param.grid, param.records, static_cast<int>(from),
+                                                static_cast<int>(last)});
+    }
 }
+// Decodes the photos' thumbnails on every core and queues them to the grid,
+// which shows them in record order, batch after batch: images finished out
+// of order wait here until the ones before them are in. False when stopped.
+bool DecodeInRecordOrder(const TaskParam& param) {
+    RecordList* photos = param.records;
+    const size_t count = photos ? photos->size() : 0;
+    const BackupEntry* entry = param.device ? param.device->entry : nullptr;
+    ThumbnailInbox inbox;
+    // After the inbox: the pool's workers are gone before it is.
+    ThumbnailPool pool(inbox.Receiver(), 0, TaskGroup::StopFlag());
+    for (size_t j = 0; j < count; ++j) {
+        const auto& photo = static_cast<const Photo&>(*(*photos)[j]);
+        pool.Add(j, [entry, name = photo.file_name, path = photo.path] {
+            return DomainIB::LoadBackupThumbnail(entry, name, path, &DomainIB::FitThumbnailSize);
+        });
+    }
+    std::vector<bool> finished(count, false);
+    size_t in_order = 0, posted = 0;
+    Clock::time_point last_post = Clock::now();
+    std::vector<ThumbnailInbox::Delivery> arrived;
+    while (posted < count) {
+        if (TaskGroup::StopRequested()) return false;  // the window is closing
+        inbox.Take(&arrived, kStopPoll);
+        for (ThumbnailInbox::Delivery& delivery : arrived) {
+            static_cast<Photo&>(*(*photos)[delivery.first]).thumbnail_image = *delivery.second;
+            finished[delivery.first] = true;
+        }
+        // The inbox's copies go on this thread, before the grid can see the
+        // photos' images: wxImage's count of references is not atomic.
+        arrived.clear();
+        while (in_order < count && finished[in_order]) ++in_order;
+        if (in_order - posted >= kBatchSize || in_order == count ||
+            (in_order > posted && Clock::now() - last_post >= kLongestHold)) {
+            PostBatches(param, posted, in_order);
+            posted = in_order;
+            last_post = Clock::now();
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+wxImage DomainIB::LoadBackupThumbnail(const BackupEntry* entry, const wxString& file_name,
+                                      const wxString& path, wxSize (*fit)(int, int)) {
+    wxLogNull quiet;  // an unreadable picture gets a placeholder, silently
+    if (!ThumbnailImage::IsWorthOpening(file_name, path)) return wxImage();
+    return ThumbnailImage::Load(OpenBackupFile(entry, path), fit);
+}
 
 wxSize DomainIB::FitThumbnailSize(int width, int height) {
     if (width <= 0 || height <= 0) return wxSize(0, 0);
@@ -35,27 +99,8 @@ wxSize DomainIB::FitThumbnailSize(int width, int height) {
 
 void DomainIB::LoadThumbnails(void* user_data) {
     std::unique_ptr<TaskParam> param(static_cast<TaskParam*>(user_data));
-    RecordList* photos = param->records;
-    const int count = photos ? static_cast<int>(photos->size()) : 0;
-    int since_batch = 0;
-    for (int j = 0; j < count; ++j) {
-        if (TaskGroup::StopRequested()) return;  // the window is closing
-        auto* photo = static_cast<Photo*>((*photos)[static_cast<size_t>(j)].get());
-        {
-            wxLogNull quiet;  // an unreadable photo gets the placeholder, silently
-            const BackupEntry* entry = param->device ? param->device->entry : nullptr;
-            if (ThumbnailImage::IsWorthOpening(photo->file_name, photo->path)) {
-                photo->thumbnail_image =
-                    ThumbnailImage::Load(OpenBackupFile(entry, photo->path), &DomainIB::FitThumbnailSize);
-            }
-        }
-        if (++since_batch == kBatchSize) {
-            PostBatch(*param, j - kBatchSize + 1, j);
-            since_batch = 0;
-        }
-    }
-    if (since_batch > 0) PostBatch(*param, count - since_batch, count - 1);
-    PostNotification(param->target, kNotifyThumbnailsDone);
+    // The notice comes once the pool's threads have ended.
+    if (DecodeInRecordOrder(*param)) PostNotification(param->target, kNotifyThumbnailsDone);
 }
 
 void DomainIB::MakeThumbnailBitmaps(RecordList& photos, int first, int last,

@@ -66,21 +66,11 @@ bool JpegSize(void* decoder, const unsigned char* data, size_t size, wxSize* out
 std::uint64_t Area(wxSize size) { return std::uint64_t(size.x) * std::uint64_t(size.y); }
 
 // Decodes at the smallest of libjpeg-turbo's scales that still covers
-// `wanted`: a 12-megapixel photo then costs a 1/8-size decode. Only scales
-// that shrink are considered; areas are 64-bit, so a picture too large for
-// an int's product cannot make a larger scale look smaller.
+// `wanted`: a 12-megapixel photo then costs a 1/8-size decode.
 wxImage DecodeJpeg(void* decoder, const unsigned char* data, size_t size, wxSize wanted) {
     wxSize full;
     if (!JpegSize(decoder, data, size, &full)) return wxImage();
-    int count = 0;
-    const tjscalingfactor* factors = tjGetScalingFactors(&count);
-    wxSize scaled = full;
-    for (int i = 0; factors && i < count; ++i) {
-        if (factors[i].num <= 0 || factors[i].num > factors[i].denom) continue;
-        const wxSize candidate(TJSCALED(full.x, factors[i]), TJSCALED(full.y, factors[i]));
-        if (candidate.x >= wanted.x && candidate.y >= wanted.y && Area(candidate) < Area(scaled))
-            scaled = candidate;
-    }
+    const wxSize scaled = ThumbnailImage::JpegDecodeSize(full, wanted);
     // wxImage takes ownership of malloc'ed pixel data.
     auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(scaled.x) * scaled.y * 3));
     if (!pixels) return wxImage();
@@ -111,6 +101,21 @@ wxImage DecodeExifThumbnail(void* decoder, const std::vector<unsigned char>& hea
 }
 
 }  // namespace
+
+// Only scales that shrink are considered; areas are 64-bit, so a picture
+// too large for an int's product cannot make a larger scale look smaller.
+wxSize ThumbnailImage::JpegDecodeSize(wxSize full, wxSize wanted) {
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    wxSize scaled = full;
+    for (int i = 0; factors && i < count; ++i) {
+        if (factors[i].num <= 0 || factors[i].num > factors[i].denom) continue;
+        const wxSize candidate(TJSCALED(full.x, factors[i]), TJSCALED(full.y, factors[i]));
+        if (candidate.x >= wanted.x && candidate.y >= wanted.y && Area(candidate) < Area(scaled))
+            scaled = candidate;
+    }
+    return scaled;
+}
 
 wxImage ThumbnailImage::Load(const wxString& path, wxSize (*fit)(int, int)) {
     return Load(UniqueFile(NKfopen(path.utf8_str(), "rb")), fit);

@@ -29,6 +29,11 @@ public:
     static wxImage Load(UniqueFile file, wxSize (*fit)(int width, int height));
     // The same for a file on disk.
     static wxImage Load(const wxString& path, wxSize (*fit)(int width, int height));
+
+    // The size a JPEG of `full` size is decoded at for a thumbnail of
+    // `wanted` size: the smallest of libjpeg-turbo's scales (1/8, 1/4...)
+    // that still fills it, else `full`.
+    static wxSize JpegDecodeSize(wxSize full, wxSize wanted);
 };
 
 #endif

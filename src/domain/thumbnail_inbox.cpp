@@ -1,7 +1,7 @@
 #include "domain/thumbnail_inbox.h"
 
 ThumbnailPool::Receiver ThumbnailInbox::Receiver() {
-    return [this](ThumbnailPool::Id id, wxImage image) {
+    return [this](ThumbnailPool::Id id, std::unique_ptr<wxImage> image) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             images_.emplace_back(id, std::move(image));

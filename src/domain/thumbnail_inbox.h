@@ -9,13 +9,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 class ThumbnailInbox {
 public:
-    using Delivery = std::pair<ThumbnailPool::Id, wxImage>;
+    using Delivery = std::pair<ThumbnailPool::Id, std::unique_ptr<wxImage>>;
 
     // A receiver for the pool that puts each image here. The inbox must
     // outlive the pool.

@@ -40,7 +40,7 @@ void ThumbnailPool::Add(Id id, Work work, int priority) {
     if (workers_.empty()) {
         // The system had no room for a thread: the work is done at once.
         if (!Stopped() && work) {
-            wxImage image = work();
+            auto image = std::make_unique<wxImage>(work());
             if (receiver_ && !Stopped()) receiver_(id, std::move(image));
         }
         return;
@@ -118,14 +118,14 @@ void ThumbnailPool::RunWorker() {
         queue_.erase(first);
         ++running_;
         lock.unlock();
-        wxImage image = request.work ? request.work() : wxImage();
+        // Made on the heap from the decoder's result, whose temporary ends
+        // here: the pointer then holds the only reference.
+        auto image = std::make_unique<wxImage>(request.work ? request.work() : wxImage());
+        request.work = nullptr;
         // Reported outside the lock: the receiver may take locks of its own,
         // or call back into the pool.
         if (receiver_ && !Stopped()) receiver_(request.id, std::move(image));
-        // The image's last reference goes on this thread, before the owner
-        // can learn that the request is done.
-        image = wxImage();
-        request.work = nullptr;
+        image.reset();
         lock.lock();
         --running_;
         if (IsIdle()) idle_.notify_all();

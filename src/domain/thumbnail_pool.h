@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -27,8 +28,11 @@ public:
     using Id = std::size_t;
     // Makes one image; an invalid image when the picture cannot be read.
     using Work = std::function<wxImage()>;
-    // Called on a worker thread with each request's image.
-    using Receiver = std::function<void(Id id, wxImage image)>;
+    // Called on a worker thread with each request's image, never null. The
+    // pool keeps no reference to it: wxImage counts its references without
+    // atomics, so a copy must never live on two threads at once. The receiver
+    // moves the pointer on (into an event's payload, an inbox).
+    using Receiver = std::function<void(Id id, std::unique_ptr<wxImage> image)>;
 
     // Starts `threads` workers (DefaultThreads() when 0). While `stop`
     // (which may be null) is set, nothing more is decoded nor reported and

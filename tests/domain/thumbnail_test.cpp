@@ -3,6 +3,7 @@
 #include "domain/heif_image_handler.h"
 #include "domain/image_header_size.h"
 #include "domain/notification.h"
+#include "domain/task_group.h"
 #include "domain/task_thread.h"
 #include "domain/thumbnail_image.h"
 
@@ -17,12 +18,14 @@
 #include <wx/mstream.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,7 +123,7 @@ struct BatchSink : wxEvtHandler {
         Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
             if (event.GetId() == kNotifyThumbnailBatch) {
                 std::unique_ptr<ThumbnailBatch> batch(event.GetPayload<ThumbnailBatch*>());
-                ranges.push_back(std::to_string(batch->first) + ":" + std::to_string(batch->last));
+                ranges.emplace_back(batch->first, batch->last);
                 grids.push_back(batch->grid);
                 lists.push_back(batch->records);
             } else if (event.GetId() == kNotifyThumbnailsDone) {
@@ -128,7 +131,7 @@ struct BatchSink : wxEvtHandler {
             }
         });
     }
-    std::vector<std::string> ranges;
+    std::vector<std::pair<int, int>> ranges;
     std::vector<void*> grids;
     std::vector<RecordList*> lists;
     bool done = false;
@@ -136,21 +139,12 @@ struct BatchSink : wxEvtHandler {
 
 }  // namespace
 
-TEST_F(ThumbnailTest, BatchesOfTwentyThenTheEnd) {
+TEST_F(ThumbnailTest, BatchesFollowRecordOrderThenTheEnd) {
     const std::string png = Save(TwoColours(10, 10), "small.png", wxBITMAP_TYPE_PNG);
-    struct Case {
-        int photos;
-        std::vector<std::string> ranges;
-    } cases[] = {
-        {0, {}},
-        {7, {"0:6"}},
-        {20, {"0:19"}},
-        {45, {"0:19", "20:39", "40:44"}},
-    };
     int grid_tag = 0;
-    for (const Case& c : cases) {
+    for (const int count : {0, 7, 20, 45, 301}) {
         RecordList photos;
-        for (int i = 0; i < c.photos; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto photo = std::make_unique<Photo>();
             photo->path = i % 2 ? png : dir_ / "missing.jpg";
             photos.push_back(std::move(photo));
@@ -158,14 +152,76 @@ TEST_F(ThumbnailTest, BatchesOfTwentyThenTheEnd) {
         BatchSink sink;
         ASSERT_TRUE(TaskThread::Start(new TaskParam{nullptr, &sink, &grid_tag, &photos},
                                       &DomainIB::LoadThumbnails));
-        ASSERT_TRUE(PumpEventsUntil([&] { return sink.done; })) << c.photos;
-        EXPECT_EQ(sink.ranges, c.ranges) << c.photos;
+        ASSERT_TRUE(PumpEventsUntil([&] { return sink.done; })) << count;
+        // The grid appends each batch after the last: they come in record
+        // order, one after another, none larger than 20, all before the end.
+        int next = 0;
+        for (const auto& [first, last] : sink.ranges) {
+            EXPECT_EQ(first, next) << count;
+            EXPECT_GE(last, first) << count;
+            EXPECT_LE(last - first + 1, 20) << count;
+            next = last + 1;
+        }
+        EXPECT_EQ(next, count);
         for (void* grid : sink.grids) EXPECT_EQ(grid, &grid_tag);
         for (RecordList* list : sink.lists) EXPECT_EQ(list, &photos);
-        for (int i = 0; i < c.photos; ++i) {
+        for (int i = 0; i < count; ++i) {
             const auto& photo = static_cast<const Photo&>(*photos[static_cast<size_t>(i)]);
             EXPECT_EQ(photo.thumbnail_image.IsOk(), i % 2 == 1) << i;
         }
+    }
+}
+
+// A window closed while its photos are decoded: the task ends within
+// moments, its pool's threads with it, and says nothing more.
+TEST_F(ThumbnailTest, StoppingTheTaskEndsItsDecodingAtOnce) {
+    const std::string jpeg = Save(TwoColours(2000, 1500), "big.jpg", wxBITMAP_TYPE_JPEG);
+    RecordList photos;
+    for (int i = 0; i < 2000; ++i) {
+        auto photo = std::make_unique<Photo>();
+        photo->path = jpeg;
+        photos.push_back(std::move(photo));
+    }
+    BatchSink sink;
+    TaskGroup tasks;
+    ASSERT_TRUE(tasks.Start(new TaskParam{nullptr, &sink, nullptr, &photos}, &DomainIB::LoadThumbnails));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !sink.ranges.empty(); }));
+    const auto asked = std::chrono::steady_clock::now();
+    tasks.StopAndWait();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    PumpEventsUntil([] { return false; }, std::chrono::seconds(0));
+    EXPECT_FALSE(sink.done);
+    int loaded = 0;
+    for (const auto& photo : photos) loaded += static_cast<const Photo&>(*photo).thumbnail_image.IsOk();
+    EXPECT_LT(loaded, 2000);
+}
+
+TEST_F(ThumbnailTest, JpegsAreDecodedAtTheSmallestScaleThatFillsTheCell) {
+    struct Case {
+        wxSize full;
+        wxSize wanted;
+        wxSize decoded;
+    } cases[] = {
+        {{4032, 3024}, {100, 75}, {504, 378}},   // a 12-megapixel photo: 1/8
+        {{3024, 4032}, {75, 100}, {378, 504}},   // the same upright
+        {{4032, 3024}, {160, 120}, {504, 378}},  // a message's picture box
+        {{16000, 3000}, {100, 18}, {2000, 375}}, // a panorama
+        {{800, 600}, {100, 75}, {100, 75}},      // 1/8 just fills it
+        {{700, 525}, {100, 75}, {175, 132}},     // 1/8 would not: 1/4, rounded up
+        {{120, 90}, {100, 75}, {105, 79}},       // 7/8
+        {{100, 75}, {100, 75}, {100, 75}},       // already the cell's size
+        {{50, 40}, {50, 40}, {50, 40}},          // smaller than the cell: as it is
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ThumbnailImage::JpegDecodeSize(c.full, c.wanted), c.decoded)
+            << c.full.x << "x" << c.full.y << " for " << c.wanted.x << "x" << c.wanted.y;
+    }
+    // And the cell's size follows from the photo's, whatever size was decoded.
+    for (const Case& c : {cases[0], cases[5], cases[6]}) {
+        const std::string path = Save(TwoColours(c.full.x, c.full.y), "scaled.jpg", wxBITMAP_TYPE_JPEG);
+        EXPECT_EQ(ThumbnailImage::Load(path, &DomainIB::FitThumbnailSize).GetSize(),
+                  DomainIB::FitThumbnailSize(c.full.x, c.full.y))
+            << c.full.x << "x" << c.full.y;
     }
 }
 
@@ -192,24 +248,39 @@ TEST_F(ThumbnailTest, ReadsEveryPhotoFormatAtThumbnailSize) {
     }
 }
 
-TEST_F(ThumbnailTest, ReadsHeicWithAndWithoutAnEmbeddedThumbnail) {
-    const std::string with_thumbnail = dir_ / "with.heic";
-    const std::string without = dir_ / "without.heic";
-    if (!WriteHeic(TwoColours(800, 600), with_thumbnail, 320) ||
-        !WriteHeic(TwoColours(400, 300), without)) {
-        GTEST_SKIP() << "no HEVC encoder to make test files";
-    }
-    for (const std::string& path : {with_thumbnail, without}) {
+TEST_F(ThumbnailTest, ReadsHeicFromItsEmbeddedThumbnailWhenItFillsTheCell) {
+    // The embedded thumbnails are green, the photo red and blue: the
+    // thumbnail's colour tells which was decoded.
+    wxImage green(800, 600);
+    green.SetRGB(wxRect(0, 0, 800, 600), 20, 200, 20);
+    struct Case {
+        const char* name;
+        int thumbnail_size;  // its longer side; 0 for none
+        bool embedded_used;
+    } cases[] = {
+        {"large enough", 320, true},
+        {"just above the cell", 120, true},
+        {"too small for the cell", 64, false},
+        {"none", 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir_ / (std::string(c.name) + ".heic");
+        if (!WriteHeic(TwoColours(800, 600), path, c.thumbnail_size, &green))
+            GTEST_SKIP() << "no HEVC encoder to make test files";
         const wxImage thumbnail = ThumbnailImage::Load(path, &DomainIB::FitThumbnailSize);
-        ASSERT_TRUE(thumbnail.IsOk()) << path;
-        EXPECT_EQ(thumbnail.GetSize(), wxSize(100, 75)) << path;
-        EXPECT_GT(thumbnail.GetRed(2, 37), 150) << path;
-        EXPECT_GT(thumbnail.GetBlue(97, 37), 150) << path;
+        ASSERT_TRUE(thumbnail.IsOk()) << c.name;
+        // The photo's own proportions, whichever was read.
+        EXPECT_EQ(thumbnail.GetSize(), wxSize(100, 75)) << c.name;
+        EXPECT_EQ(thumbnail.GetGreen(50, 37) > 150, c.embedded_used) << c.name;
+        if (!c.embedded_used) {
+            EXPECT_GT(thumbnail.GetRed(2, 37), 150) << c.name;
+            EXPECT_GT(thumbnail.GetBlue(97, 37), 150) << c.name;
+        }
     }
     // And wxImage reads HEIC like any other type, at full size.
     wxImage full;
-    ASSERT_TRUE(full.LoadFile(without, wxBITMAP_TYPE_ANY));
-    EXPECT_EQ(full.GetSize(), wxSize(400, 300));
+    ASSERT_TRUE(full.LoadFile(dir_ / "none.heic", wxBITMAP_TYPE_ANY));
+    EXPECT_EQ(full.GetSize(), wxSize(800, 600));
 }
 
 TEST_F(ThumbnailTest, UnreadableFilesGiveNoImage) {
