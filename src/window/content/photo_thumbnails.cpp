@@ -1,7 +1,7 @@
 #include "window/content/photo_thumbnails.h"
 
 #include "domain/notification.h"
-#include "domain/photo_thumbnail.h"
+#include "domain/domain_ib.h"
 #include "window/content/kind_columns.h"
 #include "window/content/photo_cells.h"
 
@@ -69,12 +69,12 @@ void PhotoThumbnails::Look(PhotoCells& cells, RowsInView view) {
     if (same || stopped_ || !cells.photos()) return;
     if (!pool_) {
         wxEvtHandler* target = target_;
-        pool_ = std::make_unique<ThumbnailPool>([target](ThumbnailPool::Id id, wxImage image) {
+        pool_ = std::make_unique<ThumbnailPool>([target](ThumbnailPool::Id id, std::unique_ptr<wxImage> image) {
+            // The image goes whole, never shared: wx counts an image's
+            // references without a lock.
             auto result = std::make_shared<PhotoThumbnailResult>();
             result->id = id;
-            // A copy of its own: the pool's thread still holds the image it
-            // passed, and wx counts an image's references without a lock.
-            result->image = image.Copy();
+            result->image = std::move(image);
             PostNotificationCarrying(target, kNotifyPhotoThumbnail, std::move(result));
         });
     }
@@ -95,7 +95,7 @@ void PhotoThumbnails::Look(PhotoCells& cells, RowsInView view) {
         }
         pending_.insert(id);
         pool_->Add(id, [entry = entry_, file_name = photo->file_name, path = photo->path] {
-            return PhotoThumbnail::Load(entry, file_name, path);
+            return DomainIB::LoadBackupThumbnail(entry, file_name, path, &DomainIB::FitThumbnailSize);
         }, want.priority);
     }
     // Those scrolled away from are given up, unless already being made.
@@ -113,9 +113,9 @@ bool PhotoThumbnails::Receive(const wxThreadEvent& event, int* code, int* index)
     if (!result || GenerationOf(result->id) != (generation_ & kGenerationMask) || stopped_) return false;
     pending_.erase(result->id);
     ++made_;
-    if (result->image.IsOk()) {
+    if (result->image && result->image->IsOk()) {
         // Bitmaps are made here, on the GUI thread.
-        cache_.Put(result->id, wxBitmap(result->image),
+        cache_.Put(result->id, wxBitmap(*result->image),
                    [this](ThumbnailCache::Key key) { return Distance(key); }, nullptr);
     } else {
         failed_.insert(result->id);

@@ -21,11 +21,11 @@
 class PhotoCells;
 struct BackupEntry;
 
-// The payload of kNotifyPhotoThumbnail: the picture asked for under `id`; an
-// invalid image when the photo has none to show.
+// The payload of kNotifyPhotoThumbnail: the picture asked for under `id`;
+// none, or an invalid image, when the photo has none to show.
 struct PhotoThumbnailResult {
     ThumbnailPool::Id id = 0;
-    wxImage image;
+    std::unique_ptr<wxImage> image;
 };
 
 class PhotoThumbnails {
