@@ -84,6 +84,7 @@ void PhotoThumbnails::Look(PhotoCells& cells, RowsInView view) {
     std::unordered_set<ThumbnailPool::Id> still_wanted;
     for (const WantedCell& want : wanted) {
         const Photo* photo = cells.PhotoAt(want.cell);
+        if (!photo) continue;
         const int index = cells.shown()[static_cast<size_t>(want.cell)];
         const ThumbnailPool::Id id = IdOf(cells.code(), index);
         if (cache_.Has(id) || failed_.count(id)) continue;
