@@ -138,10 +138,13 @@ bool ThumbnailImage::IsWorthOpening(const wxString& file_name, const wxString& p
 wxImage ThumbnailImage::Load(UniqueFile file, wxSize (*fit)(int, int)) {
     if (!file) return wxImage();
     struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<std::uint64_t>(status.st_size) > kMostFileBytes)
-        return wxImage();
+    const bool sized = fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0;
+    if (sized && static_cast<std::uint64_t>(status.st_size) > kMostFileBytes) return wxImage();
     std::vector<unsigned char> bytes;
+    // Room for the whole file at once: a photo read in steps would otherwise
+    // be copied again at every growth of the buffer. One byte more for
+    // ReadWhole's look past the bound.
+    if (sized) bytes.reserve(static_cast<size_t>(status.st_size) + 1);
     ReadMore(file.get(), &bytes, kHeadBytes);
     if (bytes.empty()) return wxImage();
 

@@ -34,7 +34,7 @@ public:
 
     std::map<int, std::unique_ptr<RecordList>> kinds;
     int kinds_received = 0;
-    int thumbnail_batches = 0;
+    int thumbnail_photos = 0;  // in the batches, each photo once
     bool thumbnails_done = false;
     std::map<std::string, int> export_failures;  // by the export's folder name (its kind)
 
@@ -57,8 +57,8 @@ private:
             // Carved records follow each kind; this page keeps none of them.
             std::unique_ptr<RecordList> carved(event.GetPayload<RecordList*>());
         } else if (id == kNotifyThumbnailBatch) {
-            ++thumbnail_batches;
-            delete event.GetPayload<ThumbnailBatch*>();
+            std::unique_ptr<ThumbnailBatch> batch(event.GetPayload<ThumbnailBatch*>());
+            thumbnail_photos += batch->last - batch->first + 1;
         } else if (id == kNotifyThumbnailsDone) {
             thumbnails_done = true;
         } else if (id == kNotifyExportDone) {
@@ -110,7 +110,7 @@ TEST(ConcurrentTasksTest, ScanThumbnailsAndExportsRunTogether) {
 
         const RecordList& camera_roll = *page.kinds.at(kKindCameraRoll);
         ASSERT_EQ(static_cast<std::int64_t>(camera_roll.size()), summary.camera_roll);
-        EXPECT_EQ(page.thumbnail_batches, static_cast<int>((camera_roll.size() + 19) / 20));
+        EXPECT_EQ(page.thumbnail_photos, static_cast<int>(camera_roll.size()));
         for (const auto& record : camera_roll) {
             const auto& photo = static_cast<const Photo&>(*record);
             // Videos get the placeholder, later, on the GUI thread.
