@@ -17,6 +17,7 @@ enum NotificationId : int {
     kNotifyTaskEnded = 15,       // a task of the page's group has returned
     kNotifyAttachmentThumbnails = 16,  // payload AttachmentThumbnailBatch, by value
     kNotifyCarvedRecords = 17,   // a kind's carved records; the int is the kind code, payload RecordList
+    kNotifyPhotoThumbnail = 18,  // one cell's thumbnail; payload PhotoThumbnailResult, by value
 };
 
 // Queues a wxEVT_THREAD event with the identifier to the target, carrying a

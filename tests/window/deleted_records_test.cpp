@@ -6,7 +6,6 @@
 
 #include "domain/deleted_records.h"
 #include "window/base/theme_colours.h"
-#include "window/base/vo_photo_check_cell_render.h"
 #include "window/content/kind_columns.h"
 #include "window/content/vo_kind_message_window.h"
 
@@ -22,11 +21,6 @@ const RecordList& RecordsOf(Device* device, int code) { return *device->results[
 bool RowIsMarked(RiGrid* grid, int row) {
     // The cell's colour, from the row's attribute when it has one.
     return grid->GetCellBackgroundColour(row, 1) == theme_colour::kDeletedBackground;
-}
-
-VoPhotoCheckCellRender* CellOf(RiGrid* grid, int at) {
-    return dynamic_cast<VoPhotoCheckCellRender*>(
-        grid->GetCellRenderer(at / kPhotosPerRow, at % kPhotosPerRow));
 }
 
 // The kinds of the item grid.
@@ -103,12 +97,8 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
         ShowPhotos(code);
         const RecordList& photos = RecordsOf(device(), code);
         ASSERT_EQ(kind_->shown_records(kind_->thumbnail_grid(code)).size(), photos.size());
-        for (size_t at = 0; at < photos.size(); ++at) {
-            VoPhotoCheckCellRender* cell = CellOf(kind_->thumbnail_grid(code), static_cast<int>(at));
-            ASSERT_NE(cell, nullptr);
-            EXPECT_EQ(cell->IsDeleted(), photos[at]->IsDeleted()) << at;
-            cell->DecRef();
-        }
+        for (size_t at = 0; at < photos.size(); ++at)
+            EXPECT_EQ(kind_->photo_cells(code).LookOf(static_cast<int>(at)).deleted, photos[at]->IsDeleted()) << at;
     }
 }
 
@@ -248,10 +238,7 @@ TEST_F(DeletedRecordsTest, DeletedOnlyFiltersEveryKindAndKeepsTheChecksOfWhatItH
         EXPECT_EQ(static_cast<int>(shown.size()), DeletedIn(code));
         for (size_t at = 0; at < shown.size(); ++at) {
             EXPECT_TRUE(photos[static_cast<size_t>(shown[at])]->IsDeleted());
-            VoPhotoCheckCellRender* cell = CellOf(kind_->thumbnail_grid(code), static_cast<int>(at));
-            ASSERT_NE(cell, nullptr);
-            EXPECT_TRUE(cell->IsDeleted());
-            cell->DecRef();
+            EXPECT_TRUE(kind_->photo_cells(code).LookOf(static_cast<int>(at)).deleted);
         }
         SetDeletedOnly(false);
         EXPECT_EQ(kind_->shown_records(kind_->thumbnail_grid(code)).size(), photos.size());

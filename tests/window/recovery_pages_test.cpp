@@ -135,14 +135,10 @@ TEST_F(RecoveryPagesTest, TheCameraRollIsShownInTheOrderTaken) {
     StartScan();
     SelectKind(kKindCameraRoll);
     ASSERT_TRUE(WaitFor([&] { return !kind_->busy(); }));
-    RiGrid* grid = kind_->thumbnail_grid(kKindCameraRoll);
+    const PhotoCells& cells = kind_->photo_cells(kKindCameraRoll);
+    ASSERT_EQ(cells.count(), summary_.camera_roll);
     std::vector<wxString> shown;
-    for (int index = 0; index < summary_.camera_roll; ++index) {
-        const int row = index / kPhotosPerRow, col = index % kPhotosPerRow;
-        auto* cell = dynamic_cast<VoPhotoCheckCellRender*>(grid->GetCellRendererNoRef(row, col));
-        ASSERT_NE(cell, nullptr) << index;
-        shown.push_back(cell->GetCaption());
-    }
+    for (int cell = 0; cell < cells.count(); ++cell) shown.push_back(cells.LookOf(cell).caption);
     // Photos in the library's trash among the others.
     std::vector<wxString> newest = {"IMG_0005.JPG",  "IMG_0001.JPG", "IMG_0001.JPG", "IMG_0003.HEIC", "IMG_1008.AVIF",
                                     "IMG_0004.MOV",  "IMG_1007.JPG", "IMG_0002.PNG", "IMG_0006.JPG"};

@@ -1,5 +1,5 @@
 // make-sample-backup OUT [--ios N] [--scale small|large|N] [--seed S] [--password P [--fast-kdf]]
-//                        [--phone NUMBER]
+//                        [--phone NUMBER] [--camera-roll N]
 // Writes a sample backup folder for trying the program and measuring it.
 #include "sample_backup.h"
 
@@ -13,6 +13,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: make-sample-backup OUT [--ios N] [--scale small|large|N] [--seed S]\n"
                  "                          [--password P [--fast-kdf]] [--encrypted] [--phone NUMBER]\n"
+                 "                          [--camera-roll N]\n"
                  "  OUT         the backup folder to write\n"
                  "  --ios       iOS version 5 to 18 (default 17); 10 and later use Manifest.db\n"
                  "  --scale     small (default), large, or a number of messages\n"
@@ -20,7 +21,8 @@ int Usage() {
                  "  --password  encrypt the backup under this password, as iTunes does\n"
                  "  --fast-kdf  tiny key-derivation counts (for tests) instead of the real ones\n"
                  "  --encrypted only mark the backup encrypted, leaving it readable\n"
-                 "  --phone     the phone number Info.plist gives (default none)\n");
+                 "  --phone     the phone number Info.plist gives (default none)\n"
+                 "  --camera-roll  this many more camera-roll photos of 1024 x 768 (default 0)\n");
     return 2;
 }
 
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
             options.password = argv[++i];
         } else if (arg == "--phone" && has_value && argv[i + 1][0] != '\0') {
             options.phone_number = argv[++i];
+        } else if (arg == "--camera-roll" && has_value && ParseNumber(argv[i + 1], &number) && number >= 0) {
+            options.camera_roll_photos = number;
+            ++i;
         } else if (arg == "--fast-kdf") {
             options.fast_kdf = true;
         } else if (!arg.empty() && arg[0] != '-' && out.empty()) {

@@ -16,6 +16,10 @@ struct SampleOptions {
     // and per 200 messages 5 notes, 50 Safari visits, 5 events, 2 reminders,
     // half a voice memo and 10 photos.
     std::int64_t bulk_messages = 200;
+    // Camera-roll photos of a camera's proportions (1024 x 768) added to the
+    // others, for measuring a large camera roll on screen; their pictures
+    // repeat, so that writing thousands stays quick.
+    std::int64_t camera_roll_photos = 0;
     std::uint64_t seed = 1;
     // Overrides for tests that need several distinct backups.
     std::string device_name;          // default "Sample iPhone iOS N"

@@ -30,6 +30,7 @@ struct SamplePhoto {
     bool file_present = true;
     bool in_camera_roll = true;
     bool trashed = false;  // in the library's "Recently Deleted" (ZTRASHEDSTATE 1)
+    int look = -1;         // from 0: one of a few pictures shared by many photos
 };
 
 std::vector<SamplePhoto> FixedPhotos(double base, int ios) {
@@ -73,6 +74,29 @@ std::vector<SamplePhoto> TrashedPhotos(double base, int ios) {
         {text::kTrashedGonePhotoPath, Format::kJpeg, 10, 10, base - 3.5 * kDay, false},
     };
     for (SamplePhoto& photo : photos) photo.trashed = true;
+    return photos;
+}
+
+// A large camera roll: photos a camera takes, one a day or so over years, in
+// folders of a thousand as the camera numbers them. Few distinct pictures:
+// drawing and encoding ten thousand would take minutes.
+constexpr int kRollLooks = 16;
+constexpr int kRollWidth = 1024;
+constexpr int kRollHeight = 768;
+
+std::vector<SamplePhoto> RollPhotos(std::int64_t count, double base, SampleRandom& random) {
+    std::vector<SamplePhoto> photos;
+    photos.reserve(static_cast<size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        char path[64];
+        // Folders from 200APPLE on: the bulk photos of a large scale take the first hundreds.
+        std::snprintf(path, sizeof path, "Media/DCIM/%03dAPPLE/IMG_%04d.JPG", 200 + static_cast<int>(i / kPhotosPerFolder),
+                      static_cast<int>(i % kPhotosPerFolder) + 1);
+        SamplePhoto photo{path, SamplePhoto::Format::kJpeg, kRollWidth, kRollHeight,
+                          base - 20 * kDay - static_cast<double>(random.Below(5 * 365 * 24)) * 3600};
+        photo.look = static_cast<int>(i % kRollLooks);
+        photos.push_back(std::move(photo));
+    }
     return photos;
 }
 
@@ -163,10 +187,15 @@ void WritePhotos(WriterContext& context) {
     }
     // After the others, which keep their rows and their bytes.
     for (SamplePhoto& photo : TrashedPhotos(base, ios)) photos.push_back(std::move(photo));
+    for (SamplePhoto& photo : RollPhotos(context.options.camera_roll_photos, base, random))
+        photos.push_back(std::move(photo));
+    std::vector<std::string> looks(kRollLooks);
     for (size_t i = 0; i < photos.size(); ++i) {
         const SamplePhoto& photo = photos[i];
         if (!photo.file_present) continue;
-        const std::string bytes = Encode(photo, context.options.seed * 131 + i);
+        std::string* look = photo.look >= 0 ? &looks[static_cast<size_t>(photo.look)] : nullptr;
+        if (look && look->empty()) *look = Encode(photo, context.options.seed * 131 + static_cast<size_t>(photo.look));
+        const std::string bytes = look ? *look : Encode(photo, context.options.seed * 131 + i);
         if (bytes.empty()) continue;  // no HEVC encoder here
         context.writer.AddFileBytes(kDomain, photo.path, bytes);
         ++(photo.in_camera_roll ? context.summary.camera_roll : context.summary.photos);

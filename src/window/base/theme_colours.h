@@ -17,6 +17,9 @@ inline const wxColour kDeletedBackground(252, 228, 225);
 inline const wxColour kDeletedBubble(246, 196, 190);
 inline const wxColour kDeletedMark(180, 35, 24);
 
+// The place of a picture whose thumbnail is still being made.
+inline const wxColour kPictureLoading(222, 226, 232);
+
 }  // namespace theme_colour
 
 #endif

@@ -1,11 +1,22 @@
 // A grid cell that draws a check box, an optional thumbnail and a caption,
-// and keeps the cell's checked state itself: photo cells of the thumbnail
-// grids and the check column of the item grids.
+// and keeps the cell's checked state itself: the check column of the item
+// grids. The thumbnail grids keep their cells' states elsewhere and draw
+// them through DrawLook, so both look the same.
 #ifndef QUILLORY_WINDOW_BASE_VO_PHOTO_CHECK_CELL_RENDER_H
 #define QUILLORY_WINDOW_BASE_VO_PHOTO_CHECK_CELL_RENDER_H
 
 #include <wx/bitmap.h>
 #include <wx/grid.h>
+
+// What one cell shows.
+struct PhotoCellLook {
+    const wxBitmap* thumbnail = nullptr;  // none: no picture
+    bool loading = false;                 // the picture's place, until it comes
+    wxString caption;
+    bool centred = false;
+    bool checked = false;
+    bool deleted = false;
+};
 
 class VoPhotoCheckCellRender : public wxGridCellRenderer {
 public:
@@ -32,14 +43,15 @@ public:
 
     // The platform's check box size, measured once for the process.
     static wxSize CheckBoxSize(wxWindow* window);
+    // Draws a cell as Draw does, from a look given by the caller.
+    static void DrawLook(const PhotoCellLook& look, wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
+                         const wxRect& rect, bool is_selected);
 
 private:
-    void DrawDeletedMark(wxDC& dc, const wxRect& rect) const;
+    static void DrawDeletedMark(wxDC& dc, const wxRect& rect);
 
     const wxBitmap* thumbnail_ = nullptr;
     wxString caption_;
-    int check_x_ = 2;
-    int check_y_ = 120;
     bool centred_ = false;
     bool deleted_ = false;
     int checked_ = 0;

@@ -40,7 +40,8 @@ namespace {
 // the pixel, with no cell cursor and no resizing by dragging.
 void SetUpPageGrid(RiGrid* grid, int label_points, int row_height,
                    wxGrid::wxGridSelectionModes selection) {
-    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    // A grid given a table of its own before keeps it.
+    if (!grid->GetTable()) grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
     grid->SetDefaultRowSize(row_height, false);
     grid->SetScrollLineX(1);
     grid->SetLabelFont(GridLabelFont(label_points));

@@ -27,7 +27,7 @@ wxFont GridLabelFont(int points);
 void SetUpListGrid(RiGrid* grid, int label_points);
 
 // A grid showing photos by the cell: numbered rows of `row_height` pixels,
-// single cells selected, no column labels.
+// single cells selected, no column labels. Its table is set before.
 void SetUpThumbnailGrid(RiGrid* grid, int row_height);
 
 // Starts a task of a page. When no thread can be started the user is told,

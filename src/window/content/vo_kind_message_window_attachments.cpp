@@ -5,6 +5,7 @@
 #include "domain/attachment_kind.h"
 #include "domain/attachment_thumbnails.h"
 #include "domain/message_marks.h"
+#include "window/base/theme_colours.h"
 #include "window/content/attachment_chip.h"
 #include "window/content/drawn_text_wrapper.h"
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kAttachmentSpacing = 6;
-const wxColour kLoadingColour(222, 226, 232);
 const wxColour kMarksColour(102, 112, 133);
 
 int WidthOf(const AttachmentShow& item) {
@@ -87,7 +87,7 @@ void VoKindMessageWindow::PaintAttachments(wxDC& dc, const MessageShow& show, in
             } else {
                 // Loading: the picture's place, so nothing moves when it comes.
                 const wxDCPenChanger no_pen(dc, *wxTRANSPARENT_PEN);
-                const wxDCBrushChanger fill(dc, wxBrush(kLoadingColour));
+                const wxDCBrushChanger fill(dc, wxBrush(theme_colour::kPictureLoading));
                 dc.DrawRoundedRectangle(left, item.top, AttachmentThumbnails::kBoxWidth,
                                         AttachmentThumbnails::kBoxHeight, 6);
             }

@@ -16,6 +16,7 @@
 #include "window/base/vo_word_button.h"
 #include "window/content/kind_columns.h"
 #include "window/content/page_controls.h"
+#include "window/content/photo_thumbnails.h"
 #include "window/content/vo_kind_message_window.h"
 
 #include <wx/app.h>
@@ -41,8 +42,7 @@ wxBEGIN_EVENT_TABLE(VoRecoveryKindWindow, wxControl)
     EVT_THREAD(kKindCameraRoll, VoRecoveryKindWindow::OnKindLoaded)
     EVT_THREAD(kKindPhotos, VoRecoveryKindWindow::OnKindLoaded)
     EVT_THREAD(kNotifyCarvedRecords, VoRecoveryKindWindow::OnCarvedLoaded)
-    EVT_THREAD(kNotifyThumbnailBatch, VoRecoveryKindWindow::OnThumbnailBatch)
-    EVT_THREAD(kNotifyThumbnailsDone, VoRecoveryKindWindow::OnThumbnailsDone)
+    EVT_THREAD(kNotifyPhotoThumbnail, VoRecoveryKindWindow::OnPhotoThumbnail)
     EVT_THREAD(kNotifyExportDone, VoRecoveryKindWindow::OnExportDone)
     EVT_THREAD(kNotifyTaskEnded, VoRecoveryKindWindow::OnTaskEnded)
     EVT_TREE_SEL_CHANGED(VoRecoveryKindWindow::kTreeId, VoRecoveryKindWindow::OnKindSelected)
@@ -70,6 +70,10 @@ KindCounts CountsOf(const RecordList* records) {
 
 }  // namespace
 
+VoRecoveryKindWindow::VoRecoveryKindWindow() = default;
+
+VoRecoveryKindWindow::~VoRecoveryKindWindow() = default;
+
 bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
                                   const wxPoint& position, const wxSize& size,
                                   const wxValidator& validator) {
@@ -77,6 +81,7 @@ bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, 
     if (!wxControl::Create(parent, id, position, size, wxBORDER_NONE, validator)) return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     placeholder_ = ImageUtil::GetThemeBitmap(theme_image::kUnloadPicture);
+    thumbnails_ = std::make_unique<PhotoThumbnails>(GetEventHandler());
 
     const FaceRect grid_area = FaceRectOrEmpty(face_path::kKindGrid);
     grid_x_ = grid_area.x;
@@ -102,9 +107,12 @@ bool VoRecoveryKindWindow::Create(const wxBitmap& background, wxWindow* parent, 
     for (RiGrid** grid : {&camera_roll_grid_, &photos_grid_}) {
         *grid = new RiGrid;
         (*grid)->Create(this, wxID_ANY, grid_position, grid_size, wxWANTS_CHARS);
+        const int code = *grid == camera_roll_grid_ ? kKindCameraRoll : kKindPhotos;
+        CellsOf(*grid).Attach(*grid, code, thumbnails_.get(), &placeholder_);
         SetupThumbnailGrid(*grid);
         (*grid)->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &VoRecoveryKindWindow::OnThumbnailCellClick, this);
         (*grid)->GetGridWindow()->Bind(wxEVT_SIZE, &VoRecoveryKindWindow::OnGridWindowSize, this);
+        (*grid)->GetGridWindow()->Bind(wxEVT_PAINT, &VoRecoveryKindWindow::OnThumbnailGridPaint, this);
         (*grid)->Hide();
     }
 
@@ -272,6 +280,7 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
     NK_CHECK_SOUND(device);
     device_ = device;
     kept_checks_.UseFor(device_);
+    thumbnails_->Reset(device_->entry);
     Show(true);
 
     if (device_->results[kKindCallHistory]) {
@@ -335,8 +344,6 @@ void VoRecoveryKindWindow::OnCarvedLoaded(wxThreadEvent& event) {
     TaskFinished();
 }
 
-void VoRecoveryKindWindow::OnThumbnailsDone(wxThreadEvent&) { TaskFinished(); }
-
 void VoRecoveryKindWindow::TaskStarted() {
     progress_.Started();
     UpdateBackButton();
@@ -358,7 +365,7 @@ void VoRecoveryKindWindow::KeepShownChecks() {
     std::vector<int> checked;
     CollectChecked(&checked);
     // Collected in screen order, which is record order.
-    kept_checks_.KeepShown(current_kind_, ShownOf(current_grid_), checked);
+    kept_checks_.KeepShown(current_kind_, shown_records(current_grid_), checked);
 }
 
 void VoRecoveryKindWindow::OnKindSelected(wxTreeEvent& event) {
@@ -388,9 +395,7 @@ void VoRecoveryKindWindow::ShowRecordKind(int code) {
     photos_grid_->Hide();
     item_grid_->Show();
     FillKind(code);
-    ForEachShownCheck([&](int index, VoPhotoCheckCellRender& check) {
-        check.SetChecked(kept_checks_.IsChecked(code, index));
-    });
+    SetShownChecks([&](int index) { return kept_checks_.IsChecked(code, index); });
     message_view_->Show(code == kKindMessages);
 }
 
@@ -398,22 +403,15 @@ void VoRecoveryKindWindow::ShowPhotoKind(int code) {
     current_kind_ = code;
     current_grid_ = thumbnail_grid(code);
     current_records_ = device_->results[static_cast<size_t>(code)].get();
-    ForEachShownCheck([&](int index, VoPhotoCheckCellRender& check) {
-        check.SetChecked(kept_checks_.IsChecked(code, index));
-    });
+    // The cells at once, their pictures as they are made.
+    FillThumbnails();
+    SetShownChecks([&](int index) { return kept_checks_.IsChecked(code, index); });
     item_grid_->Hide();
     camera_roll_grid_->Show(current_grid_ == camera_roll_grid_);
     photos_grid_->Show(current_grid_ == photos_grid_);
     message_view_->Hide();
-    bool& requested = code == kKindCameraRoll ? camera_roll_requested_ : photos_requested_;
-    if (!requested) {
-        requested = true;
-        RequestThumbnails(current_records_);
-    } else if (FilledDeletedOnly(current_grid_) != deleted_only_->IsChecked()) {
-        // The filter changed while another kind was on screen.
-        RefillThumbnails(current_grid_, *current_records_);
-    }
     current_grid_->Refresh(false);
+    LookAtThumbnails();
 }
 
 void VoRecoveryKindWindow::OnBack(wxCommandEvent&) {
@@ -453,6 +451,8 @@ void VoRecoveryKindWindow::GoBack() {
     // The grids go; the checks stay for a return to this backup. Kept before
     // a stopped scan's records are dropped: the shown grid reads them.
     KeepShownChecks();
+    // Pictures still being made are of no use now.
+    thumbnails_->Reset(nullptr);
     if (leaving_) {
         // A stopped scan left some kinds out: the next visit scans again.
         if (scan_kinds_left_ > 0 && device_)
@@ -466,15 +466,13 @@ void VoRecoveryKindWindow::GoBack() {
     current_kind_ = -1;
     current_grid_ = nullptr;
     current_records_ = nullptr;
-    camera_roll_requested_ = false;
-    photos_requested_ = false;
     camera_roll_grid_->Hide();
     photos_grid_->Hide();
     item_grid_->Show();
-    for (RiGrid* grid : {item_grid_, camera_roll_grid_, photos_grid_}) {
-        grid->DeleteAllRows();
-        ShownOf(grid).clear();
-    }
+    item_grid_->DeleteAllRows();
+    item_rows_.clear();
+    camera_roll_cells_.Clear();
+    photos_cells_.Clear();
     for (int code = 0; code < kKindCount; ++code) {
         SetKindText(code, nullptr);
         SetKindMark(code, kKindRead);

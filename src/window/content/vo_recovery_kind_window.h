@@ -14,6 +14,7 @@
 #include "domain/task_group.h"
 #include "window/content/area_hint.h"
 #include "window/content/kept_checks.h"
+#include "window/content/photo_cells.h"
 #include "window/content/task_progress.h"
 
 #include <wx/arrstr.h>
@@ -24,8 +25,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class PhotoThumbnails;
 class RecordDetailWindow;
 class RiGrid;
 class VoKindMessageWindow;
@@ -41,7 +44,8 @@ class VoRecoveryKindWindow : public wxControl, public MubObserver, public MubSub
 public:
     enum { kBackId = 0, kRecoverId = 1, kTreeId = 2, kCheckAllId = 3, kDeletedOnlyId = 4 };
 
-    VoRecoveryKindWindow() = default;
+    VoRecoveryKindWindow();
+    ~VoRecoveryKindWindow() override;
 
     // The page is borderless: the background draws its frame.
     bool Create(const wxBitmap& background, wxWindow* parent, wxWindowID id,
@@ -88,6 +92,9 @@ public:
     // The record index of each item on screen in a grid (row by row, cell by
     // cell for the thumbnails): every record, or the deleted ones only.
     const std::vector<int>& shown_records(const RiGrid* grid) const;
+    // The cells of a photo kind's thumbnail grid, and the pictures they show.
+    const PhotoCells& photo_cells(int code) const;
+    PhotoThumbnails& thumbnails() { return *thumbnails_; }
     // What the tree item of a kind says in its tooltip: both counts in full.
     wxString KindToolTip(int code) const;
     wxGauge* gauge() const { return gauge_; }
@@ -128,7 +135,6 @@ private:
     void UpdateBackButton();
     void OnKindLoaded(wxThreadEvent& event);
     void OnCarvedLoaded(wxThreadEvent& event);
-    void OnThumbnailsDone(wxThreadEvent& event);
     void OnKindSelected(wxTreeEvent& event);
     void OnRecoverButtonSize(wxSizeEvent& event);
     void ShowRecordKind(int code);
@@ -149,9 +155,10 @@ private:
     void ShowValueWords(int code);
     void AddItemRow(const wxArrayString& values);
     VoPhotoCheckCellRender* CheckOf(RiGrid* grid, int row, int col) const;
-    // Calls `visit` with the index and check box of every item on screen.
-    void ForEachShownCheck(const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const;
-    int PhotoCount() const;
+    // Calls `visit` with the index and check box of every row of the item grid.
+    void ForEachItemCheck(const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const;
+    // Checks each item on screen whose record index `checked` answers true for.
+    void SetShownChecks(const std::function<bool(int index)>& checked);
     void OnItemCellClick(wxGridEvent& event);
     void OnThumbnailCellClick(wxGridEvent& event);
     void OnItemSelectCell(wxGridEvent& event);
@@ -160,11 +167,6 @@ private:
     void OnTreeToolTip(wxTreeEvent& event);
     // Whether the filter lets the record on screen.
     bool Shows(const NkBase& record) const;
-    std::vector<int>& ShownOf(const RiGrid* grid);
-    // The thumbnail grid again from the photos whose thumbnails are loaded.
-    void RefillThumbnails(RiGrid* grid, const RecordList& photos);
-    // Whether the thumbnail grid was filled under "Deleted only".
-    bool& FilledDeletedOnly(const RiGrid* grid);
     void OnGridWindowSize(wxSizeEvent& event);
     static int ColumnRoom(const RiGrid* grid);
     // The record of an item grid row; null outside the shown record kind.
@@ -175,9 +177,14 @@ private:
     void OnItemGridMotion(wxMouseEvent& event);
 
     // Thumbnails (vo_recovery_kind_window_thumbnails.cpp).
-    void RequestThumbnails(RecordList* records);
-    void OnThumbnailBatch(wxThreadEvent& event);
-    void AddThumbnailRows(RiGrid* grid, const RecordList& photos, int first, int last);
+    PhotoCells& CellsOf(const RiGrid* grid);
+    // Fills the shown thumbnail grid with the kind's photos under the
+    // filter, unless it shows them already.
+    void FillThumbnails();
+    // Asks for the pictures of the rows in view of the shown thumbnail grid.
+    void LookAtThumbnails();
+    void OnThumbnailGridPaint(wxPaintEvent& event);
+    void OnPhotoThumbnail(wxThreadEvent& event);
 
     // Recover (vo_recovery_kind_window_recover.cpp).
     void OnRecover(wxCommandEvent& event);
@@ -191,12 +198,8 @@ private:
     wxGauge* gauge_ = nullptr;
     wxCheckBox* check_all_ = nullptr;
     wxCheckBox* deleted_only_ = nullptr;
-    // Record index per item of the item grid and of each thumbnail grid.
+    // Record index per row of the item grid.
     std::vector<int> item_rows_;
-    std::vector<int> camera_roll_cells_;
-    std::vector<int> photos_cells_;
-    bool camera_roll_deleted_only_ = false;
-    bool photos_deleted_only_ = false;
     RiGrid* item_grid_ = nullptr;
     int shown_conversation_ = -1;
     int grid_width_ = 0;
@@ -214,11 +217,15 @@ private:
     std::array<wxTreeItemId, kKindCount> kind_items_;
     VoKindMessageWindow* message_view_ = nullptr;
     RiGrid* camera_roll_grid_ = nullptr;
-    bool camera_roll_requested_ = false;
+    PhotoCells camera_roll_cells_;
     RiGrid* photos_grid_ = nullptr;
-    bool photos_requested_ = false;
+    PhotoCells photos_cells_;
     RiGrid* current_grid_ = nullptr;
     wxBitmap placeholder_;  // stands in for photos that cannot be read
+    // Made as the user scrolls, outside the page's progress: scrolling
+    // leaves the gauge and Back alone, and Back forgets what is still being
+    // made. Their pool's threads post to the page: gone before it.
+    std::unique_ptr<PhotoThumbnails> thumbnails_;
     FolderQuestion ask_folder_ = &VoRecoveryKindWindow::AskFolderWithDialog;
     wxWeakRef<RecordDetailWindow> detail_window_;
     // Last: stopped and waited for before anything its tasks use goes.

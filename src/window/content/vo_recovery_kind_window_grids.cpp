@@ -67,8 +67,8 @@ void VoRecoveryKindWindow::SetupItemGrid(RiGrid* grid) {
 }
 
 void VoRecoveryKindWindow::SetupThumbnailGrid(RiGrid* grid) {
+    // The grid has its photo cells' table, with its columns, already.
     SetUpThumbnailGrid(grid, kPhotoRowHeight);
-    grid->AppendCols(kPhotosPerRow);
     for (int col = 0; col < kPhotosPerRow; ++col) {
         grid->ShowCol(col);
         grid->SetColumn(col, ".", PhotoColumnWidth(0));
@@ -178,22 +178,14 @@ VoPhotoCheckCellRender* VoRecoveryKindWindow::CheckOf(RiGrid* grid, int row, int
     return dynamic_cast<VoPhotoCheckCellRender*>(grid->GetCellRendererNoRef(row, col));
 }
 
-int VoRecoveryKindWindow::PhotoCount() const {
-    return current_grid_ ? static_cast<int>(shown_records(current_grid_).size()) : 0;
-}
-
 bool VoRecoveryKindWindow::Shows(const NkBase& record) const {
     return !deleted_only_->IsChecked() || HoldsDeleted(record);
 }
 
 const std::vector<int>& VoRecoveryKindWindow::shown_records(const RiGrid* grid) const {
-    if (grid == camera_roll_grid_) return camera_roll_cells_;
-    if (grid == photos_grid_) return photos_cells_;
+    if (grid == camera_roll_grid_) return camera_roll_cells_.shown();
+    if (grid == photos_grid_) return photos_cells_.shown();
     return item_rows_;
-}
-
-std::vector<int>& VoRecoveryKindWindow::ShownOf(const RiGrid* grid) {
-    return const_cast<std::vector<int>&>(shown_records(grid));
 }
 
 void VoRecoveryKindWindow::OnDeletedOnly(wxCommandEvent&) {
@@ -206,12 +198,11 @@ void VoRecoveryKindWindow::OnDeletedOnly(wxCommandEvent&) {
         message_view_->Clear();
         FillKind(current_kind_);
     } else {
-        RefillThumbnails(current_grid_, *current_records_);
+        FillThumbnails();
     }
-    ForEachShownCheck([&](int index, VoPhotoCheckCellRender& check) {
-        check.SetChecked(kept_checks_.IsChecked(current_kind_, index));
-    });
+    SetShownChecks([&](int index) { return kept_checks_.IsChecked(current_kind_, index); });
     current_grid_->Refresh(false);
+    LookAtThumbnails();
 }
 
 void VoRecoveryKindWindow::OnItemCellClick(wxGridEvent& event) {
@@ -227,17 +218,16 @@ void VoRecoveryKindWindow::OnThumbnailCellClick(wxGridEvent& event) {
     event.Skip();
     auto* grid = static_cast<RiGrid*>(event.GetEventObject());
     const int cell = event.GetRow() * kPhotosPerRow + event.GetCol();
-    if (grid != current_grid_ || cell >= PhotoCount()) return;  // an empty cell of the last row
-    if (VoPhotoCheckCellRender* check = CheckOf(grid, event.GetRow(), event.GetCol())) {
-        check->SetChecked(!check->IsChecked());
-        grid->RefreshCell(event.GetRow(), event.GetCol());
-    }
+    PhotoCells& cells = CellsOf(grid);
+    if (grid != current_grid_ || cell >= cells.count()) return;  // an empty cell of the last row
+    cells.SetChecked(cell, !cells.IsChecked(cell));
+    grid->RefreshCell(event.GetRow(), event.GetCol());
 }
 
 void VoRecoveryKindWindow::OnCheckAll(wxCommandEvent& event) {
     if (current_kind_ < 0 || !current_grid_) return;  // nothing shown yet
     const bool checked = event.IsChecked();
-    ForEachShownCheck([checked](int, VoPhotoCheckCellRender& check) { check.SetChecked(checked); });
+    SetShownChecks([checked](int) { return checked; });
     current_grid_->Refresh(false);
 }
 
@@ -260,21 +250,35 @@ void VoRecoveryKindWindow::OnItemSelectCell(wxGridEvent& event) {
 }
 
 void VoRecoveryKindWindow::CollectChecked(std::vector<int>* indices) {
-    ForEachShownCheck([indices](int index, VoPhotoCheckCellRender& check) {
-        if (check.IsChecked()) indices->push_back(index);
-    });
+    if (current_kind_ < 0 || !current_grid_) return;  // nothing shown yet
+    if (current_grid_ == item_grid_) {
+        ForEachItemCheck([indices](int index, VoPhotoCheckCellRender& check) {
+            if (check.IsChecked()) indices->push_back(index);
+        });
+        return;
+    }
+    const PhotoCells& cells = CellsOf(current_grid_);
+    for (int cell = 0; cell < cells.count(); ++cell)
+        if (cells.IsChecked(cell)) indices->push_back(cells.shown()[static_cast<size_t>(cell)]);
 }
 
-void VoRecoveryKindWindow::ForEachShownCheck(
-    const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const {
+void VoRecoveryKindWindow::SetShownChecks(const std::function<bool(int index)>& checked) {
     if (current_kind_ < 0 || !current_grid_) return;
-    const bool photos = current_kind_ == kKindCameraRoll || current_kind_ == kKindPhotos;
-    const std::vector<int>& shown = shown_records(current_grid_);
-    const int per_row = photos ? kPhotosPerRow : 1;
-    const int count = std::min(static_cast<int>(shown.size()), current_grid_->GetNumberRows() * per_row);
-    for (int at = 0; at < count; ++at) {
-        VoPhotoCheckCellRender* check = CheckOf(current_grid_, at / per_row, at % per_row);
-        if (check) visit(shown[static_cast<size_t>(at)], *check);
+    if (current_grid_ == item_grid_) {
+        ForEachItemCheck([&checked](int index, VoPhotoCheckCellRender& check) { check.SetChecked(checked(index)); });
+        return;
+    }
+    PhotoCells& cells = CellsOf(current_grid_);
+    for (int cell = 0; cell < cells.count(); ++cell)
+        cells.SetChecked(cell, checked(cells.shown()[static_cast<size_t>(cell)]));
+}
+
+void VoRecoveryKindWindow::ForEachItemCheck(
+    const std::function<void(int, VoPhotoCheckCellRender&)>& visit) const {
+    const int count = std::min(static_cast<int>(item_rows_.size()), item_grid_->GetNumberRows());
+    for (int row = 0; row < count; ++row) {
+        VoPhotoCheckCellRender* check = CheckOf(item_grid_, row, 0);
+        if (check) visit(item_rows_[static_cast<size_t>(row)], *check);
     }
 }
 
