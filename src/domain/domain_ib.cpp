@@ -292,6 +292,10 @@ void DomainIB::LoadKind(Device* device, wxEvtHandler* target, int code) {
     if (IsKindCode(code)) DeliverKind(device, target, code, MakerOf(code), false);
 }
 
+void DomainIB::LoadKindWithCarved(Device* device, wxEvtHandler* target, int code) {
+    if (IsKindCode(code)) DeliverKind(device, target, code, MakerOf(code), true);
+}
+
 void DomainIB::LoadCallHistory(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindCallHistory); }
 
 void DomainIB::LoadContacts(Device* device, wxEvtHandler* target) { LoadKind(device, target, kKindContacts); }

@@ -95,6 +95,9 @@ public:
     // Converters: ask the service for one kind, turn it into records and
     // queue them to the target. LoadKind picks the converter of a kind code.
     static void LoadKind(Device* device, wxEvtHandler* target, int code);
+    // The same, followed by a kNotifyCarvedRecords with the kind's records
+    // that carving rebuilds, as the scan delivers them.
+    static void LoadKindWithCarved(Device* device, wxEvtHandler* target, int code);
     static void LoadCallHistory(Device* device, wxEvtHandler* target);
     static void LoadContacts(Device* device, wxEvtHandler* target);
     static void LoadMessages(Device* device, wxEvtHandler* target);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -208,8 +209,9 @@ TEST_F(CliTest, ExportsMessagesWithTheirFilesBesideThePage) {
     EXPECT_NE(page.find("[\"Messages_files/Walker/photo.jpeg\",\"photo.jpeg\",\"image\"]"), std::string::npos);
 }
 
-// --deleted-only writes the notes iOS keeps in Recently Deleted, each with
-// its mark under "Deleted", and none of the live ones.
+// --deleted-only writes the notes iOS keeps in Recently Deleted and those
+// carving rebuilt, each with its mark under "Deleted", and none of the live
+// ones.
 TEST_F(CliTest, ExportsTheDeletedItemsOnlyWhenAsked) {
     sample::SampleOptions options;
     options.bulk_messages = 0;
@@ -238,7 +240,11 @@ TEST_F(CliTest, ExportsTheDeletedItemsOnlyWhenAsked) {
     const rapidjson::Document only = rows_of_page();
     ASSERT_TRUE(only.IsArray());
     EXPECT_EQ(only.Size(), deleted + 1);
-    for (unsigned row = 1; row < only.Size(); ++row) EXPECT_STREQ(only[row][mark].GetString(), "Recently deleted");
+    std::map<std::string, int> marks;
+    for (unsigned row = 1; row < only.Size(); ++row) ++marks[only[row][mark].GetString()];
+    EXPECT_GT(marks["Recently deleted"], 0);
+    EXPECT_GT(marks["Carved"], 0);
+    EXPECT_EQ(marks["Recently deleted"] + marks["Carved"], static_cast<int>(deleted));
     EXPECT_EQ(RunCli("export " + folder + " notes " + pages + " --deleted-only --items 1 --more", out, err), 2);
 
     // The trashed photos' files are copied like the others.

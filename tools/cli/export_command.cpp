@@ -1,9 +1,11 @@
 #include "export_command.h"
 
+#include "domain/carved_records.h"
 #include "domain/deleted_records.h"
 #include "domain/domain_export.h"
 #include "domain/domain_ib.h"
 #include "domain/export_destination.h"
+#include "domain/notification.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -15,15 +17,18 @@
 
 namespace {
 
-// Receives the records the converter queues, as the window does.
+// Receives the records the converter queues, as the window does: the live
+// ones, then those carving rebuilt.
 class RecordSink : public wxEvtHandler {
 public:
     RecordSink() {
         Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
-            records.reset(event.GetPayload<RecordList*>());
+            auto& slot = event.GetId() == kNotifyCarvedRecords ? carved : records;
+            slot.reset(event.GetPayload<RecordList*>());
         });
     }
     std::unique_ptr<RecordList> records;
+    std::unique_ptr<RecordList> carved;
 };
 
 bool ParseItems(const std::string& text, size_t count, std::vector<int>* selected) {
@@ -64,10 +69,13 @@ int ExportKind(RecoveryService* service, BackupEntry* entry, int kind, const std
     Device device;
     device.entry = entry;
     RecordSink sink;
-    DomainIB::LoadKind(&device, &sink, kind);
+    // The export holds what the window would show: the deleted records that
+    // carving rebuilds are placed among the live ones the same way.
+    DomainIB::LoadKindWithCarved(&device, &sink, kind);
     wxAppConsole::GetInstance()->ProcessPendingEvents();
     DomainIB::SetService(previous);
     if (!sink.records) return 1;
+    if (sink.carved) AddCarvedRecords(kind, sink.carved.get(), sink.records.get());
 
     ExportJob job;
     job.records = sink.records.get();
