@@ -7,6 +7,8 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 
@@ -26,7 +28,7 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string RandomLetters(std::mt19937& generator) {
+std::string RandomLetters(std::minstd_rand& generator) {
     std::uniform_int_distribution<size_t> pick(0, kNameLetters.size() - 1);
     std::string letters;
     for (size_t i = 0; i < kRandomLetters; ++i) letters += kNameLetters[pick(generator)];
@@ -51,8 +53,12 @@ FILE* CreateNew(const std::string& path) {
 
 OutputFile::OutputFile(std::string final_path) : final_path_(std::move(final_path)) {
     const std::string folder = FolderOf(final_path_);
-    std::random_device seed;
-    std::mt19937 generator(seed());
+    // The name need not be secret, only unlikely to be taken: O_EXCL refuses
+    // one that is. A clock-seeded generator costs nothing per file, where
+    // reading the system's entropy for each of thousands of copies showed.
+    std::minstd_rand generator(static_cast<std::minstd_rand::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count() ^
+        reinterpret_cast<std::uintptr_t>(this)));
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string candidate = folder + "/" + std::string(kTemporaryPrefix) + RandomLetters(generator);
         file_.reset(CreateNew(candidate));
