@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -47,6 +48,7 @@ protected:
 TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
     StartScan();
     int kinds_with_deleted = 0;
+    std::set<int> forms;  // 0: with the word, 1: counts only, 2: plain count
     for (int code : kRecordKinds) {
         SCOPED_TRACE(KindViewOf(code).tree_label);
         SelectKind(code);
@@ -74,6 +76,7 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
         const wxString plain = wxString::Format("%s (%d)", KindViewOf(code).tree_label, static_cast<int>(records.size()));
         EXPECT_TRUE(label.Contains(wxString::Format(wxString::FromUTF8(" · %d"), deleted)) || label == plain)
             << label;
+        forms.insert(label == plain ? 2 : label.EndsWith(" deleted)") ? 0 : 1);
         EXPECT_EQ(tip, wxString::Format("%s: %d in all, %d deleted", KindViewOf(code).tree_label,
                                         static_cast<int>(records.size()), deleted));
         // Whichever form it takes, the label fits the tree.
@@ -84,6 +87,10 @@ TEST_F(DeletedRecordsTest, DeletedItemsAreMarkedAmongTheLiveOnesAndCounted) {
     // What iOS keeps in its trash at least: the builder deletes messages and
     // notes, and trashes photos.
     EXPECT_GE(kinds_with_deleted, 2);
+    // The kinds' deleted counts read alike: one form for all that fit it,
+    // only a kind with no room at all keeping its plain count.
+    forms.erase(2);
+    EXPECT_LE(forms.size(), 1u);
     EXPECT_GT(DeletedIn(kKindMessages), 0);
     EXPECT_GT(DeletedIn(kKindNotes), 0);
     EXPECT_GT(DeletedIn(kKindCameraRoll) + DeletedIn(kKindPhotos), 0);

@@ -25,6 +25,9 @@
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <iterator>
+
 wxIMPLEMENT_DYNAMIC_CLASS(VoRecoveryKindWindow, wxControl);
 
 wxBEGIN_EVENT_TABLE(VoRecoveryKindWindow, wxControl)
@@ -169,12 +172,21 @@ const RecordList* VoRecoveryKindWindow::KindRecords(int code) const {
 }
 
 void VoRecoveryKindWindow::SetKindText(int code, const RecordList* records) {
+    const size_t form = FitKindText(code, records, kind_text_form_);
+    if (form <= kind_text_form_) return;
+    // A shorter form from now on: the kinds set before take it too.
+    kind_text_form_ = form;
+    for (int other = 0; other < kKindCount; ++other)
+        if (other != code) FitKindText(other, KindRecords(other), kind_text_form_);
+}
+
+size_t VoRecoveryKindWindow::FitKindText(int code, const RecordList* records, size_t first) {
     const wxTreeItemId item = kind_items_[static_cast<size_t>(code)];
     const KindCounts counts = CountsOf(records);
     const wxString label = wxGetTranslation(KindViewOf(code).tree_label);
     if (counts.deleted == 0) {
         kind_tree_->SetItemText(item, wxString::Format("%s (%d)", label, counts.all));
-        return;
+        return 0;
     }
     // The tree is narrow: the words go when they do not fit, then the
     // deleted count; the tooltip says both counts in full.
@@ -185,13 +197,21 @@ void VoRecoveryKindWindow::SetKindText(int code, const RecordList* records) {
     };
     wxClientDC dc(kind_tree_);
     dc.SetFont(kind_tree_->GetFont());
-    for (const wxString& form : forms) {
-        kind_tree_->SetItemText(item, form);
+    const size_t last = std::size(forms) - 1;
+    for (size_t form = std::min(first, last); form < last; ++form) {
+        kind_tree_->SetItemText(item, forms[form]);
         wxRect text;
         if (kind_tree_->GetBoundingRect(item, text, true) &&
-            text.x + dc.GetTextExtent(form).x < kind_tree_->GetClientSize().x - 2)
-            return;
+            text.x + dc.GetTextExtent(forms[form]).x < kind_tree_->GetClientSize().x - 2)
+            return form;
     }
+    kind_tree_->SetItemText(item, forms[last]);
+    return last;
+}
+
+void VoRecoveryKindWindow::SetKindTexts(bool with_counts) {
+    kind_text_form_ = 0;
+    for (int code = 0; code < kKindCount; ++code) SetKindText(code, with_counts ? KindRecords(code) : nullptr);
 }
 
 wxString VoRecoveryKindWindow::KindToolTip(int code) const {
@@ -242,7 +262,7 @@ void VoRecoveryKindWindow::SetTexts(bool initial) {
     deleted_only_->SetSize(deleted_only_->GetBestSize());
 
     // The page shows no counts before a scan and after Back.
-    for (int code = 0; code < kKindCount; ++code) SetKindText(code, IsShown() ? KindRecords(code) : nullptr);
+    SetKindTexts(IsShown());
     if (initial) kind_tree_->Unselect();
 
     const int shown = current_item_.IsOk() ? KindOfItem(current_item_) : -1;
@@ -285,10 +305,8 @@ void VoRecoveryKindWindow::Update(MubSubject*, wxIntPtr value) {
 
     if (device_->results[kKindCallHistory]) {
         // Scanned before: the results are still here.
-        for (int code = 0; code < kKindCount; ++code) {
-            SetKindText(code, KindRecords(code));
-            SetKindMark(code, device_->read_status[static_cast<size_t>(code)]);
-        }
+        SetKindTexts(true);
+        for (int code = 0; code < kKindCount; ++code) SetKindMark(code, device_->read_status[static_cast<size_t>(code)]);
         kind_tree_->SelectItem(kind_items_[kKindCallHistory]);
         return;
     }
@@ -473,10 +491,8 @@ void VoRecoveryKindWindow::GoBack() {
     item_rows_.clear();
     camera_roll_cells_.Clear();
     photos_cells_.Clear();
-    for (int code = 0; code < kKindCount; ++code) {
-        SetKindText(code, nullptr);
-        SetKindMark(code, kKindRead);
-    }
+    SetKindTexts(false);
+    for (int code = 0; code < kKindCount; ++code) SetKindMark(code, kKindRead);
     unread_hint_.Hide();
     kind_tree_->Unselect();
     message_view_->Clear();

@@ -116,8 +116,14 @@ private:
     // Page (vo_recovery_kind_window.cpp).
     void SetTexts(bool initial);
     // The tree item's text from the kind's records (none: 0): how many, how
-    // many of them deleted, in the longest form that fits the tree.
+    // many of them deleted, in the longest form that fits the tree. Every
+    // kind with deleted records uses the same form, so the counts read alike.
     void SetKindText(int code, const RecordList* records);
+    // Sets the kind's text in the first of its forms, from `first` on, that
+    // fits the tree; which one it took.
+    size_t FitKindText(int code, const RecordList* records, size_t first);
+    // Every kind's text; without counts before a scan and after Back.
+    void SetKindTexts(bool with_counts);
     // The records the scan delivered for the kind; null before.
     const RecordList* KindRecords(int code) const;
     // The kind's icon, or the warning mark when its database could not be read.
@@ -215,6 +221,7 @@ private:
     KeptChecks kept_checks_;
     AreaHint unread_hint_;
     std::array<wxTreeItemId, kKindCount> kind_items_;
+    size_t kind_text_form_ = 0;  // the form the tree's deleted counts share
     VoKindMessageWindow* message_view_ = nullptr;
     RiGrid* camera_roll_grid_ = nullptr;
     PhotoCells camera_roll_cells_;
