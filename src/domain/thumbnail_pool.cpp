@@ -1,5 +1,7 @@
 #include "domain/thumbnail_pool.h"
 
+#include <wx/log.h>
+
 #include <chrono>
 #include <system_error>
 
@@ -11,6 +13,11 @@ constexpr std::chrono::milliseconds kStopPoll{10};
 ThumbnailPool::ThumbnailPool(Receiver receiver, unsigned threads, const std::atomic<bool>* stop)
     : receiver_(std::move(receiver)), stop_(stop) {
     const unsigned wanted = threads ? threads : DefaultThreads();
+    // Decoders silence wx's log on their own thread. wx keeps every thread's
+    // log state in a list it creates, with its lock, on first use from a
+    // thread other than the main one; made here, before any worker starts,
+    // no two workers race to create it.
+    { wxLogNull first_use; }
     workers_.reserve(wanted);
     for (unsigned i = 0; i < wanted; ++i) {
         try {
