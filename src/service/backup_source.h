@@ -13,10 +13,13 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace service {
+
+class ContactDirectory;
 
 class BackupSource {
 public:
@@ -40,6 +43,11 @@ public:
     // when it cannot be read. Any thread may ask, during a read too.
     std::FILE* OpenStoredFile(const std::string& stored_path) const;
 
+    // The directory of the backup's address book, read on first use and then
+    // shared by every kind that names people (calls, messages and their
+    // carved forms). Empty, and not kept, while the backup is locked.
+    std::shared_ptr<const ContactDirectory> contact_directory();
+
 private:
     PrivateTempFolder* temp();
 
@@ -48,6 +56,8 @@ private:
     bool manifest_loaded_ = false;
     std::unique_ptr<Manifest> manifest_;
     std::unique_ptr<PrivateTempFolder> temp_;
+    std::mutex directory_mutex_;
+    std::shared_ptr<const ContactDirectory> contact_directory_;
 };
 
 }  // namespace service

@@ -108,7 +108,8 @@ void ReadMessagesKind(BackupSource& backup, const RecordSink& take) {
     // whole as dictionaries.
     HeldMessages store;
     std::vector<HeldConversation> held;
-    const ContactDirectory directory = ReadContactDirectory(backup);
+    const std::shared_ptr<const ContactDirectory> contacts = backup.contact_directory();
+    const ContactDirectory& directory = *contacts;
     const MessageSink sink = [&](size_t conversation, MessageRecord&& message) {
         if (conversation >= held.size()) held.resize(conversation + 1);
         held[conversation].messages.push_back(store.Hold(std::move(message)));
@@ -251,7 +252,8 @@ PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop) 
         ReadLiveLinks(sms->db(), &links);
     }
     AddCarvedLinks(report, &links);
-    const ContactDirectory directory = ReadContactDirectory(backup);
+    const std::shared_ptr<const ContactDirectory> contacts = backup.contact_directory();
+    const ContactDirectory& directory = *contacts;
 
     // By chat, then by party under negative keys no chat has; messages with
     // neither go to one conversation whose parties are unknown.
