@@ -8,6 +8,7 @@
 #include "service/backup_info.h"
 #include "service/manifest.h"
 #include "service/private_temp_folder.h"
+#include "service/scan_hand_over.h"
 #include "service/stored_database.h"
 
 #include <atomic>
@@ -48,6 +49,9 @@ public:
     // carved forms). Empty, and not kept, while the backup is locked.
     std::shared_ptr<const ContactDirectory> contact_directory();
 
+    // What a kind's reading leaves for a later one of the same scan.
+    ScanHandOver& hand_over() { return hand_over_; }
+
 private:
     PrivateTempFolder* temp();
 
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<PrivateTempFolder> temp_;
     std::mutex directory_mutex_;
     std::shared_ptr<const ContactDirectory> contact_directory_;
+    ScanHandOver hand_over_;
 };
 
 }  // namespace service
