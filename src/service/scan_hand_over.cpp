@@ -22,4 +22,14 @@ std::optional<CarvedMessageLinks> ScanHandOver::TakeMessageLinks() {
     return TakeFrom(&message_links_);
 }
 
+void ScanHandOver::KeepCarvedCalendarItems(bool reminders, std::vector<CalendarEntry> items) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calendar_items_[reminders ? 1 : 0] = std::move(items);
+}
+
+std::optional<std::vector<CalendarEntry>> ScanHandOver::TakeCarvedCalendarItems(bool reminders) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return TakeFrom(&calendar_items_[reminders ? 1 : 0]);
+}
+
 }  // namespace service
