@@ -9,8 +9,9 @@
 // per backup, has a line of its own. Each figure is the best of three runs,
 // the service's and SQLite's in turn, as the machine's other work makes
 // single runs vary by half; the ratios use CPU time, which that work
-// disturbs least. A second table gives what carving each kind's databases
-// adds to the scan, and the scan's time with and without it. A last one
+// disturbs least. A second table gives, wall and CPU, each kind's scan as
+// ReadKindRecords makes it, without carving and with it, what carving adds,
+// and the whole scan's ratio of the two with its target. A last one
 // gives what bounds the ratio from below: the CPU time of copying the
 // records' property-list tree, which allocates every node the service must
 // build, and the ratio SQLite's reading plus that alone would give.
@@ -318,6 +319,12 @@ void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* c
                 Ratio(raw_total + tree_total, raw_total));
 }
 
+// Counts the carved records ReadKindRecords hands over; the live ones are
+// only received, as a caller that keeps them would.
+void CountCarved(void* context, int part, plist_t) {
+    if (part == kCarvedRecord) ++*static_cast<std::size_t*>(context);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,7 +358,7 @@ int main(int argc, char** argv) {
 
     setenv("QUILLORY_BACKUP_PATH", folder.c_str(), 1);
     RecoveryService* service = CreateDataRecoveryService();
-    auto start = Clock::now();
+    const auto start = Clock::now();
     BackupEntry* entry = service->ListBackups();
     const double list_seconds = Seconds(start);
     if (!entry) {
@@ -393,7 +400,7 @@ int main(int argc, char** argv) {
               "");
     Figure service_total = manifest_service.best, raw_total = manifest_raw.best;
     double cli_total = 0;
-    double scan_seconds[kKindCount] = {}, raw_cpu[kKindCount] = {};
+    double raw_cpu[kKindCount] = {};
     // The service loads the manifest on its first read: that one is not timed.
     plist_free(service->GetKindData(entry, kKindPhotos));
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -416,7 +423,6 @@ int main(int argc, char** argv) {
             messages = kind == kKindMessages && records ? CountMessages(records) : 0;
             plist_free(records);
         }
-        scan_seconds[kind] = service_figure.best.wall;
         raw_cpu[kind] = raw_figure.best.cpu;
         cli_total = cli_seconds < 0 || cli_total < 0 ? -1 : cli_total + cli_seconds;
         service_total += service_figure.best;
@@ -432,30 +438,36 @@ int main(int argc, char** argv) {
     std::snprintf(cli, sizeof cli, "%.3f", cli_total);
     print_row("total", "", "", service_total, raw_total, "1.50", cli);
 
-    // The scan carves each kind's databases after reading its live records:
-    // the scan with carving is the two together.
-    std::printf("\n%-14s %10s %10s %10s\n", "kind", "carved", "scan s", "carving s");
-    double scan_total = manifest_service.best.wall, carve_total = 0;
+    // The scan reads each kind as ReadKindRecords does, carving its
+    // databases after its live records when asked: the carving time of a
+    // kind is what the scan with carving takes beyond the one without, as
+    // the carve may use what the live read kept for it.
+    std::printf("\n%-14s %8s %9s %9s %9s %9s %9s %9s\n", "kind", "carved", "scan s", "scan cpu", "with s",
+                "with cpu", "carving s", "carve cpu");
+    Figure without_total = manifest_service.best, with_total = manifest_service.best;
     for (int kind = 0; kind < kKindCount; ++kind) {
-        double carve_seconds = 1e9;
-        uint32_t count = 0;
+        BestFigure without_carving, with_carving;
+        std::size_t carved = 0;
         for (int run = 0; run < kRuns; ++run) {
-            malloc_trim(0);
-            plist_t live = service->GetKindData(entry, kind);
-            start = Clock::now();
-            plist_t carved = service->GetCarvedKindData(entry, kind, live, nullptr);
-            carve_seconds = std::min(carve_seconds, Seconds(start));
-            count = carved ? plist_array_get_size(carved) : 0;
-            plist_free(carved);
-            plist_free(live);
+            for (const bool carve : {false, true}) {
+                malloc_trim(0);
+                std::size_t count = 0;
+                const Stopwatch watch;
+                service->ReadKindRecords(entry, kind, carve, nullptr, &CountCarved, &count);
+                (carve ? with_carving : without_carving).Keep(watch.Read());
+                if (carve) carved = count;
+            }
         }
-        scan_total += scan_seconds[kind];
-        carve_total += carve_seconds;
-        std::printf("%-14s %10u %10.3f %10.3f\n", names[kind], count, scan_seconds[kind], carve_seconds);
+        without_total += without_carving.best;
+        with_total += with_carving.best;
+        std::printf("%-14s %8zu %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f\n", names[kind], carved,
+                    without_carving.best.wall, without_carving.best.cpu, with_carving.best.wall, with_carving.best.cpu,
+                    with_carving.best.wall - without_carving.best.wall, with_carving.best.cpu - without_carving.best.cpu);
     }
-    const double with_carving = scan_total + carve_total;
-    std::printf("scan without carving %.3f s, with carving %.3f s: %.2fx (target: at most 1.50x)\n", scan_total,
-                with_carving, scan_total > 0 ? with_carving / scan_total : 0.0);
+    std::printf("scan without carving %.3f s (cpu %.3f s), with carving %.3f s (cpu %.3f s): %.2fx wall, %.2fx cpu "
+                "(target: at most 1.50x)\n",
+                without_total.wall, without_total.cpu, with_total.wall, with_total.cpu,
+                Ratio(with_total.wall, without_total.wall), Ratio(with_total.cpu, without_total.cpu));
 
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

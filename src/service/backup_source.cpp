@@ -1,5 +1,6 @@
 #include "service/backup_source.h"
 
+#include "service/contact_directory.h"
 #include "service/stored_file.h"
 
 namespace service {
@@ -37,6 +38,15 @@ std::unique_ptr<StoredDatabase> BackupSource::OpenDatabase(const std::string& do
     }
     return StoredDatabase::Open(main->stored_path, replay ? wal->stored_path : std::string(),
                                 replay ? temp() : nullptr);
+}
+
+std::shared_ptr<const ContactDirectory> BackupSource::contact_directory() {
+    std::lock_guard<std::mutex> lock(directory_mutex_);
+    if (contact_directory_) return contact_directory_;
+    // Unlocking would change what the book holds: nothing is kept before.
+    if (locked()) return std::make_shared<const ContactDirectory>();
+    contact_directory_ = std::make_shared<const ContactDirectory>(ReadContactDirectory(*this));
+    return contact_directory_;
 }
 
 }  // namespace service

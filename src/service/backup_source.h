@@ -8,15 +8,19 @@
 #include "service/backup_info.h"
 #include "service/manifest.h"
 #include "service/private_temp_folder.h"
+#include "service/scan_hand_over.h"
 #include "service/stored_database.h"
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
 namespace service {
+
+class ContactDirectory;
 
 class BackupSource {
 public:
@@ -40,6 +44,14 @@ public:
     // when it cannot be read. Any thread may ask, during a read too.
     std::FILE* OpenStoredFile(const std::string& stored_path) const;
 
+    // The directory of the backup's address book, read on first use and then
+    // shared by every kind that names people (calls, messages and their
+    // carved forms). Empty, and not kept, while the backup is locked.
+    std::shared_ptr<const ContactDirectory> contact_directory();
+
+    // What a kind's reading leaves for a later one of the same scan.
+    ScanHandOver& hand_over() { return hand_over_; }
+
 private:
     PrivateTempFolder* temp();
 
@@ -48,6 +60,9 @@ private:
     bool manifest_loaded_ = false;
     std::unique_ptr<Manifest> manifest_;
     std::unique_ptr<PrivateTempFolder> temp_;
+    std::mutex directory_mutex_;
+    std::shared_ptr<const ContactDirectory> contact_directory_;
+    ScanHandOver hand_over_;
 };
 
 }  // namespace service

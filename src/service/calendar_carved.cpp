@@ -10,6 +10,7 @@
 #include "service/core_data_entity.h"
 #include "service/time_text.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace service {
@@ -49,40 +50,67 @@ std::unordered_map<std::int64_t, std::string> CarvedLocations(const sqlite::Carv
     return places;
 }
 
-std::vector<CalendarEntry> CarvedItems(BackupSource& backup, bool reminders, const std::atomic<bool>* stop) {
-    std::vector<CalendarEntry> entries;
+CalendarEntry CarvedItem(const CarvedRow& row, const std::unordered_map<std::int64_t, std::string>& places,
+                         bool reminder) {
+    CalendarEntry entry;
+    entry.title = row.Text(kSummary);
+    entry.description = row.Text(kDescription);
+    entry.url = row.Text(kUrl);
+    if (auto location = row.Int(kLocationId)) {
+        auto place = places.find(*location);
+        if (place != places.end()) entry.location = place->second;
+    }
+    if (reminder) {
+        entry.start = UnixOf(row, kDueDate);
+        SetCarvedZone(row.Text(kDueZone), &entry);
+        entry.all_day = row.Int(kDueAllDay).value_or(0) != 0;
+        entry.status = row.Known(kCompletionDate) ? kCompleted : kNotCompleted;
+    } else {
+        entry.start = UnixOf(row, kStartDate);
+        entry.end = UnixOf(row, kEndDate);
+        SetCarvedZone(row.Text(kStartZone), &entry);
+        entry.all_day = row.Int(kAllDay).value_or(0) != 0;
+        entry.status = EventStatus(row.Int(kStatus).value_or(0));
+    }
+    return entry;
+}
+
+// The carved events and reminders of Calendar.sqlitedb, from one carve of it.
+struct CarvedCalendarItems {
+    std::vector<CalendarEntry> events, reminders;
+};
+
+CarvedCalendarItems CarveCalendarItems(BackupSource& backup, const std::atomic<bool>* stop) {
+    CarvedCalendarItems items;
     sqlite::CarveReport report;
-    if (!CarveStoredDatabase(backup, kCalendar, stop, &report)) return entries;
+    if (!CarveStoredDatabase(backup, kCalendar, stop, &report)) return items;
     const auto places = CarvedLocations(report);
     for (const CarvedRow& row : CarvedRowsOf(report, "CalendarItem", kItemColumns)) {
         const std::optional<std::int64_t> entity = row.Int(kEntityType);
+        if (entity == kReminderEntity) {
+            items.reminders.push_back(CarvedItem(row, places, true));
+            continue;
+        }
         // An item whose type was lost is neither: it is not guessed.
-        if (reminders ? entity != kReminderEntity : (entity && entity != kEventEntity)) continue;
-        if (!reminders && (row.Int(kBirthdayId).value_or(0) > 0 || row.Text(kCalendarScale) == "gregorian")) continue;
+        if (entity && entity != kEventEntity) continue;
+        if (row.Int(kBirthdayId).value_or(0) > 0 || row.Text(kCalendarScale) == "gregorian") continue;
         if (!entity && !row.Known(kStartDate)) continue;
-        CalendarEntry entry;
-        entry.title = row.Text(kSummary);
-        entry.description = row.Text(kDescription);
-        entry.url = row.Text(kUrl);
-        if (auto location = row.Int(kLocationId)) {
-            auto place = places.find(*location);
-            if (place != places.end()) entry.location = place->second;
-        }
-        if (reminders) {
-            entry.start = UnixOf(row, kDueDate);
-            SetCarvedZone(row.Text(kDueZone), &entry);
-            entry.all_day = row.Int(kDueAllDay).value_or(0) != 0;
-            entry.status = row.Known(kCompletionDate) ? kCompleted : kNotCompleted;
-        } else {
-            entry.start = UnixOf(row, kStartDate);
-            entry.end = UnixOf(row, kEndDate);
-            SetCarvedZone(row.Text(kStartZone), &entry);
-            entry.all_day = row.Int(kAllDay).value_or(0) != 0;
-            entry.status = EventStatus(row.Int(kStatus).value_or(0));
-        }
-        entries.push_back(std::move(entry));
+        items.events.push_back(CarvedItem(row, places, false));
     }
-    return entries;
+    return items;
+}
+
+// This kind's carved items of Calendar.sqlitedb: those the other kind kept
+// when it carved the database first this scan, else a carve of it whose
+// other half is kept for the other kind.
+std::vector<CalendarEntry> CarvedItems(BackupSource& backup, bool reminders, const std::atomic<bool>* stop) {
+    if (std::optional<std::vector<CalendarEntry>> kept = backup.hand_over().TakeCarvedCalendarItems(reminders))
+        return std::move(*kept);
+    CarvedCalendarItems items = CarveCalendarItems(backup, stop);
+    // A stopped carve found only part of them.
+    if (StopAsked(stop)) return {};
+    backup.hand_over().KeepCarvedCalendarItems(!reminders, std::move(reminders ? items.events : items.reminders));
+    return std::move(reminders ? items.reminders : items.events);
 }
 
 // The reminders of one store: rows of their own table from iOS 16, of the

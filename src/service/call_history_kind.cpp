@@ -56,11 +56,11 @@ PlistPtr CallArray(BackupSource& backup, const std::vector<CallRecord>& calls) {
     RecordArray records;
     if (calls.empty()) return records.Release();
     // Matched as conversations are, so a number shows the same name in both.
-    const ContactDirectory directory = ReadContactDirectory(backup);
+    const std::shared_ptr<const ContactDirectory> directory = backup.contact_directory();
     for (const CallRecord* sorted : order) {
         const CallRecord& call = *sorted;
         RecordDict record;
-        record.Text("name", call.name.empty() ? directory.NameFor(call.address) : call.name)
+        record.Text("name", call.name.empty() ? directory->NameFor(call.address) : call.name)
             .Text("address", call.address)
             .Text("date", call.unix_date ? LocalTimeText(*call.unix_date) : std::string())
             .Text("type", call.direction_known ? CallTypeText(call) : std::string())

@@ -48,7 +48,8 @@ private:
 
 class BackupSource;
 
-// The directory of the backup's address book; empty when it has none.
+// The directory of the backup's address book; empty when it has none. Kinds
+// ask BackupSource::contact_directory(), which reads it once per backup.
 ContactDirectory ReadContactDirectory(BackupSource& backup);
 
 }  // namespace service

@@ -30,9 +30,11 @@ PlistPtr ReadKind(BackupSource& backup, int kind) {
     }
 }
 
-void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(plist_t record)>& take) {
+void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(plist_t record)>& take,
+                       bool carving_follows) {
     if (kind == kKindMessages) {
-        if (Readable(backup)) ReadMessagesKind(backup, [&take](PlistPtr record) { take(record.get()); });
+        if (Readable(backup))
+            ReadMessagesKind(backup, [&take](PlistPtr record) { take(record.get()); }, carving_follows);
         return;
     }
     const PlistPtr records = ReadKind(backup, kind);

@@ -19,7 +19,9 @@ PlistPtr ReadCallHistoryKind(BackupSource& backup);
 PlistPtr ReadContactsKind(BackupSource& backup);
 PlistPtr ReadMessagesKind(BackupSource& backup);
 // The same conversations, handed to `take` one at a time, in the same order.
-void ReadMessagesKind(BackupSource& backup, const RecordSink& take);
+// With `carving_follows`, what the carve of Messages needs of the live tables
+// is left on the backup's hand-over while the database is open.
+void ReadMessagesKind(BackupSource& backup, const RecordSink& take, bool carving_follows = false);
 PlistPtr ReadNotesKind(BackupSource& backup);
 PlistPtr ReadSafariKind(BackupSource& backup);
 PlistPtr ReadCalendarKind(BackupSource& backup);
@@ -34,7 +36,10 @@ PlistPtr ReadKind(BackupSource& backup, int kind);
 // Hands ReadKind's records to `take` one at a time, in the same order; a
 // record lives only until the call returns. Messages, the largest kind, never exist whole:
 // each conversation is made when its turn comes.
-void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(plist_t record)>& take);
+// With `carving_follows`, the kind's carve comes next in the same scan and
+// may take what this read leaves for it.
+void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(plist_t record)>& take,
+                       bool carving_follows = false);
 
 }  // namespace service
 

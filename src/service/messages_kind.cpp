@@ -14,6 +14,7 @@
 #include "service/held_messages.h"
 #include "service/kind_readers.h"
 #include "service/message_attachments.h"
+#include "service/message_links.h"
 #include "service/newest_first.h"
 #include "service/record_builder.h"
 #include "service/sms_reactions.h"
@@ -24,8 +25,7 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
+#include <optional>
 
 namespace service {
 namespace {
@@ -101,14 +101,15 @@ PlistPtr ConversationDict(const std::vector<std::string>& handles, const Contact
 
 }  // namespace
 
-void ReadMessagesKind(BackupSource& backup, const RecordSink& take) {
+void ReadMessagesKind(BackupSource& backup, const RecordSink& take, bool carving_follows) {
     // Each message is kept as read, not as its dictionary, until all are in
     // (the order of conversations needs every date); then each conversation
     // is made and handed out alone, so that a large database never exists
     // whole as dictionaries.
     HeldMessages store;
     std::vector<HeldConversation> held;
-    const ContactDirectory directory = ReadContactDirectory(backup);
+    const std::shared_ptr<const ContactDirectory> contacts = backup.contact_directory();
+    const ContactDirectory& directory = *contacts;
     const MessageSink sink = [&](size_t conversation, MessageRecord&& message) {
         if (conversation >= held.size()) held.resize(conversation + 1);
         held[conversation].messages.push_back(store.Hold(std::move(message)));
@@ -117,8 +118,11 @@ void ReadMessagesKind(BackupSource& backup, const RecordSink& take) {
     {
         std::unique_ptr<StoredDatabase> sms = backup.OpenDatabase(kSmsDatabase.domain, kSmsDatabase.relative_path);
         if (!sms) return;
-        conversations = IsChatLayout(sms->db()) ? ReadChatLayout(sms->db(), sink)
-                                                : ReadSingleTableLayout(sms->db(), sink);
+        const bool chat_layout = IsChatLayout(sms->db());
+        // Read while the database is open: the carve would otherwise make
+        // a second image of it for these few tables.
+        if (carving_follows && chat_layout) backup.hand_over().KeepMessageLinks(ReadLiveMessageLinks(sms->db()));
+        conversations = chat_layout ? ReadChatLayout(sms->db(), sink) : ReadSingleTableLayout(sms->db(), sink);
     }
     if (conversations.empty()) return;
     held.resize(conversations.size());
@@ -153,77 +157,6 @@ PlistPtr ReadMessagesKind(BackupSource& backup) {
 
 namespace {
 
-// What the live tables and the carved ones still tell of the parties and
-// chats of deleted messages.
-struct CarvedMessageLinks {
-    struct Handle {
-        std::string id;
-        std::string country;
-    };
-    std::unordered_map<std::int64_t, Handle> handles;               // by ROWID
-    std::unordered_map<std::int64_t, std::int64_t> chat_of_message;  // message ROWID to chat ROWID
-    // From iOS 11 a join row repeats its message's date: a carved message,
-    // whose ROWID the freed cell rarely keeps, finds its chat by that date
-    // when a single chat claims it.
-    std::unordered_map<std::int64_t, std::int64_t> chat_of_date;
-    std::unordered_set<std::int64_t> dates_of_several_chats;
-    std::map<std::int64_t, std::vector<std::string>> chat_parties;   // chat ROWID to handle ids
-};
-
-void ReadLiveLinks(SqliteDb& db, CarvedMessageLinks* links) {
-    SqliteStatement handles =
-        db.Prepare("SELECT ROWID, " + db.ColumnsOrNull("handle", {"id", "country"}) + " FROM handle");
-    while (handles.Step()) links->handles[handles.Int(0)] = {handles.Text(1), handles.Text(2)};
-    if (db.HasColumns("chat_message_join", {"chat_id", "message_id"})) {
-        SqliteStatement joins = db.Prepare("SELECT message_id, chat_id FROM chat_message_join");
-        while (joins.Step()) links->chat_of_message.emplace(joins.Int(0), joins.Int(1));
-    }
-    if (db.HasColumns("chat_handle_join", {"chat_id", "handle_id"})) {
-        SqliteStatement members =
-            db.Prepare("SELECT chat_id, handle_id FROM chat_handle_join ORDER BY chat_id, handle_id");
-        while (members.Step()) {
-            auto handle = links->handles.find(members.Int(1));
-            if (handle != links->handles.end() && !handle->second.id.empty())
-                links->chat_parties[members.Int(0)].push_back(handle->second.id);
-        }
-    }
-    if (db.HasColumns("chat", {"chat_identifier"})) {
-        SqliteStatement chats = db.Prepare("SELECT ROWID, chat_identifier FROM chat");
-        while (chats.Step()) {
-            std::vector<std::string>& parties = links->chat_parties[chats.Int(0)];
-            if (parties.empty() && !chats.Text(1).empty()) parties.push_back(chats.Text(1));
-        }
-    }
-}
-
-// Deleted handle and join rows fill what the live tables no longer hold; a
-// live row wins over an old copy of it.
-void AddCarvedLinks(const sqlite::CarveReport& report, CarvedMessageLinks* links) {
-    for (const CarvedRow& row : CarvedRowsOf(report, "handle", {"ROWID", "id", "country"})) {
-        if (row.rowid() && !row.Text(1).empty()) links->handles.emplace(*row.rowid(), CarvedMessageLinks::Handle{row.Text(1), row.Text(2)});
-    }
-    for (const CarvedRow& row : CarvedRowsOf(report, "chat_message_join", {"chat_id", "message_id", "message_date"})) {
-        const std::optional<std::int64_t> chat = row.Int(0), message = row.Int(1), date = row.Int(2);
-        if (!chat) continue;
-        if (message) links->chat_of_message.emplace(*message, *chat);
-        if (!date || *date == 0) continue;
-        auto [claimed, added] = links->chat_of_date.emplace(*date, *chat);
-        if (!added && claimed->second != *chat) links->dates_of_several_chats.insert(*date);
-    }
-}
-
-std::optional<std::int64_t> ChatOf(const CarvedMessageLinks& links, std::optional<std::int64_t> message,
-                                   std::optional<std::int64_t> date) {
-    if (message) {
-        auto chat = links.chat_of_message.find(*message);
-        if (chat != links.chat_of_message.end()) return chat->second;
-    }
-    if (!date || *date == 0 || links.dates_of_several_chats.count(*date)) return std::nullopt;
-    auto chat = links.chat_of_date.find(*date);
-    if (chat == links.chat_of_date.end()) return std::nullopt;
-    return chat->second;
-}
-
 const std::vector<std::string_view> kCarvedMessageColumns = {
     "ROWID", "text", "attributedBody", "handle_id", "service", "is_from_me", "date", "associated_message_type"};
 
@@ -238,20 +171,23 @@ std::string CarvedMessageText(const CarvedRow& row) {
 
 PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop) {
     RecordArray records;
+    // Taken first, so that they are freed however the carve ends.
+    std::optional<CarvedMessageLinks> live_links = backup.hand_over().TakeMessageLinks();
     sqlite::CarveReport report;
     if (!CarveStoredDatabase(backup, kSmsDatabase, stop, &report)) return records.Release();
     std::vector<CarvedRow> rows = CarvedRowsOf(report, "message", kCarvedMessageColumns);
     if (rows.empty()) return records.Release();
 
-    CarvedMessageLinks links;
-    {
+    if (!live_links) {
         std::unique_ptr<StoredDatabase> sms = backup.OpenDatabase(kSmsDatabase.domain, kSmsDatabase.relative_path);
         // The single table of iOS 5 names no handles or chats to carve by.
         if (!sms || !IsChatLayout(sms->db())) return records.Release();
-        ReadLiveLinks(sms->db(), &links);
+        live_links = ReadLiveMessageLinks(sms->db());
     }
-    AddCarvedLinks(report, &links);
-    const ContactDirectory directory = ReadContactDirectory(backup);
+    CarvedMessageLinks& links = *live_links;
+    AddCarvedMessageLinks(report, &links);
+    const std::shared_ptr<const ContactDirectory> contacts = backup.contact_directory();
+    const ContactDirectory& directory = *contacts;
 
     // By chat, then by party under negative keys no chat has; messages with
     // neither go to one conversation whose parties are unknown.
@@ -274,7 +210,7 @@ PlistPtr CarveMessagesKind(BackupSource& backup, const std::atomic<bool>* stop) 
         auto handle = links.handles.find(handle_id);
         const bool handle_known = handle_id != 0 && handle != links.handles.end();
         if (handle_known) message.country = handle->second.country;
-        const std::optional<std::int64_t> chat = ChatOf(links, row.rowid(), row.Int(6));
+        const std::optional<std::int64_t> chat = CarvedMessageChat(links, row.rowid(), row.Int(6));
 
         CarvedConversation* conversation = &unknown;
         if (chat) {

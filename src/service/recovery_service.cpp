@@ -153,7 +153,7 @@ bool ReadKindRecords(BackupEntry* entry, int kind, bool carve, const std::atomic
             // Before `take`, which may change the record.
             if (carve) live.Add(record);
             take(context, kLiveRecord, record);
-        });
+        }, carve);
         take(context, kLiveRecordsEnd, nullptr);
         if (!carve) return true;
         const service::PlistPtr carved = service::CarveKind(backup->source, kind, live, stop);

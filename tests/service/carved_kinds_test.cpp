@@ -384,6 +384,22 @@ TEST_P(CarvedKindsTest, RecordsHandedOverOneAtATimeAreThoseOfTheArrays) {
     EXPECT_EQ(none.ends, 0);
 }
 
+// Calendar.sqlitedb holds both kinds' items and is carved once for the two:
+// whichever kind carves it first leaves the other's items for it. Each kind
+// carves it in one order and takes its items in the other: both give the
+// same records.
+TEST_P(CarvedKindsTest, CalendarAndRemindersGiveTheSameInEitherOrder) {
+    std::map<int, std::vector<std::string>> calendar_first, reminders_first;
+    for (const int kind : {kKindCalendar, kKindReminders}) calendar_first[kind] = XmlOfItems(Carved(kind, nullptr).get());
+    for (const int kind : {kKindReminders, kKindCalendar}) reminders_first[kind] = XmlOfItems(Carved(kind, nullptr).get());
+    EXPECT_FALSE(calendar_first[kKindCalendar].empty());
+    // From iOS 13 reminders live in stores of their own, not in the calendar.
+    if (GetParam() < 13) {
+        EXPECT_FALSE(calendar_first[kKindReminders].empty());
+    }
+    EXPECT_EQ(calendar_first, reminders_first);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, CarvedKindsTest, ::testing::Values(12, 16, 17),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "iOS" + std::to_string(info.param);
