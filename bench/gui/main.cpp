@@ -8,12 +8,8 @@
 //   gui-bench [--dir DIR] [--scan-only]
 //     DIR keeps the generated backup between runs; with --scan-only it scans,
 //     shows every kind once and closes (memory-bench measures that run).
-#include "app/app_util.h"
-#include "app/product_info.h"
 #include "domain/domain_option.h"
 #include "domain/language_code.h"
-#include "window/base/face_file.h"
-#include "window/base/image_util.h"
 #include "window/base/ri_grid.h"
 #include "window/base/vo_tree_ctrl.h"
 #include "window/content/vo_kind_message_window.h"
@@ -22,6 +18,7 @@
 #include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "sample_backup.h"
+#include "../window_bench.h"
 #include "sample_media.h"
 
 #include <sys/resource.h>
@@ -40,28 +37,14 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using window_bench::OpenMainFrame;
+using window_bench::Pump;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs the event loop until `done` holds; false after a minute.
-bool Pump(const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-    return true;
 }
 
 }  // namespace
@@ -85,18 +68,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    setenv("QUILLORY_BACKUP_PATH", dir.c_str(), 1);
-
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) return 2;
-    wxTheApp->CallOnInit();
-    ImageUtil::RegisterHandlers();
-    LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
-
-    auto* frame = new MainFrameZArizirOrazid;
-    frame->Create(2000, ProductInfo::GetProductTitle());
-    wxTheApp->SetTopWindow(frame);
-    frame->Show();
+    auto* frame = OpenMainFrame(argc, argv, dir.string());
+    if (!frame) return 2;
     VoRecoveryListWindow* list = frame->list_page();
     VoRecoveryKindWindow* kind = frame->kind_page();
     if (!Pump([&] { return !list->devices().empty(); })) {

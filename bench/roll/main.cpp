@@ -11,10 +11,6 @@
 //
 // DIR keeps the generated backup between runs; --no-scroll leaves out the
 // scroll through the whole roll.
-#include "app/app_util.h"
-#include "app/product_info.h"
-#include "window/base/face_file.h"
-#include "window/base/image_util.h"
 #include "window/base/ri_grid.h"
 #include "window/base/vo_tree_ctrl.h"
 #include "window/content/kind_columns.h"
@@ -25,6 +21,7 @@
 #include "window/frame/main_frame_zarizir_orazid.h"
 
 #include "sample_backup.h"
+#include "../window_bench.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -41,14 +38,11 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using window_bench::OpenMainFrame;
+using window_bench::Pump;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // Processor time of every thread of the process so far, in seconds.
 double ProcessorSeconds() {
@@ -82,17 +76,6 @@ private:
     Clock::time_point wall_;
     double processor_;
 };
-
-// Runs the event loop until `done` holds; false after two minutes.
-bool Pump(const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-    }
-    return true;
-}
 
 // Whether every cell in view shows its picture (or the placeholder of a
 // photo that has none).
@@ -140,18 +123,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    setenv("QUILLORY_BACKUP_PATH", backup.parent_path().c_str(), 1);
-
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) return 2;
-    wxTheApp->CallOnInit();
-    ImageUtil::RegisterHandlers();
-    LoadFaceFile(AppUtil::GetInstallDir() + "/Themes/face.xml");
-
-    auto* frame = new MainFrameZArizirOrazid;
-    frame->Create(2000, ProductInfo::GetProductTitle());
-    wxTheApp->SetTopWindow(frame);
-    frame->Show();
+    auto* frame = OpenMainFrame(argc, argv, backup.parent_path().string());
+    if (!frame) return 2;
     VoRecoveryListWindow* list = frame->list_page();
     VoRecoveryKindWindow* kind = frame->kind_page();
     if (!Pump([&] { return !list->devices().empty(); })) {
