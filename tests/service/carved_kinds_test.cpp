@@ -186,19 +186,10 @@ TEST_P(CarvedKindsTest, CarvedNotesKeepTheirOwnBody) {
 std::vector<std::string> PropertyValues(plist_t contact) {
     std::vector<std::string> values;
     plist_t properties = plist_dict_get_item(contact, "properties");
-    if (!properties || plist_get_node_type(properties) != PLIST_DICT) return values;
-    plist_dict_iter iter = nullptr;
-    plist_dict_new_iter(properties, &iter);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(properties, iter, &key, &value);
-        if (!key) break;
-        std::free(key);
-        const char* text = plist_get_string_ptr(value, nullptr);
+    for (const std::string& key : service_test::Keys(properties)) {
+        const char* text = plist_get_string_ptr(plist_dict_get_item(properties, key.c_str()), nullptr);
         values.push_back(text ? text : "");
     }
-    std::free(iter);
     return values;
 }
 
