@@ -3,6 +3,7 @@
 #include "service/cell_readings.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -37,79 +38,90 @@ private:
 };
 
 // A reading of one cell: which, where the cell ends, and what it costs (its
-// doubt); the cheapest way through the region is the one that leans least
-// on guesswork.
+// doubt); the way through the region is the one that leans least on
+// guesswork.
 struct Option {
     std::size_t reading;
     std::size_t end;
-    int cost;
+    int doubt;
 };
 
-constexpr int kNoWay = -1;
-
-// The cheapest readings of consecutive cells that end together with the
-// region, found depth-first on an explicit stack (a region may hold
-// thousands of cells) with each position's best way remembered.
-// False too when `budget` runs out on the way.
+// The readings of consecutive cells from `begin` that end together with the
+// region and whose doubts add up to the least; of several such ways, the one
+// that takes the earliest reading at the first place where they part.
+// Positions are read from in order of the doubt it took to reach them,
+// least first (doubts are small integers, so a bucket per doubt is the
+// queue), until the region's end has been reached and every position as sure
+// as it read: a position that only doubtful readings reach is never read
+// from when surer ones fill the region, which is most of what a region of
+// many cells holds. False when no way fills it, or when `budget` runs out on
+// the way.
 bool FillRegion(const CellPosition& cells, std::size_t begin, std::size_t end, WorkBudget* budget,
                 std::vector<std::size_t>* readings, std::vector<std::size_t>* starts) {
     struct Position {
+        int doubt = 0;  // the least it took to reach it
+        bool read = false;
+        bool on_a_way = false;  // the end is reached from it at no more doubt
         std::vector<Option> options;
-        int best_cost = kNoWay;
-        std::size_t best = 0;  // index into options
-        bool done = false;
     };
     std::unordered_map<std::size_t, Position> positions;
-    positions[end].done = true;
-    positions[end].best_cost = 0;
+    std::vector<std::size_t> read_order;
+    std::vector<std::vector<std::size_t>> queue(1, std::vector<std::size_t>{begin});
+    positions[begin].doubt = 0;
     CarvedRecord record;
-    auto expand = [&](std::size_t at) {
-        Position& position = positions[at];
-        for (std::size_t reading = 0; reading < cells.count(); ++reading) {
-            std::size_t cell_end = 0;
-            int doubt = 0;
-            if (budget && !budget->Spend()) return;
-            if (!cells.Read(at, end, reading, &record, &cell_end, &doubt) || cell_end <= at) continue;
-            // A reading fixed only by where the cell ends cannot take the
-            // region's end for that: a later cell may have taken its tail.
-            if (doubt == kFixedByEnd && cell_end == end) continue;
-            position.options.push_back(Option{reading, cell_end, doubt});
-        }
-    };
-    std::vector<std::size_t> stack = {begin};
-    expand(begin);
-    while (!stack.empty()) {
-        if (budget && budget->spent()) return false;
-        const std::size_t at = stack.back();
-        bool pushed = false;
-        for (const Option& option : positions[at].options) {
-            if (positions.count(option.end) == 0) {
-                expand(option.end);
-                stack.push_back(option.end);
-                pushed = true;
-                break;
+    for (std::size_t doubt = 0; doubt < queue.size(); ++doubt) {
+        const auto ended = positions.find(end);
+        if (ended != positions.end() && ended->second.doubt < static_cast<int>(doubt)) break;
+        // A reading of no doubt adds to the bucket being taken.
+        for (std::size_t i = 0; i < queue[doubt].size(); ++i) {
+            const std::size_t at = queue[doubt][i];
+            if (at == end || positions[at].read || positions[at].doubt != static_cast<int>(doubt)) continue;
+            std::vector<Option> options;
+            for (std::size_t reading = 0; reading < cells.count(); ++reading) {
+                std::size_t cell_end = 0;
+                int cell_doubt = 0;
+                if (budget && !budget->Spend()) return false;
+                if (!cells.Read(at, end, reading, &record, &cell_end, &cell_doubt) || cell_end <= at) continue;
+                // A reading fixed only by where the cell ends cannot take the
+                // region's end for that: a later cell may have taken its tail.
+                if (cell_doubt == kFixedByEnd && cell_end == end) continue;
+                options.push_back(Option{reading, cell_end, cell_doubt});
+                const int total = static_cast<int>(doubt) + cell_doubt;
+                const auto known = positions.find(cell_end);
+                if (known != positions.end() && known->second.doubt <= total) continue;
+                positions[cell_end].doubt = total;
+                if (queue.size() <= static_cast<std::size_t>(total)) queue.resize(total + 1);
+                queue[total].push_back(cell_end);
             }
+            Position& position = positions[at];
+            position.read = true;
+            position.options = std::move(options);
+            read_order.push_back(at);
         }
-        if (pushed) continue;
-        Position& position = positions[at];
-        for (std::size_t i = 0; i < position.options.size(); ++i) {
-            const Position& next = positions[position.options[i].end];
-            if (!next.done || next.best_cost == kNoWay) continue;
-            const int cost = position.options[i].cost + next.best_cost;
-            if (position.best_cost == kNoWay || cost < position.best_cost) {
-                position.best_cost = cost;
-                position.best = i;
-            }
-        }
-        position.done = true;
-        stack.pop_back();
     }
-    if (positions[begin].best_cost == kNoWay) return false;
+    const auto ended = positions.find(end);
+    if (ended == positions.end()) return false;
+    ended->second.on_a_way = true;
+    // A reading is on a least-doubt way when it reaches its cell's end at the
+    // least doubt that end takes, and the end is on one. Cells end past
+    // where they start, so the positions are settled from the last back.
+    auto leads_on = [&](const Position& from, const Option& option) {
+        const Position& to = positions[option.end];
+        return to.on_a_way && to.doubt == from.doubt + option.doubt;
+    };
+    std::sort(read_order.begin(), read_order.end(), std::greater<std::size_t>());
+    for (const std::size_t at : read_order) {
+        Position& position = positions[at];
+        for (const Option& option : position.options) position.on_a_way = position.on_a_way || leads_on(position, option);
+    }
+    if (!positions[begin].on_a_way) return false;
     for (std::size_t at = begin; at != end;) {
-        const Option& option = positions[at].options[positions[at].best];
+        const Position& position = positions[at];
+        const auto next = std::find_if(position.options.begin(), position.options.end(),
+                                       [&](const Option& option) { return leads_on(position, option); });
         starts->push_back(at);
-        readings->push_back(option.reading);
-        at = option.end;
+        readings->push_back(next->reading);
+        at = next->end;
     }
     return true;
 }
