@@ -2,6 +2,7 @@
 
 #include "domain/kind_code.h"
 #include "service/carved_database.h"
+#include "service/sqlite_bytes.h"
 
 #include <cstring>
 #include <functional>
@@ -12,61 +13,81 @@
 namespace service {
 namespace {
 
-// What a record says, the deleted mark aside, as one text: two records with
-// the same text show the same.
-void AppendNode(plist_t node, std::string* out) {
+// What a record says, the deleted mark aside, added piece by piece to a
+// 64-bit key: two records that show the same have the same key. A key, not
+// the text itself, is what the live records leave behind, so that a kind of
+// hundreds of thousands of records costs no string each; two records that
+// say different things share a key once in 2^64.
+class SayingKey {
+public:
+    void Add(std::string_view piece) { key_ = sqlite::HashBytes(piece, key_); }
+    void Add(std::uint64_t number) {
+        char bytes[sizeof number];
+        std::memcpy(bytes, &number, sizeof number);
+        Add(std::string_view(bytes, sizeof bytes));
+    }
+    std::uint64_t key() const { return key_; }
+
+private:
+    std::uint64_t key_ = 0xcbf29ce484222325ull;
+};
+
+std::string_view StringOf(plist_t node) {
+    const char* text = node ? plist_get_string_ptr(node, nullptr) : nullptr;
+    return text ? std::string_view(text) : std::string_view();
+}
+
+void AddNode(plist_t node, SayingKey* key) {
     switch (plist_get_node_type(node)) {
-        case PLIST_STRING: {
-            const char* text = plist_get_string_ptr(node, nullptr);
-            out->append("s").append(text ? text : "");
+        case PLIST_STRING:
+            key->Add("s");
+            key->Add(StringOf(node));
             break;
-        }
         case PLIST_UINT: {
             std::uint64_t number = 0;
             plist_get_uint_val(node, &number);
-            out->append("u").append(std::to_string(number));
+            key->Add("u");
+            key->Add(number);
             break;
         }
         case PLIST_BOOLEAN: {
             std::uint8_t flag = 0;
             plist_get_bool_val(node, &flag);
-            out->append(flag ? "t" : "f");
+            key->Add(flag ? "t" : "f");
             break;
         }
-        case PLIST_ARRAY: {
-            out->append("[");
-            for (uint32_t i = 0; i < plist_array_get_size(node); ++i) AppendNode(plist_array_get_item(node, i), out);
-            out->append("]");
+        case PLIST_ARRAY:
+            key->Add("[");
+            for (uint32_t i = 0; i < plist_array_get_size(node); ++i) AddNode(plist_array_get_item(node, i), key);
+            key->Add("]");
             break;
-        }
         case PLIST_DICT: {
-            out->append("{");
+            key->Add("{");
             plist_dict_iter iter = nullptr;
             plist_dict_new_iter(node, &iter);
             for (;;) {
-                char* key = nullptr;
+                char* name = nullptr;
                 plist_t item = nullptr;
-                plist_dict_next_item(node, iter, &key, &item);
-                if (!key) break;
-                if (std::strcmp(key, kDeletedKey) != 0) {
-                    out->append(key).append("=");
-                    AppendNode(item, out);
+                plist_dict_next_item(node, iter, &name, &item);
+                if (!name) break;
+                if (std::strcmp(name, kDeletedKey) != 0) {
+                    key->Add(std::string_view(name));
+                    AddNode(item, key);
                 }
-                std::free(key);
+                std::free(name);
             }
             std::free(iter);
-            out->append("}");
+            key->Add("}");
             break;
         }
-        default: out->append("?"); break;
+        default: key->Add("?"); break;
     }
-    out->push_back('\0');
 }
 
-std::string RecordText(plist_t record) {
-    std::string text;
-    AppendNode(record, &text);
-    return text;
+std::uint64_t RecordKey(plist_t record) {
+    SayingKey key;
+    AddNode(record, &key);
+    return key.key();
 }
 
 PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* stop) {
@@ -83,17 +104,15 @@ PlistPtr CarveByKind(BackupSource& backup, int kind, const std::atomic<bool>* st
     }
 }
 
-std::string TextOf(plist_t dict, const char* key) {
-    plist_t node = dict ? plist_dict_get_item(dict, key) : nullptr;
-    const char* text = node ? plist_get_string_ptr(node, nullptr) : nullptr;
-    return text ? text : "";
-}
-
 // What a message says for this comparison: its text, date and direction.
-std::string MessageText(plist_t message) {
+std::uint64_t MessageKey(plist_t message) {
     std::uint64_t type = 0;
     if (plist_t node = plist_dict_get_item(message, "type")) plist_get_uint_val(node, &type);
-    return TextOf(message, "text") + '\0' + TextOf(message, "date") + '\0' + std::to_string(type);
+    SayingKey key;
+    key.Add(StringOf(plist_dict_get_item(message, "text")));
+    key.Add(StringOf(plist_dict_get_item(message, "date")));
+    key.Add(type);
+    return key.key();
 }
 
 void ForEachMessageOf(plist_t conversation, const std::function<void(plist_t)>& take) {
@@ -155,14 +174,14 @@ LiveRecordKeys::LiveRecordKeys(int kind) : by_message_(kind == kKindMessages) {}
 
 void LiveRecordKeys::Add(plist_t record) {
     if (by_message_) {
-        ForEachMessageOf(record, [this](plist_t message) { seen_.insert(MessageText(message)); });
+        ForEachMessageOf(record, [this](plist_t message) { seen_.insert(MessageKey(message)); });
     } else {
-        seen_.insert(RecordText(record));
+        seen_.insert(RecordKey(record));
     }
 }
 
 bool LiveRecordKeys::Says(plist_t record) const {
-    return seen_.count(by_message_ ? MessageText(record) : RecordText(record)) > 0;
+    return seen_.count(by_message_ ? MessageKey(record) : RecordKey(record)) > 0;
 }
 
 PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop) {

@@ -11,6 +11,7 @@
 #include "service/plist_value.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -45,7 +46,7 @@ public:
 
 private:
     bool by_message_;
-    std::unordered_set<std::string> seen_;
+    std::unordered_set<std::uint64_t> seen_;  // the keys of what they say
 };
 
 // Dispatches on the kind code, then leaves out every carved record that says
