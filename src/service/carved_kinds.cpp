@@ -4,11 +4,11 @@
 #include "service/carved_database.h"
 #include "service/sqlite_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace service {
 namespace {
@@ -174,14 +174,19 @@ LiveRecordKeys::LiveRecordKeys(int kind) : by_message_(kind == kKindMessages) {}
 
 void LiveRecordKeys::Add(plist_t record) {
     if (by_message_) {
-        ForEachMessageOf(record, [this](plist_t message) { seen_.insert(MessageKey(message)); });
+        ForEachMessageOf(record, [this](plist_t message) { keys_.push_back(MessageKey(message)); });
     } else {
-        seen_.insert(RecordKey(record));
+        keys_.push_back(RecordKey(record));
     }
+    sorted_ = false;
 }
 
 bool LiveRecordKeys::Says(plist_t record) const {
-    return seen_.count(by_message_ ? MessageKey(record) : RecordKey(record)) > 0;
+    if (!sorted_) {
+        std::sort(keys_.begin(), keys_.end());
+        sorted_ = true;
+    }
+    return std::binary_search(keys_.begin(), keys_.end(), by_message_ ? MessageKey(record) : RecordKey(record));
 }
 
 PlistPtr CarveKind(BackupSource& backup, int kind, plist_t live, const std::atomic<bool>* stop) {

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 namespace service {
 
@@ -41,12 +41,16 @@ public:
     // A record as GetKindData gives it (for Messages, a conversation).
     void Add(plist_t record);
     // Whether a carved record (for Messages, a carved message) says the same
-    // as one added.
+    // as one added. The first question after an Add sorts the keys: the
+    // keys are asked from one thread at a time, as they are filled.
     bool Says(plist_t record) const;
 
 private:
     bool by_message_;
-    std::unordered_set<std::uint64_t> seen_;  // the keys of what they say
+    // The keys of what they say: one word each, sorted by the first question
+    // once all are added (the records come first, the questions after).
+    mutable std::vector<std::uint64_t> keys_;
+    mutable bool sorted_ = true;
 };
 
 // Dispatches on the kind code, then leaves out every carved record that says
