@@ -57,6 +57,13 @@ inline constexpr std::int64_t kContactEmailProperty = 4;
 
 // The stored texts of ABMultiValueLabel, by row.
 std::unordered_map<std::int64_t, std::string> ReadContactLabels(SqliteDb& db);
+// The people of an address book and the stored texts of its labels, as the
+// carve of Contacts compares its rows with them.
+struct LiveAddressBook {
+    std::vector<ContactRecord> people;
+    std::unordered_map<std::int64_t, std::string> labels;
+};
+
 // The label shown for a value: its stored label made readable, else the
 // word for the value's property ("Phone", "E-mail", ...).
 std::string ContactValueLabel(std::int64_t property, const std::string& stored_label);

@@ -39,13 +39,17 @@ struct LiveBook {
     }
 };
 
+// The book the scan's live reading left, else read here.
 LiveBook ReadLiveBook(BackupSource& backup) {
     LiveBook book;
-    std::unique_ptr<StoredDatabase> store =
-        backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
-    if (!store) return book;
-    book.people = ReadAddressBook(store->db());
-    book.labels = ReadContactLabels(store->db());
+    if (std::optional<LiveAddressBook> kept = backup.hand_over().TakeLiveAddressBook()) {
+        book.people = std::move(kept->people);
+        book.labels = std::move(kept->labels);
+    } else if (std::unique_ptr<StoredDatabase> store =
+                   backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path)) {
+        book.people = ReadAddressBook(store->db());
+        book.labels = ReadContactLabels(store->db());
+    }
     for (size_t i = 0; i < book.people.size(); ++i) book.by_row[book.people[i].row] = i;
     return book;
 }

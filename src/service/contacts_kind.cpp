@@ -3,6 +3,7 @@
 // and properties (a dictionary from readable label to value).
 #include "service/address_book_reader.h"
 #include "service/backup_paths.h"
+#include "service/backup_source.h"
 #include "service/kind_readers.h"
 #include "service/record_builder.h"
 #include "service/time_text.h"
@@ -47,11 +48,18 @@ PlistPtr ContactRecords(const std::vector<ContactRecord>& contacts) {
     return records.Release();
 }
 
-PlistPtr ReadContactsKind(BackupSource& backup) {
+PlistPtr ReadContactsKind(BackupSource& backup, bool carving_follows) {
     std::unique_ptr<StoredDatabase> book =
         backup.OpenDatabase(kAddressBook.domain, kAddressBook.relative_path);
     if (!book) return PlistPtr(plist_new_array());
-    return ContactRecords(ReadAddressBook(book->db()));
+    LiveAddressBook live;
+    live.people = ReadAddressBook(book->db());
+    PlistPtr records = ContactRecords(live.people);
+    if (carving_follows) {
+        live.labels = ReadContactLabels(book->db());
+        backup.hand_over().KeepLiveAddressBook(std::move(live));
+    }
+    return records;
 }
 
 }  // namespace service

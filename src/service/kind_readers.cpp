@@ -37,7 +37,8 @@ void ForEachKindRecord(BackupSource& backup, int kind, const std::function<void(
             ReadMessagesKind(backup, [&take](PlistPtr record) { take(record.get()); }, carving_follows);
         return;
     }
-    const PlistPtr records = ReadKind(backup, kind);
+    const PlistPtr records = kind == kKindContacts && Readable(backup) ? ReadContactsKind(backup, carving_follows)
+                                                                       : ReadKind(backup, kind);
     for (std::uint32_t i = 0; i < plist_array_get_size(records.get()); ++i) take(plist_array_get_item(records.get(), i));
 }
 

@@ -16,7 +16,7 @@ namespace service {
 using RecordSink = std::function<void(PlistPtr record)>;
 
 PlistPtr ReadCallHistoryKind(BackupSource& backup);
-PlistPtr ReadContactsKind(BackupSource& backup);
+PlistPtr ReadContactsKind(BackupSource& backup, bool carving_follows = false);
 PlistPtr ReadMessagesKind(BackupSource& backup);
 // The same conversations, handed to `take` one at a time, in the same order.
 // With `carving_follows`, what the carve of Messages needs of the live tables

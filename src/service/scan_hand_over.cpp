@@ -22,6 +22,16 @@ std::optional<CarvedMessageLinks> ScanHandOver::TakeMessageLinks() {
     return TakeFrom(&message_links_);
 }
 
+void ScanHandOver::KeepLiveAddressBook(LiveAddressBook book) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    address_book_ = std::move(book);
+}
+
+std::optional<LiveAddressBook> ScanHandOver::TakeLiveAddressBook() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return TakeFrom(&address_book_);
+}
+
 void ScanHandOver::KeepCarvedCalendarItems(bool reminders, std::vector<CalendarEntry> items) {
     std::lock_guard<std::mutex> lock(mutex_);
     calendar_items_[reminders ? 1 : 0] = std::move(items);
