@@ -250,8 +250,8 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
         std::vector<bool> read_whole;                  // tables with a cell read whole
     };
     // Adds to `found` the index of every record that is a copy of a cell of
-    // the page. `header_room` is reused from cell to cell.
-    auto check_page = [&](std::uint32_t number, std::string_view page, RecordHeader* header_room,
+    // the page.
+    auto check_page = [&](std::uint32_t number, std::string_view page,
                           PartFindings* found) {
         const int table = owners[number] - 1;
         PageHeader header;
@@ -260,7 +260,7 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
             const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
             if (cell < header.cell_pointers_end) continue;
             std::uint64_t fingerprint = 0;
-            if (FingerprintInPlace(page, cell, usable, header_room, &fingerprint)) {
+            if (FingerprintInPlace(page, cell, usable, &fingerprint)) {
                 if (!by_fingerprint.Holds(fingerprint)) continue;
             } else {
                 found->read_whole[table] = true;
@@ -290,10 +290,9 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
         const PartRange range = PartOf(to_check.size(), kPagesPerPart, part);
         PartFindings& found = parts[part];
         found.read_whole.assign(context.tables->size(), false);
-        RecordHeader header_room;
         std::string page;
         for (std::uint64_t i = range.first; i < range.end && !context.stopped(); ++i) {
-            if (store.Read(to_check[i], &page)) check_page(to_check[i], page, &header_room, &found);
+            if (store.Read(to_check[i], &page)) check_page(to_check[i], page, &found);
         }
     });
     std::vector<bool> live(records->size(), false);

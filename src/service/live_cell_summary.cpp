@@ -4,8 +4,7 @@
 
 namespace service::sqlite {
 
-bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, RecordHeader* header,
-                        std::uint64_t* fingerprint) {
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
     const Bytes bytes = page.substr(0, usable);
     const Varint payload = ReadVarint(bytes, cell);
     if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
@@ -14,18 +13,37 @@ bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, Reco
     const std::size_t start = cell + payload.length + rowid.length;
     if (payload.value > bytes.size() - start) return false;
     const Bytes record = bytes.substr(start, payload.value);
-    if (!ReadRecordHeader(record, 0, header) || header->body_start + header->body_length != record.size()) return false;
-    const std::vector<std::uint64_t>& types = header->serial_types;
-    *fingerprint = kEmptyFingerprint;
-    std::size_t at = header->body_start;
-    for (std::size_t c = 0; c < types.size(); ++c) {
-        std::uint64_t length = 0;
-        SerialTypeLength(types[c], &length);
-        if (InFingerprint(c, types.size())) {
-            *fingerprint = AddToFingerprint(*fingerprint, types[c], record.substr(at, length));
-        }
-        at += length;
+    const Varint header_size = ReadVarint(record, 0);
+    if (header_size.length == 0 || header_size.value <= header_size.length || header_size.value > record.size()) {
+        return false;
     }
+    // The serial types and the values they describe are read in one pass,
+    // with no list of the types: every live cell of the file comes here.
+    const Bytes types = record.substr(0, header_size.value);
+    std::size_t type_at = header_size.length;
+    std::size_t value_at = types.size();
+    std::size_t columns = 0;
+    std::uint64_t first_type = 0;
+    Bytes first_value;
+    std::uint64_t sum = kEmptyFingerprint;
+    while (type_at < types.size()) {
+        const Varint type = ReadVarint(types, type_at);
+        std::uint64_t length = 0;
+        if (type.length == 0 || !SerialTypeLength(type.value, &length) || ++columns > kMaxColumns) return false;
+        if (length > record.size() - value_at) return false;
+        const Bytes value = record.substr(value_at, length);
+        if (columns == 1) {
+            first_type = type.value;
+            first_value = value;
+        } else {
+            sum = AddToFingerprint(sum, type.value, value);
+        }
+        type_at += type.length;
+        value_at += length;
+    }
+    if (value_at != record.size()) return false;
+    // A record of one column is known by it (InFingerprint).
+    *fingerprint = columns == 1 ? AddToFingerprint(kEmptyFingerprint, first_type, first_value) : sum;
     return true;
 }
 
@@ -38,7 +56,7 @@ void LiveCellSummary::AddPage(std::uint32_t number, Bytes page, std::size_t head
         const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
         if (cell < header.cell_pointers_end) continue;
         std::uint64_t fingerprint = 0;
-        cells_.push_back(FingerprintInPlace(page, cell, usable_size, &header_room_, &fingerprint)
+        cells_.push_back(FingerprintInPlace(page, cell, usable_size, &fingerprint)
                              ? ShortFingerprint(fingerprint)
                              : kReadWhole);
     }
@@ -48,7 +66,6 @@ void LiveCellSummary::AddPage(std::uint32_t number, Bytes page, std::size_t head
 void LiveCellSummary::Seal() {
     pages_.shrink_to_fit();
     cells_.shrink_to_fit();
-    header_room_ = RecordHeader{};
 }
 
 }  // namespace service::sqlite

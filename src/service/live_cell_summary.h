@@ -16,9 +16,8 @@ namespace service::sqlite {
 
 // The fingerprint (as CarvedRecord::fingerprint) of the live cell at `cell`,
 // read in place; false for a cell that overflows or does not parse, which
-// must be read whole. `header` is room reused from cell to cell.
-bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, RecordHeader* header,
-                        std::uint64_t* fingerprint);
+// must be read whole.
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint);
 
 // The part of a fingerprint a summary keeps; never kReadWhole.
 constexpr std::uint32_t kReadWhole = 0;
@@ -57,7 +56,6 @@ private:
     };
     std::vector<PageCells> pages_;
     std::vector<std::uint32_t> cells_;
-    RecordHeader header_room_;
 };
 
 }  // namespace service::sqlite
