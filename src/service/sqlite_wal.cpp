@@ -3,6 +3,7 @@
 #include "service/sqlite_bytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -15,6 +16,19 @@ constexpr std::uint32_t kFormatVersion = 3007000;
 // Enough whole frames per read that reads cost little per byte.
 constexpr std::uint64_t kChunkBytes = 1 << 20;
 
+// A 32-bit word of the log in the given byte order, loaded whole: the
+// checksum reads every byte of the log once.
+inline std::uint32_t LoadWord(const char* at, bool big_endian) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const bool swap = !big_endian;
+#else
+    const bool swap = big_endian;
+#endif
+    return swap ? __builtin_bswap32(word) : word;
+}
+
 // The log's running checksum over pairs of 32-bit words, in the byte order
 // its magic names.
 struct Checksum {
@@ -22,14 +36,20 @@ struct Checksum {
     std::uint32_t first = 0, second = 0;
 
     void Add(std::string_view bytes) {
-        for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-            first += Word(bytes, at) + second;
-            second += Word(bytes, at + 4) + first;
+        if (big_endian) {
+            AddWords<true>(bytes);
+        } else {
+            AddWords<false>(bytes);
         }
     }
-    std::uint32_t Word(std::string_view bytes, std::size_t at) const {
-        if (big_endian) return Big32(bytes, at);
-        return Byte(bytes, at) | Byte(bytes, at + 1) << 8 | Byte(bytes, at + 2) << 16 | Byte(bytes, at + 3) << 24;
+
+    template <bool kBigEndian>
+    void AddWords(std::string_view bytes) {
+        const char* data = bytes.data();
+        for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+            first += LoadWord(data + at, kBigEndian) + second;
+            second += LoadWord(data + at + 4, kBigEndian) + first;
+        }
     }
 };
 
