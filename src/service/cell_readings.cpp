@@ -47,6 +47,19 @@ bool ControlTextAfterDecoding(const CarveContext& context, const CarvedRecord& r
     return context.encoding != TextEncoding::kUtf8 && HasControlText(record);
 }
 
+// A number of six or eight bytes that are all printable characters is text
+// read as a number: SQLite gives a number that many bytes only when it is
+// too large for fewer, and the large numbers phones keep (dates counted in
+// nanoseconds, identifiers) are no runs of letters. A damaged reading that
+// puts one in a column has placed the types over other bytes.
+bool IsTextReadAsNumber(std::uint64_t type, Bytes raw) {
+    if (type != 5 && type != 6) return false;
+    for (const unsigned char c : raw) {
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
+}
+
 // What NonNullValues and HasControlText will say of a damaged reading once
 // decoded, read from its stored bytes, so that the many readings of freed
 // space that are garbage are dropped before their values are copied out.
@@ -60,6 +73,7 @@ bool WorthDecoding(const CarveContext& context, Bytes bytes, std::size_t body,
         SerialTypeLength(type, &length);
         if (at > bytes.size() || length > bytes.size() - at) return true;  // the decoding will say
         non_null += type != 0 ? 1 : 0;
+        if (IsTextReadAsNumber(type, bytes.substr(at, length))) return false;
         if (context.encoding == TextEncoding::kUtf8 && type >= 13 && type % 2 == 1) {
             for (const unsigned char c : bytes.substr(at, length)) {
                 if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;

@@ -211,6 +211,39 @@ const std::map<std::string, CaseWriter>& Cases() {
              for (int i = 100; i < 112; ++i) writer.Person(i);
              Finish(db, path);
          }},
+        {"wide-rows", [](const std::string& path, const std::string& name) {
+             // A message-like table of many columns among tables of many
+             // widths, so that each place in freed space has hundreds of
+             // readings; runs of neighbouring rows deleted together leave
+             // freeblocks of several cells each, and a range leaves free pages.
+             FixtureDb db(path);
+             db.Exec("PRAGMA secure_delete=OFF; PRAGMA page_size=4096");
+             std::string wide = "CREATE TABLE wide(id INTEGER PRIMARY KEY, guid TEXT, body TEXT, data BLOB";
+             for (int c = 0; c < 56; ++c) wide += ", flag" + std::to_string(c) + " INTEGER DEFAULT 0";
+             db.Exec(wide + ", stamp INTEGER, service TEXT, note TEXT)");
+             for (const int width : {2, 3, 5, 6, 12, 16}) {
+                 std::string other = "CREATE TABLE other" + std::to_string(width) + "(c0 TEXT";
+                 for (int c = 1; c < width; ++c) other += ", c" + std::to_string(c) + (c % 2 ? " INTEGER" : " TEXT");
+                 db.Exec(other + ")");
+             }
+             Numbers numbers(7);
+             db.Exec("BEGIN");
+             for (int i = 0; i < 900; ++i) {
+                 const std::string marker = name + "-wide-" + std::to_string(i);
+                 std::string flags;
+                 for (int c = 0; c < 56; ++c) flags += numbers.Below(3) == 0 ? ", 1" : ", 0";
+                 db.Insert("wide",
+                           "INSERT INTO wide VALUES (NULL, 'guid-" + Hex(numbers, 8) + "', 'a message " +
+                               Word(numbers, 4 + numbers.Below(30)) + "', x'" + Hex(numbers, 20 + numbers.Below(80)) +
+                               "'" + flags + ", " + std::to_string(700000000000000000ll + numbers.Next()) +
+                               ", 'iMessage', '" + marker + "')",
+                           marker);
+             }
+             db.Exec("COMMIT");
+             db.Exec("DELETE FROM wide WHERE id % 40 BETWEEN 10 AND 15");
+             db.Exec("DELETE FROM wide WHERE id BETWEEN 500 AND 700");
+             Finish(db, path);
+         }},
         {"drop-table", [](const std::string& path, const std::string& name) {
              FixtureDb db(path);
              db.Exec("PRAGMA secure_delete=OFF; PRAGMA page_size=4096");
