@@ -154,7 +154,8 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
     }
     record->known.assign(columns, false);
     std::size_t at = body;
-    record->fingerprint = kEmptyFingerprint;
+    std::uint64_t fingerprint_types = kEmptyFingerprint;
+    std::size_t fingerprint_start = std::string::npos;
     for (std::size_t i = 0; i < types.size(); ++i) {
         std::uint64_t length = 0;
         SerialTypeLength(types[i], &length);
@@ -164,10 +165,13 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
         if (!DecodeValue(types[i], raw, context.encoding, &record->values[first_column + i])) return false;
         record->known[first_column + i] = true;
         if (InFingerprint(first_column + i, columns)) {
-            record->fingerprint = AddToFingerprint(record->fingerprint, types[i], raw);
+            fingerprint_types = AddTypeToFingerprint(fingerprint_types, types[i]);
+            if (fingerprint_start == std::string::npos) fingerprint_start = at;
         }
         at += length;
     }
+    if (fingerprint_start == std::string::npos) fingerprint_start = at;
+    record->fingerprint = FinishFingerprint(fingerprint_types, bytes.substr(fingerprint_start, at - fingerprint_start));
     return !types.empty();
 }
 

@@ -24,26 +24,28 @@ bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std:
     std::size_t value_at = types.size();
     std::size_t columns = 0;
     std::uint64_t first_type = 0;
-    Bytes first_value;
-    std::uint64_t sum = kEmptyFingerprint;
+    std::uint64_t later_types = kEmptyFingerprint;  // of the columns from the second on
+    std::size_t second_value = value_at;            // where the second column's value begins
     while (type_at < types.size()) {
         const Varint type = ReadVarint(types, type_at);
         std::uint64_t length = 0;
         if (type.length == 0 || !SerialTypeLength(type.value, &length) || ++columns > kMaxColumns) return false;
         if (length > record.size() - value_at) return false;
-        const Bytes value = record.substr(value_at, length);
         if (columns == 1) {
             first_type = type.value;
-            first_value = value;
+            second_value = value_at + length;
         } else {
-            sum = AddToFingerprint(sum, type.value, value);
+            later_types = AddTypeToFingerprint(later_types, type.value);
         }
         type_at += type.length;
         value_at += length;
     }
     if (value_at != record.size()) return false;
     // A record of one column is known by it (InFingerprint).
-    *fingerprint = columns == 1 ? AddToFingerprint(kEmptyFingerprint, first_type, first_value) : sum;
+    const std::size_t first_fingerprinted = columns == 1 ? types.size() : second_value;
+    const std::uint64_t fingerprint_types =
+        columns == 1 ? AddTypeToFingerprint(kEmptyFingerprint, first_type) : later_types;
+    *fingerprint = FinishFingerprint(fingerprint_types, record.substr(first_fingerprinted));
     return true;
 }
 

@@ -46,19 +46,23 @@ bool ReadRecordHeader(Bytes bytes, std::size_t at, RecordHeader* header);
 // text that is invalid in the encoding or holds a NUL.
 bool DecodeValue(std::uint64_t type, Bytes raw, TextEncoding encoding, Value* value);
 
-// A short fingerprint of a value as stored (serial type and raw bytes), by
-// which copies of the same record are found without decoding them. It is a
-// filter, always followed by a comparison of the values: a long value is
-// known by its length, its head and its tail, so that fingerprinting every
-// live cell of a large database costs little.
+// A short hash of a value as stored (serial type and raw bytes): a long
+// value is known by its length, its head and its tail.
 std::uint64_t StoredValueHash(std::uint64_t type, Bytes raw);
 
-// A record's fingerprint: the stored values of its columns from the second
-// on (of its only column when it has one), added in order by AddToFingerprint.
+// A record's fingerprint, by which copies of the same row are found without
+// decoding them: the serial types of its columns from the second on (of its
+// only column when it has one), added in order by AddTypeToFingerprint, then
+// the bytes of those columns' values, which lie side by side, hashed whole
+// by FinishFingerprint. It is a filter, always followed by a comparison of
+// the values; hashing the values in one run rather than one by one is what
+// lets every live cell of a large database, of tables of sixty columns, be
+// fingerprinted for little.
 constexpr std::uint64_t kEmptyFingerprint = 14695981039346656037ull;
-inline std::uint64_t AddToFingerprint(std::uint64_t fingerprint, std::uint64_t type, Bytes raw) {
-    return (fingerprint ^ StoredValueHash(type, raw)) * 1099511628211ull;
+inline std::uint64_t AddTypeToFingerprint(std::uint64_t types, std::uint64_t type) {
+    return (types ^ type) * 1099511628211ull;
 }
+inline std::uint64_t FinishFingerprint(std::uint64_t types, Bytes values) { return HashBytes(values, types); }
 inline bool InFingerprint(std::size_t column, std::size_t columns) { return column >= 1 || columns == 1; }
 
 }  // namespace service::sqlite
