@@ -3,6 +3,7 @@
 #include "export_fixture.h"
 
 #include "../support/headless_chromium.h"
+#include "../support/page_on_load.h"
 
 #include <cctype>
 #include <map>
@@ -87,15 +88,9 @@ std::string CountOf(const std::string& dom) {
 // pressing End would. The scroll event is sent at once: a headless browser
 // on virtual time may never draw the frame that would send it.
 fs::path ScrolledToTheEnd(const fs::path& page) {
-    std::string html = ReadText(page);
-    const size_t body_end = html.rfind("</body>");
-    html.insert(body_end,
-                "<script>addEventListener(\"load\", function () {"
-                " scrollTo(0, document.documentElement.scrollHeight);"
-                " dispatchEvent(new Event(\"scroll\")); });</script>\n");
-    const fs::path copy = page.parent_path() / ("scrolled " + page.filename().string());
-    WriteText(copy, html);
-    return copy;
+    return CopyRunningOnLoad(page, "scrolled ",
+                             "scrollTo(0, document.documentElement.scrollHeight);"
+                             " dispatchEvent(new Event(\"scroll\"));");
 }
 
 class ExportBrowserTest : public testing::Test {
@@ -354,4 +349,47 @@ TEST_F(ExportBrowserTest, OnlyDeletedKeepsTheDeletedRowsWithTheItemsTheyBelongTo
     const std::string all = Open(messages);
     EXPECT_EQ(CountOf(all), "5 rows");
     EXPECT_NE(all.find("<tr class=\"deleted\">"), std::string::npos);
+}
+
+// A filter in the address answers before the page has made its search text,
+// by another path than a typed filter, which searches that text: both find
+// the same rows, whatever the case of the letters, the files' names or the
+// letters whose lower case is longer ("\u0130"), which move every place in
+// the text after them.
+TEST_F(ExportBrowserTest, AFilterInTheAddressFindsTheRowsATypedFilterFinds) {
+    folder_.Write("backup/1", "\xFF\xD8\xFF picture");
+    RecordList records;
+    auto& ann = Add<Sms>(records);
+    ann.another = "Ann";
+    ann.messages.push_back(MakeMessage("2024-05-01 18:00:00", 0, "Dinner in \xC4\xB0stanbul?"));
+    ann.messages.push_back(MakeMessage("2024-05-01 18:05:00", 1, "Yes"));
+    MessageAttachment tree;
+    tree.file_name = "Tree.jpg";
+    tree.mime_type = "image/jpeg";
+    tree.path = Wx(folder_ / "backup/1");
+    ann.messages.back()->attachments.push_back(tree);
+    auto& bob = Add<Sms>(records);
+    bob.another = wxString::FromUTF8("\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3 Bob");  // a final sigma in capitals
+    bob.messages.push_back(MakeMessage("2024-05-02 09:00:00", 0, "Later, at DINNER"));
+    const fs::path page = ExportPage(kKindMessages, records, "Messages.html");
+
+    const struct {
+        const char* words;
+        const char* count;
+    } cases[] = {
+        {"dinner", "4 of 5 rows"},
+        {"ann%20yes", "2 of 5 rows"},
+        {"tree", "2 of 5 rows"},
+        {"%C4%B0STANBUL%20dinner", "2 of 5 rows"},
+        {"%CE%BF%CE%B4%CE%BF%CF%82%20later", "2 of 5 rows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const std::string addressed = Open(page, c.words);
+        const std::string typed = Open(CopyTypingInTheFilterBox(page, c.words));
+        EXPECT_EQ(CountOf(addressed), c.count);
+        EXPECT_EQ(CountOf(typed), c.count);
+        EXPECT_EQ(RowsOf(typed), RowsOf(addressed));
+        EXPECT_NE(typed.find("data-search-text-ms"), std::string::npos) << "the typed filter had no search text";
+    }
 }
