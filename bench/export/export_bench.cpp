@@ -2,7 +2,8 @@
 // Times the export of N messages into one page (target: under 1 s), the copy
 // of MB megabytes of media beside `cp` of the same files in the same run
 // (target: within 1.2x), the opening of the page in headless Chromium
-// (target: under 1.5 s) and its filter's answer (target: under 100 ms).
+// (target: under 1.5 s) and its filter's answer (target: under 100 ms), from
+// the address and typed.
 // Figures, not pass/fail. The default media load keeps to a minute or two on
 // a small machine; --media-mb 2048 is the 2 GB case.
 // Then a conversation of N pictures (1,000 by default) with its attachments
@@ -12,6 +13,7 @@
 #include "domain/kind_obj.h"
 
 #include "../../tests/support/headless_chromium.h"
+#include "../../tests/support/page_on_load.h"
 #include "bench_steps.h"
 
 #include <wx/init.h>
@@ -125,27 +127,36 @@ std::string AttributeOf(const std::string& dom, const std::string& name) {
 }
 
 // The page opened with a filter in its address, as a bookmark of a filtered
-// view opens it. The page times its own filter, from the words to the rows
-// on screen, and keeps the time on its count, with the part spent making the
-// search text: opened without a filter, the page makes that text after its
-// first screen (when the reader goes to the filter box, or idle), so a
-// filter typed then costs the rest. Real time: virtual time would not
-// advance during the filter.
+// view opens it, then a copy where the reader goes to the filter box and
+// types the same words. The page times its own filter, from the words to
+// the rows on screen, and keeps the time on its count, with the time spent
+// making the search text that typed filters look through: the filter from
+// the address answers without it; going to the box makes it. Real time:
+// virtual time would not advance during the filter.
 void BenchFilter(const HeadlessChromium& chromium, const fs::path& page, int last_conversation) {
     // The last conversation's number, found nowhere else on the page.
     const std::string words = wxString::Format("%07d", last_conversation).utf8_string();
+    const std::string row = ">Contact " + std::to_string(last_conversation) + "<";
     std::string dom;
-    const bool opened = chromium.DumpDom(HeadlessChromium::FileUrl(page.string(), words), dom, 0);
+    bool opened = chromium.DumpDom(HeadlessChromium::FileUrl(page.string(), words), dom, 0);
     const std::string filter_ms = AttributeOf(dom, "data-filter-ms");
-    const std::string text_ms = AttributeOf(dom, "data-search-text-ms");
     size_t built_rows = 0;
     for (size_t at = dom.find("<tr"); at != std::string::npos; at = dom.find("<tr", at + 1)) ++built_rows;
     // The conversation's own row is among those shown.
-    const bool found = dom.find(">Contact " + std::to_string(last_conversation) + "<") != std::string::npos;
-    std::printf("filter: \"%s\" answered in %s ms (target < 100 ms), %s ms of it making the search text"
-                " (made after opening when no filter comes first); %zu table rows built%s\n",
-                words.c_str(), filter_ms.empty() ? "?" : filter_ms.c_str(), text_ms.empty() ? "?" : text_ms.c_str(),
-                built_rows, opened && found && !filter_ms.empty() ? "" : " FAILED");
+    bool found = dom.find(row) != std::string::npos;
+    std::printf("filter in the address: \"%s\" answered in %s ms (target < 100 ms); %zu table rows built%s\n",
+                words.c_str(), filter_ms.empty() ? "?" : filter_ms.c_str(), built_rows,
+                opened && found && !filter_ms.empty() ? "" : " FAILED");
+
+    dom.clear();
+    const fs::path typed = CopyTypingInTheFilterBox(page, words);
+    opened = !typed.empty() && chromium.DumpDom(HeadlessChromium::FileUrl(typed.string()), dom, 0);
+    const std::string typed_ms = AttributeOf(dom, "data-filter-ms");
+    const std::string text_ms = AttributeOf(dom, "data-search-text-ms");
+    found = dom.find(row) != std::string::npos;
+    std::printf("filter typed: answered in %s ms, after %s ms making the search text on going to the box%s\n",
+                typed_ms.empty() ? "?" : typed_ms.c_str(), text_ms.empty() ? "?" : text_ms.c_str(),
+                opened && found && !typed_ms.empty() ? "" : " FAILED");
 }
 
 }  // namespace
