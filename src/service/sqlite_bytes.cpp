@@ -55,9 +55,24 @@ std::uint64_t HashBytes(Bytes bytes, std::uint64_t seed) {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     if (size > 16) {
-        // Two lanes of eight bytes each: neither waits for the other's multiply.
+        // Lanes of eight bytes each, none waiting for another's multiply:
+        // four while 32 bytes are left (a live cell's values are hashed
+        // whole), then two.
         std::uint64_t other = hash ^ 0x6a09e667f3bcc909ull;
-        for (std::size_t at = 0; at + 16 < size; at += 16) {
+        std::size_t at = 0;
+        if (size > 32) {
+            std::uint64_t third = hash ^ 0xbb67ae8584caa73bull;
+            std::uint64_t fourth = hash ^ 0x3c6ef372fe94f82bull;
+            for (; at + 32 < size; at += 32) {
+                hash = mix(hash, Load64(data + at));
+                other = mix(other, Load64(data + at + 8));
+                third = mix(third, Load64(data + at + 16));
+                fourth = mix(fourth, Load64(data + at + 24));
+            }
+            hash = mix(hash, third << 32 | third >> 32);
+            other = mix(other, fourth << 32 | fourth >> 32);
+        }
+        for (; at + 16 < size; at += 16) {
             hash = mix(hash, Load64(data + at));
             other = mix(other, Load64(data + at + 8));
         }
