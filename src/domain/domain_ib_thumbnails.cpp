@@ -17,11 +17,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kThumbnailBox = 100;
 constexpr size_t kBatchSize = 20;
-// A shorter run of finished photos is queued after this long, so that the
-// first screen shows without waiting for a whole batch.
-constexpr std::chrono::milliseconds kLongestHold{60};
+// A shorter run of finished photos is queued once this long has passed
+// since the last batch: about a frame, so that the last photo of the first
+// screen is not held back behind its batch, while cheap photos (a thousand a
+// second from EXIF thumbnails) still go in runs of kBatchSize.
+constexpr std::chrono::milliseconds kLongestHold{16};
 // How long the task waits for images before it looks for a stop request.
 constexpr std::chrono::milliseconds kStopPoll{10};
+
+// How much longer finished photos may wait for more to join their batch.
+std::chrono::milliseconds HoldLeft(Clock::time_point last_post) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_post);
+    return std::max(std::chrono::milliseconds(0), std::min(kStopPoll, kLongestHold - waited));
+}
 
 // Queues photos first..end-1 in batches of at most kBatchSize.
 void PostBatches(const TaskParam& param, size_t first, size_t end) {
@@ -55,7 +64,7 @@ bool DecodeInRecordOrder(const TaskParam& param) {
     std::vector<ThumbnailInbox::Delivery> arrived;
     while (posted < count) {
         if (TaskGroup::StopRequested()) return false;  // the window is closing
-        inbox.Take(&arrived, kStopPoll);
+        inbox.Take(&arrived, in_order > posted ? HoldLeft(last_post) : kStopPoll);
         for (ThumbnailInbox::Delivery& delivery : arrived) {
             static_cast<Photo&>(*(*photos)[delivery.first]).thumbnail_image = *delivery.second;
             finished[delivery.first] = true;
