@@ -17,9 +17,11 @@ target_compile_definitions(quillory_wx INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(quillory_wx INTERFACE ${wxWidgets_CXX_FLAGS})
 target_link_libraries(quillory_wx INTERFACE ${wxWidgets_LIBRARIES})
 
-# Photos: HEIC through libheif, JPEG thumbnails decoded scaled by libjpeg-turbo.
+# Photos: HEIC through libheif, JPEG thumbnails decoded scaled by libjpeg-turbo,
+# screenshots' PNG data inflated by libdeflate.
 pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 
 # Unicode normalisation (NFC) of export file names: ICU's common library,
 # already on every desktop system.

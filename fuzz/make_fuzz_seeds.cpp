@@ -113,6 +113,8 @@ void AddBackupSeeds(SeedWriter& seeds, const fs::path& backup, int ios, bool enc
                 seeds.Add("image_header", head.substr(0, 64 << 10));
             }
         }
+        // PNGs whole, for the screenshot decoder to read through.
+        if (head.compare(0, 4, "\x89PNG") == 0) seeds.Add("png_pixels", head);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "domain/exif_thumbnail.h"
 #include "domain/heif_image_handler.h"
 #include "domain/image_header_size.h"
+#include "domain/png_pixels.h"
 #include "tool/nk_tool.h"
 
 #include <turbojpeg.h>
@@ -100,6 +101,14 @@ wxImage DecodeExifThumbnail(void* decoder, const std::vector<unsigned char>& hea
     return DecodeJpeg(decoder, data, found.second, size);
 }
 
+// A PNG of the kind screenshots are, through the faster decoder; an invalid
+// image for any other file.
+wxImage DecodeScreenshotPng(const std::vector<unsigned char>& bytes) {
+    std::optional<PngPixels> pixels = DecodeSimplePng(bytes.data(), bytes.size());
+    if (!pixels) return wxImage();
+    return wxImage(pixels->width, pixels->height, pixels->rgb.release());
+}
+
 }  // namespace
 
 // Only scales that shrink are considered; areas are 64-bit, so a picture
@@ -175,9 +184,12 @@ wxImage ThumbnailImage::Load(UniqueFile file, wxSize (*fit)(int, int)) {
         const std::optional<ImageHeaderSize> header = ReadImageHeaderSize(bytes.data(), bytes.size());
         if (!header || !MayDecode(header->width, header->height) || !ReadWhole(file.get(), &bytes))
             return wxImage();
-        wxMemoryInputStream stream(bytes.data(), bytes.size());
-        wxLogNull quiet;
-        image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+        image = DecodeScreenshotPng(bytes);
+        if (!image.IsOk()) {
+            wxMemoryInputStream stream(bytes.data(), bytes.size());
+            wxLogNull quiet;
+            image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+        }
         original = image.IsOk() ? image.GetSize() : wxSize();
     }
     if (!image.IsOk()) return wxImage();

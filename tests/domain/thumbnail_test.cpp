@@ -11,6 +11,7 @@
 #include "../support/exif_jpeg.h"
 #include "../support/heic_writer.h"
 #include "../support/memory_limit.h"
+#include "../support/png_chunks.h"
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -54,18 +55,6 @@ protected:
 
     TempDir dir_;
 };
-
-std::string BigEndian32(std::uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
-}
-
-void AppendPngChunk(std::string* png, const char* type, const std::string& data) {
-    const std::string typed = type + data;
-    *png += BigEndian32(static_cast<std::uint32_t>(data.size())) + typed;
-    *png += BigEndian32(static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
-}
 
 // A black PNG of one bit per pixel: 20000 x 20000 pixels fit in some tens
 // of kilobytes, and decode to 1.2 GB of RGB.
