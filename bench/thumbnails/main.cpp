@@ -231,6 +231,17 @@ int main(int argc, char** argv) {
     const double jpeg_cpu = CpuPerThumbnail(jpeg), heic_cpu = CpuPerThumbnail(heic), png_cpu = CpuPerThumbnail(png);
     std::printf("one core per thumbnail:      JPEG %.1f ms, HEIC %.1f ms, PNG screenshot %.1f ms\n", jpeg_cpu * 1e3,
                 heic_cpu * 1e3, png_cpu * 1e3);
+    // The first screen's own bound: what its photos cost, whatever kinds
+    // the roll's order puts there.
+    int first_jpegs = 0, first_heics = 0, first_pngs = 0;
+    for (int i = 0; i < sink.first_screen; ++i) {
+        const wxString extension =
+            static_cast<const Photo&>(*photos[static_cast<size_t>(i)]).file_name.AfterLast('.');
+        ++(extension == "jpg" ? first_jpegs : extension == "heic" ? first_heics : first_pngs);
+    }
+    std::printf("first screen's bound:        %.3f s   (%d JPEG, %d HEIC, %d PNG on %u cores)\n",
+                (first_jpegs * jpeg_cpu + first_heics * heic_cpu + first_pngs * png_cpu) / threads,
+                first_jpegs, first_heics, first_pngs, threads);
     const double bound = (jpegs * jpeg_cpu + heics * heic_cpu + pngs * png_cpu) / threads;
     std::printf("bound on %u cores:           %.3f s   (%.3f s of it the JPEGs, %.3f s the screenshots)\n", threads,
                 bound, jpegs * jpeg_cpu / threads, pngs * png_cpu / threads);
