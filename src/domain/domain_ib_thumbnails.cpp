@@ -17,19 +17,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kThumbnailBox = 100;
 constexpr size_t kBatchSize = 20;
-// A shorter run of finished photos is queued once this long has passed
-// since the last batch: about a frame, so that the last photo of the first
-// screen is not held back behind its batch, while cheap photos (a thousand a
-// second from EXIF thumbnails) still go in runs of kBatchSize.
+// Finished photos in record order wait for more to join their batch, but
+// not for long: they go once none has come in for kQuietGap (photos that
+// take a core tens of milliseconds come alone, or one per core within a
+// millisecond or two), and at the latest after kLongestHold (cheap photos,
+// a thousand a second from EXIF thumbnails, go in runs of about a frame).
+constexpr std::chrono::milliseconds kQuietGap{2};
 constexpr std::chrono::milliseconds kLongestHold{16};
 // How long the task waits for images before it looks for a stop request.
 constexpr std::chrono::milliseconds kStopPoll{10};
 
-// How much longer finished photos may wait for more to join their batch.
-std::chrono::milliseconds HoldLeft(Clock::time_point last_post) {
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_post);
-    return std::max(std::chrono::milliseconds(0), std::min(kStopPoll, kLongestHold - waited));
+// How long the task may wait for more photos before the run it holds goes.
+std::chrono::milliseconds HoldLeft(Clock::time_point held_since, Clock::time_point last_arrival) {
+    const auto left = std::min(held_since + kLongestHold, last_arrival + kQuietGap) - Clock::now();
+    // Rounded up: a wait of nothing would only spin until the time is up.
+    return std::clamp(std::chrono::ceil<std::chrono::milliseconds>(left),
+                      std::chrono::milliseconds(0), kStopPoll);
 }
 
 // Queues photos first..end-1 in batches of at most kBatchSize.
@@ -60,11 +63,13 @@ bool DecodeInRecordOrder(const TaskParam& param) {
     }
     std::vector<bool> finished(count, false);
     size_t in_order = 0, posted = 0;
-    Clock::time_point last_post = Clock::now();
+    Clock::time_point held_since, last_arrival;
     std::vector<ThumbnailInbox::Delivery> arrived;
     while (posted < count) {
         if (TaskGroup::StopRequested()) return false;  // the window is closing
-        inbox.Take(&arrived, in_order > posted ? HoldLeft(last_post) : kStopPoll);
+        inbox.Take(&arrived, in_order > posted ? HoldLeft(held_since, last_arrival) : kStopPoll);
+        const Clock::time_point now = Clock::now();
+        if (!arrived.empty()) last_arrival = now;
         for (ThumbnailInbox::Delivery& delivery : arrived) {
             static_cast<Photo&>(*(*photos)[delivery.first]).thumbnail_image = *delivery.second;
             finished[delivery.first] = true;
@@ -72,12 +77,13 @@ bool DecodeInRecordOrder(const TaskParam& param) {
         // The inbox's copies go on this thread, before the grid can see the
         // photos' images: wxImage's count of references is not atomic.
         arrived.clear();
+        if (in_order == posted) held_since = now;  // a new run, if any, starts its wait now
         while (in_order < count && finished[in_order]) ++in_order;
         if (in_order - posted >= kBatchSize || in_order == count ||
-            (in_order > posted && Clock::now() - last_post >= kLongestHold)) {
+            (in_order > posted &&
+             (now - held_since >= kLongestHold || now - last_arrival >= kQuietGap))) {
             PostBatches(param, posted, in_order);
             posted = in_order;
-            last_post = Clock::now();
         }
     }
     return true;
