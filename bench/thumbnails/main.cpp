@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -98,19 +97,16 @@ double ProcessCpuSeconds() {
            usage.ru_stime.tv_usec / 1e6;
 }
 
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
-
-// The CPU time one thumbnail of `path` costs, the best of a few runs.
+// The CPU time one thumbnail of `path` costs, the best of a few runs. The
+// whole process's: the HEVC decoder decodes on a thread of its own, which a
+// clock of this thread's alone missed (two thirds of a HEIC's cost). The
+// pool's threads have ended by then.
 double CpuPerThumbnail(const fs::path& path) {
     double best = 1e9;
     for (int run = 0; run < 5; ++run) {
-        const double start = ThreadCpuSeconds();
+        const double start = ProcessCpuSeconds();
         ThumbnailImage::Load(wxString(path.string()), &DomainIB::FitThumbnailSize);
-        best = std::min(best, ThreadCpuSeconds() - start);
+        best = std::min(best, ProcessCpuSeconds() - start);
     }
     return best;
 }
