@@ -116,8 +116,8 @@ struct Sink : wxEvtHandler {
     Sink() {
         Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
             if (event.GetId() == kNotifyThumbnailBatch) {
-                std::unique_ptr<ThumbnailBatch> batch(event.GetPayload<ThumbnailBatch*>());
-                arrived += batch->last - batch->first + 1;
+                const auto batch = event.GetPayload<ThumbnailBatch>();
+                arrived += batch.last - batch.first + 1;
                 if (arrived >= first_screen && first_screen_at == Clock::time_point())
                     first_screen_at = Clock::now();
             } else if (event.GetId() == kNotifyThumbnailsDone) {

@@ -25,8 +25,10 @@ struct TaskParam {
     RecordList* records = nullptr;  // the photos whose thumbnails to load
 };
 
-// The payload of kNotifyThumbnailBatch, deleted by its receiver: the photos
-// first..last of `records` have their thumbnail images.
+// The payload of kNotifyThumbnailBatch, carried by value: the photos
+// first..last of `records` have their thumbnail images. A batch still queued
+// when its receiver goes (a page closed while thumbnails load) goes with its
+// event.
 struct ThumbnailBatch {
     void* grid = nullptr;  // the TaskParam's grid
     RecordList* records = nullptr;

@@ -39,8 +39,8 @@ std::chrono::milliseconds HoldLeft(Clock::time_point held_since, Clock::time_poi
 void PostBatches(const TaskParam& param, size_t first, size_t end) {
     for (size_t from = first; from < end; from += kBatchSize) {
         const size_t last = std::min(end, from + kBatchSize) - 1;
-        PostNotificationWith(param.target, kNotifyThumbnailBatch,
-                             new ThumbnailBatch{param.grid, param.records, static_cast<int>(from),
+        PostNotificationCarrying(param.target, kNotifyThumbnailBatch,
+                                 ThumbnailBatch{param.grid, param.records, static_cast<int>(from),
                                                 static_cast<int>(last)});
     }
 }

@@ -10,7 +10,7 @@
 
 // Identifiers 0 to 9 are kind codes: the records of that kind are ready.
 enum NotificationId : int {
-    kNotifyThumbnailBatch = 11,  // a batch of thumbnails; payload ThumbnailBatch
+    kNotifyThumbnailBatch = 11,  // a batch of thumbnails; payload ThumbnailBatch, by value
     kNotifyThumbnailsDone = 12,  // thumbnail loading has finished
     kNotifyExportDone = 13,      // the export has finished
     kNotifyUnlockDone = 14,      // an unlock has ended; the int is its result

@@ -57,8 +57,8 @@ private:
             // Carved records follow each kind; this page keeps none of them.
             std::unique_ptr<RecordList> carved(event.GetPayload<RecordList*>());
         } else if (id == kNotifyThumbnailBatch) {
-            std::unique_ptr<ThumbnailBatch> batch(event.GetPayload<ThumbnailBatch*>());
-            thumbnail_photos += batch->last - batch->first + 1;
+            const auto batch = event.GetPayload<ThumbnailBatch>();
+            thumbnail_photos += batch.last - batch.first + 1;
         } else if (id == kNotifyThumbnailsDone) {
             thumbnails_done = true;
         } else if (id == kNotifyExportDone) {

@@ -111,10 +111,10 @@ struct BatchSink : wxEvtHandler {
     BatchSink() {
         Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
             if (event.GetId() == kNotifyThumbnailBatch) {
-                std::unique_ptr<ThumbnailBatch> batch(event.GetPayload<ThumbnailBatch*>());
-                ranges.emplace_back(batch->first, batch->last);
-                grids.push_back(batch->grid);
-                lists.push_back(batch->records);
+                const auto batch = event.GetPayload<ThumbnailBatch>();
+                ranges.emplace_back(batch.first, batch.last);
+                grids.push_back(batch.grid);
+                lists.push_back(batch.records);
             } else if (event.GetId() == kNotifyThumbnailsDone) {
                 done = true;
             }
