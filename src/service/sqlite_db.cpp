@@ -80,6 +80,10 @@ std::unique_ptr<SqliteDb> SqliteDb::OpenImage(const unsigned char* data, size_t 
 std::unique_ptr<SqliteDb> SqliteDb::FromHandle(sqlite3* handle) {
     std::unique_ptr<SqliteDb> db(new SqliteDb(handle));
     sqlite3_exec(handle, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    // A sort larger than the page cache would otherwise spill into the
+    // system's temporary folder: rows of a decrypted database on disk, and a
+    // read that fails half way where that folder cannot be written.
+    sqlite3_exec(handle, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     // Reading the schema is the first access: it fails for a file that is not
     // a database, an encrypted one or a damaged header.
     SqliteStatement tables = db->Prepare("SELECT name FROM sqlite_master WHERE type = 'table'");

@@ -5,6 +5,9 @@
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -123,6 +126,60 @@ TEST(SqliteDbTest, ReplayingTheWalBringsBackRowsOnlyInIt) {
     };
     EXPECT_EQ(count(SqliteDb::Mode::kImmutable), 2);  // immutable ignores the log
     EXPECT_EQ(count(SqliteDb::Mode::kReplayWal), 3);
+}
+
+// Points SQLite's temporary files at a folder for the life of the object and
+// tells whether any file was made there.
+class WatchedTempFolder {
+public:
+    explicit WatchedTempFolder(const std::string& path) : watch_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(watch_, path.c_str(), IN_CREATE);
+        sqlite3_temp_directory = sqlite3_mprintf("%s", path.c_str());
+    }
+    ~WatchedTempFolder() {
+        sqlite3_free(sqlite3_temp_directory);
+        sqlite3_temp_directory = nullptr;
+        close(watch_);
+    }
+    bool AnythingMade() const {
+        char events[4096];
+        return read(watch_, events, sizeof events) > 0;
+    }
+
+private:
+    int watch_;
+};
+
+// A sort larger than SQLite's page cache spills to temporary files unless
+// they are kept in memory. Written to the system's temporary folder, they
+// would put a decrypted manifest's rows on disk, and where that folder cannot
+// be written the read would fail half way.
+TEST(SqliteDbTest, ALargeSortWritesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir / "big.db";
+    {
+        sample::SampleDb db(path);
+        db.Exec("CREATE TABLE big (k TEXT, b BLOB);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
+                " INSERT INTO big SELECT hex(randomblob(8)), randomblob(2048) FROM n;");
+        db.StartWalOnlyRows();
+        db.Exec("INSERT INTO big VALUES ('last', x'00')");
+    }
+    std::filesystem::remove(path + "-shm");
+    const std::string temp = dir / "sqlite-temp";
+    std::filesystem::create_directory(temp);
+    for (SqliteDb::Mode mode : {SqliteDb::Mode::kImmutable, SqliteDb::Mode::kReplayWal}) {
+        SCOPED_TRACE(mode == SqliteDb::Mode::kImmutable ? "immutable" : "log replayed");
+        const WatchedTempFolder watched(temp);
+        auto db = SqliteDb::Open(path, mode);
+        ASSERT_TRUE(db);
+        auto rows = db->Prepare("SELECT k, b FROM big ORDER BY k");
+        int read = 0;
+        while (rows.Step()) ++read;
+        EXPECT_FALSE(rows.failed());
+        EXPECT_EQ(read, mode == SqliteDb::Mode::kImmutable ? 4000 : 4001);
+        EXPECT_FALSE(watched.AnythingMade());
+    }
 }
 
 TEST(SqliteDbTest, FilesThatAreNoDatabaseDoNotOpen) {
