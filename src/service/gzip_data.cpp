@@ -1,42 +1,89 @@
 #include "service/gzip_data.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <climits>
+#include <algorithm>
+#include <cstdint>
 
 namespace service {
+namespace {
+
+enum class Wrapper { kNone, kGzip, kZlib };
+
+// A zlib header: deflate with a window of at most 32 KiB, and a check value
+// that makes the first two bytes a multiple of 31.
+bool LooksZlib(std::string_view data) {
+    if (data.size() < 2) return false;
+    const unsigned method = static_cast<unsigned char>(data[0]);
+    const unsigned flags = static_cast<unsigned char>(data[1]);
+    return (method & 0x0F) == 8 && (method >> 4) <= 7 && ((method << 8) | flags) % 31 == 0;
+}
+
+Wrapper WrapperOf(std::string_view data) {
+    if (LooksGzipped(data)) return Wrapper::kGzip;
+    if (LooksZlib(data)) return Wrapper::kZlib;
+    return Wrapper::kNone;
+}
+
+// Deflate cannot grow data more than 1032 times, so no buffer need be larger
+// than that, whatever a trailer claims.
+constexpr std::size_t kLargestGrowth = 1032;
+
+// The size to try first: what a gzip trailer gives when the data ends with
+// one (it holds the size modulo 2^32), else four times the input.
+std::size_t FirstGuess(std::string_view data, Wrapper wrapper, std::size_t limit) {
+    std::size_t guess = data.size() * 4;
+    if (wrapper == Wrapper::kGzip && data.size() >= 4) {
+        const auto* end = reinterpret_cast<const unsigned char*>(data.data() + data.size());
+        guess = static_cast<std::uint32_t>(end[-4]) | static_cast<std::uint32_t>(end[-3]) << 8 |
+                static_cast<std::uint32_t>(end[-2]) << 16 | static_cast<std::uint32_t>(end[-1]) << 24;
+    }
+    const std::size_t most = data.size() > limit / kLargestGrowth ? limit : data.size() * kLargestGrowth + 64;
+    return std::clamp<std::size_t>(guess, 64, std::max<std::size_t>(most, 64));
+}
+
+}  // namespace
 
 bool LooksGzipped(std::string_view data) {
     return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
            static_cast<unsigned char>(data[1]) == 0x8B;
 }
 
-std::optional<std::string> Inflate(std::string_view data, std::size_t limit) {
-    if (data.empty() || data.size() > UINT_MAX) return std::nullopt;
-    z_stream stream{};
-    // 32 added to the window bits: a gzip or a zlib header, whichever it is.
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
+Inflater::Inflater() : decompressor_(libdeflate_alloc_decompressor()) {}
+
+Inflater::~Inflater() = default;
+
+void Inflater::Free::operator()(libdeflate_decompressor* decompressor) const {
+    libdeflate_free_decompressor(decompressor);
+}
+
+std::optional<std::string> Inflater::Inflate(std::string_view data, std::size_t limit) {
+    const Wrapper wrapper = WrapperOf(data);
+    if (wrapper == Wrapper::kNone || !decompressor_) return std::nullopt;
+    // The whole stream is inflated into one buffer; a buffer found too small
+    // is doubled, up to the limit, and the stream inflated again.
     std::string out;
-    char chunk[16384];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = sizeof chunk - stream.avail_out;
-        if (out.size() + produced > limit) {
-            result = Z_MEM_ERROR;
-            break;
+    std::size_t capacity = std::min(FirstGuess(data, wrapper, limit), limit);
+    for (;;) {
+        out.resize(capacity);
+        std::size_t used = 0, produced = 0;
+        const libdeflate_result result =
+            wrapper == Wrapper::kGzip
+                ? libdeflate_gzip_decompress_ex(decompressor_.get(), data.data(), data.size(), out.data(),
+                                                out.size(), &used, &produced)
+                : libdeflate_zlib_decompress_ex(decompressor_.get(), data.data(), data.size(), out.data(),
+                                                out.size(), &used, &produced);
+        if (result == LIBDEFLATE_SUCCESS) {
+            out.resize(produced);
+            return out;
         }
-        out.append(chunk, produced);
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= limit) return std::nullopt;
+        capacity = capacity > limit / 2 ? limit : capacity * 2;
     }
-    // A stream that is cut short ends in Z_BUF_ERROR: no progress without
-    // more input.
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) return std::nullopt;
-    return out;
+}
+
+std::optional<std::string> Inflate(std::string_view data, std::size_t limit) {
+    return Inflater().Inflate(data, limit);
 }
 
 }  // namespace service

@@ -36,9 +36,14 @@ std::vector<NoteAttachmentRef> AttachmentRefs(std::string_view note) {
 }  // namespace
 
 std::optional<NoteBody> DecodeNoteBody(std::string_view data) {
+    Inflater inflater;
+    return DecodeNoteBody(data, inflater);
+}
+
+std::optional<NoteBody> DecodeNoteBody(std::string_view data, Inflater& inflater) {
     std::optional<std::string> inflated;
     if (LooksGzipped(data)) {
-        inflated = Inflate(data, kInflatedLimit);
+        inflated = inflater.Inflate(data, kInflatedLimit);
         if (!inflated) return std::nullopt;
         data = *inflated;
     }

@@ -5,6 +5,8 @@
 #ifndef QUILLORY_SERVICE_NOTE_BODY_H
 #define QUILLORY_SERVICE_NOTE_BODY_H
 
+#include "service/gzip_data.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@ struct NoteBody {
 
 // Empty when the data neither inflates nor holds the text's fields; the raw
 // protocol buffer (not gzipped) is taken too.
+std::optional<NoteBody> DecodeNoteBody(std::string_view data, Inflater& inflater);
 std::optional<NoteBody> DecodeNoteBody(std::string_view data);
 
 }  // namespace service

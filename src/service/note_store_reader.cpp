@@ -149,6 +149,7 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
     if (sql.empty()) return notes;
     const auto attachment_names = ReadAttachmentNames(db);
     SqliteStatement rows = db.Prepare(sql);
+    Inflater inflater;
     while (rows.Step()) {
         NoteRecord note;
         note.row = rows.Int(0);
@@ -161,7 +162,7 @@ std::vector<NoteRecord> ReadNoteStore(SqliteDb& db, NoteBodyBudget& budget) {
             // Encrypted with the note's password, which the backup does not hold.
             note.body = budget.Take(kLockedNoteBody);
         } else if (!data.empty()) {
-            if (std::optional<NoteBody> body = DecodeNoteBody(data)) {
+            if (std::optional<NoteBody> body = DecodeNoteBody(data, inflater)) {
                 std::vector<std::string> names;
                 for (const NoteAttachmentRef& ref : body->attachments) {
                     auto found = attachment_names.find(ref.identifier);

@@ -10,6 +10,7 @@
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <ctime>
@@ -105,6 +106,42 @@ TEST(NoteBodyTest, DamagedBodiesGiveNoText) {
     // A body of gigabytes of nothing stops at the bound, quickly.
     EXPECT_EQ(service::Inflate(sample::Gzip(std::string(80u << 20, '\0')), 64u << 20), std::nullopt);
     EXPECT_EQ(service::Inflate(gzipped, 64u << 20), protobuf);
+}
+
+std::string ZlibCompress(const std::string& data) {
+    uLongf size = compressBound(data.size());
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), data.size(),
+              Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// The whole stream comes back whether or not the data ends with gzip's size
+// trailer, and however much it grows; the bound still holds.
+TEST(NoteBodyTest, InflateReturnsTheWholeStream) {
+    std::string text;
+    for (int i = 0; text.size() < (1u << 20); ++i) text += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    const std::string zeros(5u << 20, '\0');  // grows past a thousand times
+    const struct {
+        const char* what;
+        std::string data, inflated;
+    } cases[] = {
+        {"gzip", sample::Gzip(text), text},
+        {"gzip followed by other bytes", sample::Gzip(text) + "trailing", text},
+        {"zlib", ZlibCompress(text), text},
+        {"zlib of zeros", ZlibCompress(zeros), zeros},
+        {"empty gzip", sample::Gzip(""), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(service::Inflate(c.data, 64u << 20), c.inflated);
+        EXPECT_EQ(service::Inflate(c.data, c.inflated.size()), c.inflated);  // exactly at the bound
+        if (!c.inflated.empty()) {
+            EXPECT_EQ(service::Inflate(c.data, c.inflated.size() - 1), std::nullopt);
+        }
+    }
+    EXPECT_EQ(service::Inflate("plain text, neither gzip nor zlib", 1024), std::nullopt);
 }
 
 // Each body is cut at its bound and so is their sum, never inside a UTF-8
