@@ -37,6 +37,9 @@ const std::vector<StoredFileCase>& StoredFileCases() {
         {8, "HomeDomain", "Library/Calendar/Calendar.sqlitedb", {kCalendar, kReminders}},
         {8, "CameraRollDomain", "Media/PhotoData/Photos.sqlite", {kCameraRoll, kPhotos}},
         {5, "WirelessDomain", "Library/CallHistory/call_history.db", {kCalls}},
+        // Logs, laid over their databases where they are stored.
+        {17, "HomeDomain", "Library/SMS/sms.db-wal", {kMessages}},
+        {17, "AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite-wal", {kNotes}},
     };
     return cases;
 }

@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
     std::printf("ListBackups: %.3f s\n", list_seconds);
 
     auto info = service::ReadBackupInfo(folder);
-    auto manifest = service::OpenManifest(folder, nullptr);
+    auto manifest = service::OpenManifest(folder);
     if (!info || !manifest) {
         std::fprintf(stderr, "scan-bench: cannot read the manifest of %s\n", folder.c_str());
         return 1;
@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         malloc_trim(0);
         const Stopwatch watch;
-        auto loaded = service::OpenManifest(folder, nullptr);
+        auto loaded = service::OpenManifest(folder);
         manifest_service.Keep(watch.Read());
         RawDatabase raw;
         if (OpenRaw(*manifest, folder, KindDatabase{"", "Manifest.db", {}}, scratch_root + "/raw", &raw)) {

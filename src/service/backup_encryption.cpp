@@ -68,7 +68,7 @@ std::unique_ptr<Manifest> BackupEncryption::OpenManifest(const std::string& fold
     if (IsRegularFile(folder + "/Manifest.db")) {
         if (manifest_key.empty()) {
             // Backups made before Manifest.db was encrypted.
-            manifest = OpenManifestDb(folder, temp);
+            manifest = OpenManifestDb(folder);
         } else {
             ManifestFile database;
             database.stored_path = folder + "/Manifest.db";

@@ -9,10 +9,8 @@ Manifest* BackupSource::manifest() {
     if (!manifest_loaded_) {
         if (encryption_.locked()) return nullptr;
         manifest_loaded_ = true;
-        // The private folder is made only when Manifest.db has a -wal to apply.
-        const bool needs_copy = IsRegularFile(info_.folder + "/Manifest.db-wal");
         manifest_ = encryption_.encrypted() ? encryption_.OpenManifest(info_.folder, temp())
-                                            : OpenManifest(info_.folder, needs_copy ? temp() : nullptr);
+                                            : OpenManifest(info_.folder);
     }
     return manifest_.get();
 }
@@ -29,15 +27,14 @@ std::unique_ptr<StoredDatabase> BackupSource::OpenDatabase(const std::string& do
     std::optional<ManifestFile> main = files->Find(domain, relative_path);
     if (!main) return nullptr;
     std::optional<ManifestFile> wal = files->Find(domain, relative_path + "-wal");
-    // An empty -wal holds nothing to replay; the copy would be wasted.
+    // An empty -wal holds nothing to replay.
     const bool replay = wal && RegularFileSize(wal->stored_path) > 0;
     if (encryption_.encrypted()) {
         std::shared_ptr<const BackupKeys> keys = encryption_.keys();
         if (!keys) return nullptr;
         return StoredDatabase::OpenDecrypted(*keys, *main, replay ? &*wal : nullptr, temp());
     }
-    return StoredDatabase::Open(main->stored_path, replay ? wal->stored_path : std::string(),
-                                replay ? temp() : nullptr);
+    return StoredDatabase::Open(main->stored_path, replay ? wal->stored_path : std::string());
 }
 
 std::shared_ptr<const ContactDirectory> BackupSource::contact_directory() {

@@ -1,6 +1,6 @@
 // One backup as the readers see it: its folder and facts, its manifest
-// (loaded once, on first use) and the private folder for large database
-// images.
+// (loaded once, on first use) and the private folder for the large decrypted
+// database images of an encrypted backup.
 #ifndef QUILLORY_SERVICE_BACKUP_SOURCE_H
 #define QUILLORY_SERVICE_BACKUP_SOURCE_H
 

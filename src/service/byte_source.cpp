@@ -5,8 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace service {
+
+bool ByteSource::ReadInto(std::uint64_t offset, std::size_t length, char* out) const {
+    std::string bytes;
+    if (!ReadAt(offset, length, &bytes)) return false;
+    std::memcpy(out, bytes.data(), length);
+    return true;
+}
 
 namespace {
 
@@ -22,9 +30,14 @@ public:
     bool ReadAt(std::uint64_t offset, std::size_t length, std::string* out) const override {
         if (offset > size_ || length > size_ - offset) return false;
         out->resize(length);
+        return ReadInto(offset, length, out->data());
+    }
+
+    bool ReadInto(std::uint64_t offset, std::size_t length, char* out) const override {
+        if (offset > size_ || length > size_ - offset) return false;
         std::size_t done = 0;
         while (done < length) {
-            const ssize_t got = pread(fd_, out->data() + done, length - done, static_cast<off_t>(offset + done));
+            const ssize_t got = pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
             done += static_cast<std::size_t>(got);

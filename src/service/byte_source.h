@@ -17,6 +17,8 @@ public:
     // Exactly `length` bytes at `offset` into `out`; false when they are not
     // all there.
     virtual bool ReadAt(std::uint64_t offset, std::size_t length, std::string* out) const = 0;
+    // The same into memory of the caller's; a source may do it without a copy.
+    virtual bool ReadInto(std::uint64_t offset, std::size_t length, char* out) const;
 };
 
 // A file opened read-only; null when it cannot be opened or is no regular file.

@@ -1,7 +1,7 @@
 // The bytes of a database, with the pages of its write-ahead log applied, in
-// an unnamed file mapped into memory for SQLite to read as it is. Databases
-// that come with a -wal and every database of an encrypted backup are read
-// this way, so no copy of them ever has a name on disk.
+// an unnamed file mapped into memory for SQLite to read as it is. Every
+// database of an encrypted backup is read this way once decrypted, so no
+// decrypted copy ever has a name on disk.
 #ifndef QUILLORY_SERVICE_DATABASE_IMAGE_H
 #define QUILLORY_SERVICE_DATABASE_IMAGE_H
 

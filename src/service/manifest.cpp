@@ -6,8 +6,8 @@
 
 namespace service {
 
-std::unique_ptr<Manifest> OpenManifest(const std::string& folder, PrivateTempFolder* temp) {
-    if (IsRegularFile(folder + "/Manifest.db")) return OpenManifestDb(folder, temp);
+std::unique_ptr<Manifest> OpenManifest(const std::string& folder) {
+    if (IsRegularFile(folder + "/Manifest.db")) return OpenManifestDb(folder);
     if (IsRegularFile(folder + "/Manifest.mbdb")) return OpenManifestMbdb(folder);
     return nullptr;
 }

@@ -13,7 +13,6 @@
 
 namespace service {
 
-class PrivateTempFolder;
 class StoredDatabase;
 
 struct ManifestFile {
@@ -65,11 +64,10 @@ public:
 };
 
 // Opens whichever manifest the backup folder holds; null when there is none
-// or it cannot be read. `temp` receives a copy of Manifest.db when a -wal
-// belongs to it.
-std::unique_ptr<Manifest> OpenManifest(const std::string& folder, PrivateTempFolder* temp);
+// or it cannot be read.
+std::unique_ptr<Manifest> OpenManifest(const std::string& folder);
 
-std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempFolder* temp);
+std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder);
 // The manifest of `folder` read from an opened Manifest.db (the decrypted
 // copy of an encrypted backup's); null when it is not one.
 std::unique_ptr<Manifest> ManifestFromDatabase(const std::string& folder, std::unique_ptr<StoredDatabase> database);

@@ -121,11 +121,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder, PrivateTempFolder* temp) {
+std::unique_ptr<Manifest> OpenManifestDb(const std::string& folder) {
     const std::string path = folder + "/Manifest.db";
     const std::string wal = folder + "/Manifest.db-wal";
-    return ManifestFromDatabase(
-        folder, StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string(), temp));
+    return ManifestFromDatabase(folder, StoredDatabase::Open(path, IsRegularFile(wal) ? wal : std::string()));
 }
 
 std::unique_ptr<Manifest> ManifestFromDatabase(const std::string& folder, std::unique_ptr<StoredDatabase> database) {

@@ -1,6 +1,7 @@
 #include "service/sqlite_db.h"
 
 #include "service/ascii_text.h"
+#include "service/sqlite_layered_vfs.h"
 #include "service/utf8_text.h"
 
 #include <sqlite3.h>
@@ -71,6 +72,18 @@ std::unique_ptr<SqliteDb> SqliteDb::OpenImage(const unsigned char* data, size_t 
     if (size > 0 && sqlite3_deserialize(handle, "main", const_cast<unsigned char*>(data),
                                         static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(size),
                                         SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return FromHandle(handle);
+}
+
+std::unique_ptr<SqliteDb> SqliteDb::OpenLayered(const LayeredDatabase& layers) {
+    const char* vfs = LayeredVfsName();
+    if (!vfs) return nullptr;
+    sqlite3* handle = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(LayeredDatabaseUri(layers).c_str(), &handle, flags, vfs) != SQLITE_OK) {
         sqlite3_close(handle);
         return nullptr;
     }

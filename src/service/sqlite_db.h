@@ -19,6 +19,7 @@ struct sqlite3_stmt;
 
 namespace service {
 
+class LayeredDatabase;
 class SqliteStatement;
 
 class SqliteDb {
@@ -36,6 +37,9 @@ public:
     // A database read from bytes in memory, which must stay unchanged and
     // alive while it is open.
     static std::unique_ptr<SqliteDb> OpenImage(const unsigned char* data, size_t size);
+    // A stored database with its log laid over it, read in place; `layers`
+    // must stay alive while it is open.
+    static std::unique_ptr<SqliteDb> OpenLayered(const LayeredDatabase& layers);
     ~SqliteDb();
     SqliteDb(const SqliteDb&) = delete;
     SqliteDb& operator=(const SqliteDb&) = delete;

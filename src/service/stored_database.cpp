@@ -1,35 +1,29 @@
 #include "service/stored_database.h"
 
-#include "service/private_temp_folder.h"
+#include "service/byte_source.h"
 #include "service/stored_file.h"
-#include "service/unnamed_file.h"
 
 namespace service {
-namespace {
 
-std::string FolderOf(const PrivateTempFolder* temp) { return temp ? temp->path() : std::string(); }
-
-// The stored file's bytes in a new unnamed file; null when it cannot be read.
-UniqueFile CopyIntoUnnamedFile(const std::string& path, const PrivateTempFolder* temp) {
-    UniqueFile out = CreateUnnamedFile(FolderOf(temp), RegularFileSize(path));
-    if (!out || !CopyRegularFile(path, out.get())) return nullptr;
-    return out;
-}
-
-}  // namespace
-
-std::unique_ptr<StoredDatabase> StoredDatabase::Open(const std::string& main_path, const std::string& wal_path,
-                                                     PrivateTempFolder* temp) {
+std::unique_ptr<StoredDatabase> StoredDatabase::Open(const std::string& main_path, const std::string& wal_path) {
     if (!IsRegularFile(main_path)) return nullptr;
+    std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
     if (wal_path.empty()) {
-        std::unique_ptr<StoredDatabase> stored(new StoredDatabase());
         stored->db_ = SqliteDb::Open(main_path, SqliteDb::Mode::kImmutable);
         if (!stored->db_) return nullptr;
         return stored;
     }
-    UniqueFile wal = OpenRegularFile(wal_path);
-    if (!wal) return nullptr;
-    return FromImage(DatabaseImage::Build(CopyIntoUnnamedFile(main_path, temp), wal.get()));
+    // Both files are opened as the regular files they are, never through a
+    // link; SQLite reads them through these descriptors only.
+    const UniqueFile main = OpenRegularFile(main_path);
+    const UniqueFile wal = OpenRegularFile(wal_path);
+    std::unique_ptr<ByteSource> main_bytes = main ? DescriptorBytes(fileno(main.get())) : nullptr;
+    std::unique_ptr<ByteSource> wal_bytes = wal ? DescriptorBytes(fileno(wal.get())) : nullptr;
+    if (!main_bytes || !wal_bytes) return nullptr;
+    stored->layers_ = std::make_unique<LayeredDatabase>(std::move(main_bytes), std::move(wal_bytes));
+    stored->db_ = SqliteDb::OpenLayered(*stored->layers_);
+    if (!stored->db_) return nullptr;
+    return stored;
 }
 
 std::unique_ptr<StoredDatabase> StoredDatabase::FromImage(std::unique_ptr<DatabaseImage> image) {

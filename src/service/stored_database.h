@@ -1,11 +1,13 @@
 // Opens a SQLite database stored in a backup without ever writing into the
 // backup folder. Without a -wal the stored file is opened immutable; with
-// one, the database is rebuilt with the log's pages in an unnamed file and
-// read from there, so that rows living only in the WAL come back.
+// one, it is read in place with the log's committed pages laid over its own,
+// so that rows living only in the WAL come back. A database of an encrypted
+// backup is decrypted into an image first.
 #ifndef QUILLORY_SERVICE_STORED_DATABASE_H
 #define QUILLORY_SERVICE_STORED_DATABASE_H
 
 #include "service/database_image.h"
+#include "service/layered_database.h"
 #include "service/sqlite_db.h"
 
 #include <memory>
@@ -20,11 +22,8 @@ struct ManifestFile;
 // An open database and the image it may read from.
 class StoredDatabase {
 public:
-    // `wal_path` empty: no -wal. `temp` holds the image when it is too
-    // large to keep in memory.
-    static std::unique_ptr<StoredDatabase> Open(const std::string& main_path,
-                                                const std::string& wal_path,
-                                                PrivateTempFolder* temp);
+    // `wal_path` empty: no -wal.
+    static std::unique_ptr<StoredDatabase> Open(const std::string& main_path, const std::string& wal_path);
     // A database of an encrypted backup: the stored file, and its -wal when
     // given, decrypted into an image.
     static std::unique_ptr<StoredDatabase> OpenDecrypted(const BackupKeys& keys, const ManifestFile& main,
@@ -39,7 +38,9 @@ private:
     // Opens the database the image holds.
     static std::unique_ptr<StoredDatabase> FromImage(std::unique_ptr<DatabaseImage> image);
 
-    std::unique_ptr<DatabaseImage> image_;  // outlives db_, which reads it
+    // Whichever db_ reads outlives it.
+    std::unique_ptr<DatabaseImage> image_;
+    std::unique_ptr<LayeredDatabase> layers_;
     std::unique_ptr<SqliteDb> db_;
 };
 

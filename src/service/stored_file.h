@@ -1,7 +1,6 @@
 // Careful access to files inside a backup folder: only regular files are
 // read (a FIFO or a device in their place would block or never end, a link
-// could lead out of the backup), and copies are bounded by the size seen
-// before copying.
+// could lead out of the backup).
 #ifndef QUILLORY_SERVICE_STORED_FILE_H
 #define QUILLORY_SERVICE_STORED_FILE_H
 
@@ -28,10 +27,6 @@ UniqueFile OpenRegularFile(const std::string& path, std::int64_t* size = nullptr
 // Reads at most `limit` bytes of a regular file; false when it is not one,
 // cannot be read or is larger than the limit.
 bool ReadSmallFile(const std::string& path, std::uint64_t limit, std::string* contents);
-
-// Copies a regular file into `out`, at most the size it had when the copy
-// began.
-bool CopyRegularFile(const std::string& from, std::FILE* out);
 
 }  // namespace service
 

@@ -36,7 +36,7 @@ TEST(ManifestIdTest, StoredNamesAreTheSha1OfDomainAndPath) {
 TEST_F(ManifestTest, FindsFilesInBothLayouts) {
     for (auto layout : {sample::ManifestLayout::kManifestDb, sample::ManifestLayout::kManifestMbdb}) {
         const std::string folder = Write(layout);
-        auto manifest = service::OpenManifest(folder, nullptr);
+        auto manifest = service::OpenManifest(folder);
         ASSERT_TRUE(manifest);
         auto sms = manifest->Find("HomeDomain", "Library/SMS/sms.db");
         ASSERT_TRUE(sms);
@@ -73,7 +73,7 @@ TEST_F(ManifestTest, ListsTheFilesUnderAFolderOfADomain) {
         const bool nested = layout == sample::ManifestLayout::kManifestDb;
         fs::remove(folder + "/" + (nested ? removed.substr(0, 2) + "/" : std::string()) + removed);
         Watch(folder);
-        auto manifest = service::OpenManifest(folder, nullptr);
+        auto manifest = service::OpenManifest(folder);
         ASSERT_TRUE(manifest);
         const auto files = manifest->ListFolder("CameraRollDomain", "Media/DCIM");
         ASSERT_EQ(files.size(), 2u);
@@ -91,7 +91,7 @@ TEST_F(ManifestTest, AListedFileWhoseStoredCopyIsMissingIsNotFound) {
     const std::string folder = Write(sample::ManifestLayout::kManifestDb);
     fs::remove(folder + "/3d/3d0d7e5fb2ce288813306e4d4636395e047a3d28");
     Watch(folder);
-    auto manifest = service::OpenManifest(folder, nullptr);
+    auto manifest = service::OpenManifest(folder);
     ASSERT_TRUE(manifest);
     EXPECT_FALSE(manifest->Find("HomeDomain", "Library/SMS/sms.db"));
 }
@@ -103,7 +103,7 @@ TEST_F(ManifestTest, NamesThatAreNoDigestAreIgnored) {
         db.Exec("INSERT INTO Files VALUES ('../../Info.plist', 'HomeDomain', 'Library/escape.db', 1, NULL)");
     }
     Watch(folder);
-    auto manifest = service::OpenManifest(folder, nullptr);
+    auto manifest = service::OpenManifest(folder);
     ASSERT_TRUE(manifest);
     EXPECT_FALSE(manifest->Find("HomeDomain", "Library/escape.db"));
 }
@@ -115,14 +115,14 @@ TEST_F(ManifestTest, ATruncatedMbdbKeepsItsCompleteRecords) {
     // into the last file's record.
     WriteFile(folder + "/Manifest.mbdb", whole.substr(0, whole.size() - 30));
     Watch(folder);
-    auto manifest = service::OpenManifest(folder, nullptr);
+    auto manifest = service::OpenManifest(folder);
     ASSERT_TRUE(manifest);
     EXPECT_TRUE(manifest->Find("HomeDomain", "Library/SMS/sms.db"));
     EXPECT_FALSE(manifest->Find("MediaDomain", "Library/SMS/sms.db"));
 
     for (const std::string& bytes : {std::string(), std::string("mbdb"), std::string("garbage, no manifest")}) {
         WriteFile(folder + "/Manifest.mbdb", bytes);
-        auto damaged = service::OpenManifest(folder, nullptr);
+        auto damaged = service::OpenManifest(folder);
         if (damaged) {
             EXPECT_EQ(damaged->file_count(), 0u);
         }

@@ -21,22 +21,15 @@ protected:
     }
 };
 
-TEST_F(ServiceContractTest, CopiesLiveInAPrivateFolderUntilTheServiceIsFreed) {
-    {
-        ServiceSession session(root(), temp_root());
-        BackupEntry* entry = session.Entries().at(0);
-        // sms.db has a -wal, so reading messages makes a private copy.
-        EXPECT_GT(Size(session.Kind(entry, kKindMessages).get()), 0u);
-        std::vector<fs::path> folders;
-        for (const auto& item : fs::directory_iterator(temp_root())) folders.push_back(item.path());
-        ASSERT_EQ(folders.size(), 1u);
-        EXPECT_EQ(fs::status(folders[0]).permissions() & fs::perms::all, fs::perms::owner_all);
-        // The copies of one read are gone when the read ends.
-        EXPECT_TRUE(fs::is_empty(folders[0]));
-        // Reading again gives the same.
-        EXPECT_GT(Size(session.Kind(entry, kKindMessages).get()), 0u);
+// sms.db has a -wal: its rows only in the log come back, yet a plain backup
+// is read where it is stored, with no copy and no private folder.
+TEST_F(ServiceContractTest, APlainBackupWithLogsIsReadWithoutACopy) {
+    ServiceSession session(root(), temp_root());
+    BackupEntry* entry = session.Entries().at(0);
+    for (int kind : {kKindMessages, kKindNotes, kKindContacts}) {
+        EXPECT_GT(Size(session.Kind(entry, kind).get()), 0u);
+        EXPECT_TRUE(fs::is_empty(temp_root())) << "kind " << kind;
     }
-    // TearDown checks that the folder went with the service.
 }
 
 TEST_F(ServiceContractTest, CallsOutsideTheContractGiveNull) {

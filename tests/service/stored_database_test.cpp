@@ -1,7 +1,9 @@
 // Databases read with their write-ahead log: the log's committed pages are
-// laid over the database in an unnamed file, as SQLite would replay them,
-// and nothing is written anywhere with a name.
+// laid over the database's own, as SQLite would replay them, read in place
+// (or, for an encrypted backup's, in an unnamed file), and nothing is written
+// anywhere with a name.
 #include "sample_sqlite.h"
+#include "service/layered_database.h"
 #include "service/sqlite_wal.h"
 #include "service/stored_database.h"
 #include "service/stored_file.h"
@@ -9,6 +11,7 @@
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -69,7 +72,7 @@ TEST(StoredDatabaseTest, OnlyCommittedFramesOfTheLogAreApplied) {
         WriteFile(main + "-wal", damaged);
         const auto before = SnapshotTree(dir.path());
         {
-            auto stored = service::StoredDatabase::Open(main, main + "-wal", nullptr);
+            auto stored = service::StoredDatabase::Open(main, main + "-wal");
             ASSERT_TRUE(stored) << c.name;
             EXPECT_EQ(RowsOf(*stored), c.rows) << c.name;
             // Nothing beside the stored files while the database is open.
@@ -129,7 +132,7 @@ TEST(StoredDatabaseTest, ALogThatShrankTheDatabaseCutsItsImage) {
         db.StartWalOnlyRows();
         db.Exec("DROP TABLE big; VACUUM");
     }
-    auto stored = service::StoredDatabase::Open(main, main + "-wal", nullptr);
+    auto stored = service::StoredDatabase::Open(main, main + "-wal");
     ASSERT_TRUE(stored);
     EXPECT_EQ(RowsOf(*stored), "1m");
     EXPECT_FALSE(stored->db().HasTable("big"));
@@ -143,27 +146,115 @@ TEST(StoredDatabaseTest, ALogThatShrankTheDatabaseCutsItsImage) {
     EXPECT_LT(image->size(), bytes.size() / 4);
 }
 
-// The copy a database with a log is rebuilt in: the whole file, with the
-// stream left at its end for whatever follows, and never through a link.
-TEST(StoredFileTest, CopyTakesTheWholeFileAndLeavesTheStreamAtItsEnd) {
+// The bytes SQLite reads of a stored database with its log: the same whether
+// the log is laid over the stored file in place or replayed into an image
+// (as an encrypted backup's databases are), byte for byte.
+TEST(StoredDatabaseTest, TheLayeredDatabaseIsTheReplayedImage) {
     TempDir dir;
-    std::string contents(3 * 1024 * 1024 + 17, '\0');
-    for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 131 % 251);
-    WriteFile(dir / "stored", contents);
-    for (const bool in_memory : {true, false}) {
-        const auto out = service::CreateUnnamedFile(dir.path().string(), in_memory ? 1 : std::int64_t{1} << 40);
-        ASSERT_TRUE(out);
-        ASSERT_EQ(std::fwrite("head", 1, 4, out.get()), 4u);
-        ASSERT_TRUE(service::CopyRegularFile(dir / "stored", out.get()));
-        ASSERT_EQ(std::fwrite("tail", 1, 4, out.get()), 4u);
-        ASSERT_EQ(std::fflush(out.get()), 0);
-        std::string copied(contents.size() + 8, '\0');
-        ASSERT_EQ(::pread(fileno(out.get()), &copied[0], copied.size() + 1, 0), static_cast<ssize_t>(copied.size()));
-        EXPECT_TRUE(copied == "head" + contents + "tail") << (in_memory ? "in memory" : "on disk");
+    const auto files_of = [&](const std::string& name, const std::function<void(sample::SampleDb&)>& fill) {
+        const std::string path = dir / name;
+        {
+            sample::SampleDb db(path);
+            fill(db);
+        }
+        return std::make_pair(ReadFile(path), ReadFile(path + "-wal"));
+    };
+    const auto three_commits = files_of("three.db", [](sample::SampleDb& db) {
+        db.Exec("CREATE TABLE t (i INTEGER, s TEXT); INSERT INTO t VALUES (1, 'm')");
+        db.StartWalOnlyRows();
+        db.Exec("INSERT INTO t VALUES (2, 'a')");
+        db.Exec("UPDATE t SET s = 'b' WHERE i = 1");
+        db.Exec("INSERT INTO t VALUES (3, 'c')");
+    });
+    const auto grown = files_of("grown.db", [](sample::SampleDb& db) {
+        db.Exec("CREATE TABLE t (b BLOB)");
+        db.StartWalOnlyRows();
+        db.Exec("INSERT INTO t VALUES (randomblob(100000))");
+    });
+    const auto shrunk = files_of("shrunk.db", [](sample::SampleDb& db) {
+        db.Exec("CREATE TABLE big (b BLOB); INSERT INTO big VALUES (randomblob(200000))");
+        db.StartWalOnlyRows();
+        db.Exec("DROP TABLE big; VACUUM");
+    });
+    const auto only_in_log = files_of("log-only.db", [](sample::SampleDb& db) {
+        db.StartWalOnlyRows();
+        db.Exec("CREATE TABLE t (i INTEGER); INSERT INTO t VALUES (1)");
+    });
+    std::string small_pages;
+    {
+        const std::string path = dir / "small-pages.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA page_size = 1024; CREATE TABLE t (i INTEGER); INSERT INTO t VALUES (1)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+        small_pages = ReadFile(path);
     }
-    fs::create_symlink(dir / "stored", dir / "link");
-    const auto out = service::CreateUnnamedFile(dir.path().string(), 1);
-    EXPECT_FALSE(service::CopyRegularFile(dir / "link", out.get()));
+    const auto cut = [](std::string wal) {
+        wal.pop_back();
+        return wal;
+    };
+    const struct {
+        const char* name;
+        std::string database, wal;
+    } cases[] = {
+        {"three commits", three_commits.first, three_commits.second},
+        {"last frame cut short", three_commits.first, cut(three_commits.second)},
+        {"a log that grew the database", grown.first, grown.second},
+        {"a log that shrank it", shrunk.first, shrunk.second},
+        {"the database only in its log", std::string(), only_in_log.second},
+        {"a log of another page size", small_pages, three_commits.second},
+        {"no log", three_commits.first, "not a log"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UniqueFile copy = service::CreateUnnamedFile(std::string(), 0);
+        ASSERT_EQ(std::fwrite(c.database.data(), 1, c.database.size(), copy.get()), c.database.size());
+        const std::string wal_path = dir / "log";
+        WriteFile(wal_path, c.wal);
+        UniqueFile wal(std::fopen(wal_path.c_str(), "rb"));
+        const auto image = service::DatabaseImage::Build(std::move(copy), wal.get());
+        ASSERT_TRUE(image);
+        const service::LayeredDatabase layered(std::make_unique<service::MemoryBytes>(c.database),
+                                               std::make_unique<service::MemoryBytes>(c.wal));
+        ASSERT_EQ(layered.size(), image->size());
+        std::string bytes(layered.size(), '\0');
+        ASSERT_TRUE(layered.Read(0, bytes.size(), bytes.data()));
+        EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(image->data()), image->size()));
+        // Read in pieces that cross pages, as SQLite reads the header.
+        if (bytes.size() > 5000) {
+            std::string piece(3000, '\0');
+            ASSERT_TRUE(layered.Read(2500, piece.size(), piece.data()));
+            EXPECT_EQ(piece, bytes.substr(2500, 3000));
+        }
+        EXPECT_FALSE(layered.Read(bytes.size(), 1, bytes.data()));
+    }
+}
+
+// A backup written over while it is read: the database's file cut short
+// under an open connection makes its queries fail, never the program, and
+// never gives a part of the rows as all of them.
+TEST(StoredDatabaseTest, AStoredFileCutShortWhileOpenFailsTheQuery) {
+    TempDir dir;
+    const std::string main = dir / "t.db";
+    {
+        sample::SampleDb db(main);
+        db.Exec("CREATE TABLE t (i INTEGER, s TEXT)");
+        db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                " INSERT INTO t SELECT i, hex(randomblob(100)) FROM n");
+        db.StartWalOnlyRows();
+        db.Exec("INSERT INTO t VALUES (0, 'only in the log')");
+    }
+    auto stored = service::StoredDatabase::Open(main, main + "-wal");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(::truncate(main.c_str(), 4096 * 3), 0);
+    auto rows = stored->db().Prepare("SELECT count(*), sum(length(s)) FROM t");
+    // A short count given as a whole one would lose rows without a word.
+    if (rows.Step()) {
+        EXPECT_EQ(rows.Int(0), 3001);
+    } else {
+        EXPECT_TRUE(rows.failed());
+    }
 }
 
 }  // namespace
