@@ -21,22 +21,19 @@ std::string DateText(const std::optional<double>& unix_seconds, bool floating) {
 
 }  // namespace
 
-PlistPtr CalendarEntryRecords(std::vector<CalendarEntry> entries) {
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const CalendarEntry& a, const CalendarEntry& b) { return IsNewer(a.start, b.start); });
+PlistPtr CalendarEntryRecords(const std::vector<CalendarEntry>& entries) {
     RecordArray records;
-    for (const CalendarEntry& entry : entries) {
+    for (const CalendarEntry* entry : NewestFirstOrder(entries, [](const CalendarEntry& e) { return e.start; })) {
         RecordDict record;
-        record.Text("title", entry.title)
-            .Text("location", entry.location)
-            .Text("description", entry.description)
-            .Text("url", entry.url)
-            .Text("start_date", DateText(entry.start, entry.floating))
-            .Text("end_date", DateText(entry.end, entry.floating))
-            .Text("area", entry.time_zone)
-            .Text("all_day", entry.all_day ? "Yes" : "No")
-            .Text("status", entry.status);
+        record.Text("title", entry->title)
+            .Text("location", entry->location)
+            .Text("description", entry->description)
+            .Text("url", entry->url)
+            .Text("start_date", DateText(entry->start, entry->floating))
+            .Text("end_date", DateText(entry->end, entry->floating))
+            .Text("area", entry->time_zone)
+            .Text("all_day", entry->all_day ? "Yes" : "No")
+            .Text("status", entry->status);
         records.Append(record.Release());
     }
     return records.Release();

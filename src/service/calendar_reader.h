@@ -36,7 +36,7 @@ std::vector<CalendarEntry> ReadReminderStore(SqliteDb& db);
 std::vector<std::string> ReminderStoreQueries(SqliteDb& db);
 
 // The kinds' dictionaries of entries, newest first.
-PlistPtr CalendarEntryRecords(std::vector<CalendarEntry> entries);
+PlistPtr CalendarEntryRecords(const std::vector<CalendarEntry>& entries);
 // Whether a file of a Reminders stores folder is a store of reminder lists.
 bool IsReminderStoreName(const std::string& relative_path, const std::string& folder);
 

@@ -12,19 +12,16 @@
 
 namespace service {
 
-PlistPtr NoteRecords(std::vector<NoteRecord> notes) {
-    std::stable_sort(notes.begin(), notes.end(), [](const NoteRecord& a, const NoteRecord& b) {
-        return IsNewer(a.unix_created, b.unix_created);
-    });
+PlistPtr NoteRecords(const std::vector<NoteRecord>& notes) {
     RecordArray records;
-    for (const NoteRecord& note : notes) {
+    for (const NoteRecord* note : NewestFirstOrder(notes, [](const NoteRecord& n) { return n.unix_created; })) {
         RecordDict record;
         record
             .Text("create_date",
-                  note.unix_created ? LocalTimeText(*note.unix_created) : std::string())
-            .Text("title", note.title)
-            .Text("body", note.body);
-        if (note.recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
+                  note->unix_created ? LocalTimeText(*note->unix_created) : std::string())
+            .Text("title", note->title)
+            .Text("body", note->body);
+        if (note->recently_deleted) record.Text(kDeletedKey, kRecentlyDeleted);
         records.Append(record.Release());
     }
     return records.Release();

@@ -46,7 +46,7 @@ std::vector<std::string> LegacyNotesQueries(SqliteDb& db);
 std::string FirstTextLine(const std::string& body);
 
 // The kind's records, newest first.
-PlistPtr NoteRecords(std::vector<NoteRecord> notes);
+PlistPtr NoteRecords(const std::vector<NoteRecord>& notes);
 
 }  // namespace service
 
