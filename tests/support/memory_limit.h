@@ -30,6 +30,13 @@
 #define QUILLORY_TEST_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define QUILLORY_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILLORY_TEST_TSAN 1
+#endif
+#endif
 
 namespace memory_limit {
 
@@ -52,10 +59,14 @@ inline Sizes SizesOf(pid_t pid) {
 
 // What a case may add to the memory of the process that runs it.
 inline std::uint64_t Allowance(std::uint64_t budget) {
-#ifdef QUILLORY_TEST_ASAN
+#if defined(QUILLORY_TEST_ASAN)
     // The sanitizer keeps freed blocks in quarantine (256 MB) and a shadow
     // of an eighth of what is used.
     return budget + budget / 4 + (256ull << 20);
+#elif defined(QUILLORY_TEST_TSAN)
+    // The thread sanitizer shadows every word it sees used with four, and
+    // keeps the shadow of memory already freed.
+    return budget * 5;
 #else
     return budget;
 #endif
