@@ -26,38 +26,28 @@ bool WriteAt(int descriptor, std::int64_t offset, const unsigned char* bytes, si
     return ::pwrite(descriptor, bytes, size, offset) == static_cast<ssize_t>(size);
 }
 
-// The page size the database header records; 0 when there is no header.
-std::uint32_t HeaderPageSize(int descriptor) {
-    unsigned char bytes[2];
-    if (!ReadAt(descriptor, 16, bytes, sizeof bytes)) return 0;
-    const std::uint32_t size = (std::uint32_t{bytes[0]} << 8) | bytes[1];
-    return size == 1 ? 65536 : size;
-}
-
 // Writes the log's committed pages into the database file. A log whose
 // pages do not fit the database (another page size) is left out, as SQLite
 // would not use it either.
-bool ApplyWal(int descriptor, std::int64_t database_size, std::FILE* wal) {
+bool ApplyWal(int descriptor, std::FILE* wal) {
     // The log is read by its descriptor: what the stream still holds of
     // our own writing goes to the file first.
     std::fflush(wal);
     const std::unique_ptr<ByteSource> log = DescriptorBytes(fileno(wal));
-    sqlite::WalHeader header;
-    if (!log || !sqlite::ReadWalHeader(*log, &header)) return true;
-    // Every page of the result comes from the database or from the log.
-    const std::uint64_t max_size = static_cast<std::uint64_t>(database_size) + log->size();
-    const sqlite::WalCommits commits = sqlite::ReadWalCommits(*log, header, max_size);
+    const std::unique_ptr<ByteSource> database = DescriptorBytes(descriptor);
+    if (!log || !database) return true;
+    std::uint32_t page_size = 0;
+    const sqlite::WalCommits commits = sqlite::CommitsToReplay(*database, *log, &page_size);
     if (commits.page_count == 0) return true;
-    if (database_size > 0 && HeaderPageSize(descriptor) != header.page_size) return true;
     std::string page;
     for (const auto& [number, offset] : commits.newest_images) {
-        if (!log->ReadAt(offset, header.page_size, &page) ||
-            !WriteAt(descriptor, std::int64_t{number - 1} * header.page_size,
+        if (!log->ReadAt(offset, page_size, &page) ||
+            !WriteAt(descriptor, std::int64_t{number - 1} * page_size,
                      reinterpret_cast<const unsigned char*>(page.data()), page.size())) {
             return false;
         }
     }
-    return ::ftruncate(descriptor, std::int64_t{commits.page_count} * header.page_size) == 0;
+    return ::ftruncate(descriptor, std::int64_t{commits.page_count} * page_size) == 0;
 }
 
 // A header that says "WAL" would make SQLite look for a log beside the
@@ -75,9 +65,7 @@ bool MarkAsRollbackJournal(int descriptor) {
 std::unique_ptr<DatabaseImage> DatabaseImage::Build(UniqueFile file, std::FILE* wal) {
     if (!file || std::fflush(file.get()) != 0) return nullptr;
     const int descriptor = fileno(file.get());
-    const std::int64_t database_size = DescriptorSize(descriptor);
-    if (database_size < 0) return nullptr;
-    if (wal && !ApplyWal(descriptor, database_size, wal)) return nullptr;
+    if (wal && !ApplyWal(descriptor, wal)) return nullptr;
     if (!MarkAsRollbackJournal(descriptor)) return nullptr;
     const std::int64_t size = DescriptorSize(descriptor);
     if (size < 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) return nullptr;

@@ -30,7 +30,8 @@ Wrapper WrapperOf(std::string_view data) {
 constexpr std::size_t kLargestGrowth = 1032;
 
 // The size to try first: what a gzip trailer gives when the data ends with
-// one (it holds the size modulo 2^32), else four times the input.
+// one (it holds the size modulo 2^32), else four times the input; never more
+// than the limit or than deflate can grow the data to.
 std::size_t FirstGuess(std::string_view data, Wrapper wrapper, std::size_t limit) {
     std::size_t guess = data.size() * 4;
     if (wrapper == Wrapper::kGzip && data.size() >= 4) {
@@ -39,7 +40,7 @@ std::size_t FirstGuess(std::string_view data, Wrapper wrapper, std::size_t limit
                 static_cast<std::uint32_t>(end[-2]) << 16 | static_cast<std::uint32_t>(end[-1]) << 24;
     }
     const std::size_t most = data.size() > limit / kLargestGrowth ? limit : data.size() * kLargestGrowth + 64;
-    return std::clamp<std::size_t>(guess, 64, std::max<std::size_t>(most, 64));
+    return std::min({std::max<std::size_t>(guess, 64), most, limit});
 }
 
 }  // namespace
@@ -63,7 +64,7 @@ std::optional<std::string> Inflater::Inflate(std::string_view data, std::size_t 
     // The whole stream is inflated into one buffer; a buffer found too small
     // is doubled, up to the limit, and the stream inflated again.
     std::string out;
-    std::size_t capacity = std::min(FirstGuess(data, wrapper, limit), limit);
+    std::size_t capacity = FirstGuess(data, wrapper, limit);
     for (;;) {
         out.resize(capacity);
         std::size_t used = 0, produced = 0;

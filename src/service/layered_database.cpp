@@ -8,15 +8,6 @@ namespace {
 
 constexpr std::uint64_t kVersionBytesOffset = 18;  // write and read format versions
 
-// The page size the database's header records; 0 when there is no header.
-std::uint32_t HeaderPageSize(const ByteSource& database) {
-    std::string bytes;
-    if (!database.ReadAt(16, 2, &bytes)) return 0;
-    const std::uint32_t size = (std::uint32_t{static_cast<unsigned char>(bytes[0])} << 8) |
-                               static_cast<unsigned char>(bytes[1]);
-    return size == 1 ? 65536 : size;
-}
-
 }  // namespace
 
 LayeredDatabase::LayeredDatabase(std::unique_ptr<ByteSource> database, std::unique_ptr<ByteSource> wal)
@@ -26,17 +17,11 @@ LayeredDatabase::LayeredDatabase(std::unique_ptr<ByteSource> database, std::uniq
 }
 
 void LayeredDatabase::LayLog() {
-    sqlite::WalHeader header;
-    if (!wal_ || !sqlite::ReadWalHeader(*wal_, &header)) return;
-    // Every page of the result comes from the database or from the log.
-    commits_ = sqlite::ReadWalCommits(*wal_, header, database_->size() + wal_->size());
-    // A log for pages of another size is no log of this database: SQLite
-    // would not replay it either.
-    if (commits_.page_count == 0 || (size_ > 0 && HeaderPageSize(*database_) != header.page_size)) {
-        commits_ = sqlite::WalCommits();
-        return;
-    }
-    page_size_ = header.page_size;
+    if (!wal_) return;
+    std::uint32_t page_size = 0;
+    commits_ = sqlite::CommitsToReplay(*database_, *wal_, &page_size);
+    if (commits_.page_count == 0) return;
+    page_size_ = page_size;
     size_ = std::uint64_t{commits_.page_count} * page_size_;
 }
 

@@ -16,8 +16,8 @@ namespace service {
 
 class LayeredDatabase {
 public:
-    // `wal` may be null, or hold no log that SQLite would replay: the
-    // database is then the stored file as it is.
+    // `database` is never null; `wal` may be, or hold no log that SQLite
+    // would replay: the database is then the stored file as it is.
     LayeredDatabase(std::unique_ptr<ByteSource> database, std::unique_ptr<ByteSource> wal);
     LayeredDatabase(const LayeredDatabase&) = delete;
     LayeredDatabase& operator=(const LayeredDatabase&) = delete;

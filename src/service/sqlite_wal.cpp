@@ -154,6 +154,27 @@ bool WalIndex::Read(const ByteSource& wal, std::uint32_t page_size) {
     return true;
 }
 
+namespace {
+
+// The page size the database's header records; 0 when there is no header.
+std::uint32_t HeaderPageSize(const ByteSource& database) {
+    std::string bytes;
+    if (!database.ReadAt(16, 2, &bytes)) return 0;
+    const std::uint32_t size = Big16(bytes, 0);
+    return size == 1 ? 65536 : size;
+}
+
+}  // namespace
+
+WalCommits CommitsToReplay(const ByteSource& database, const ByteSource& wal, std::uint32_t* page_size) {
+    WalHeader header;
+    if (!ReadWalHeader(wal, &header)) return {};
+    *page_size = header.page_size;
+    WalCommits commits = ReadWalCommits(wal, header, database.size() + wal.size());
+    if (database.size() > 0 && HeaderPageSize(database) != header.page_size) return {};
+    return commits;
+}
+
 std::uint64_t WalIndex::frame_count() const {
     const std::uint64_t size = wal_ ? wal_->size() : 0;
     return size > kWalHeaderSize ? (size - kWalHeaderSize) / (kWalFrameHeaderSize + header_.page_size) : 0;

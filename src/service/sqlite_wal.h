@@ -77,6 +77,12 @@ struct WalCommits {
 WalCommits ReadWalCommits(const ByteSource& wal, const WalHeader& header,
                           std::uint64_t max_database_bytes = std::numeric_limits<std::uint64_t>::max());
 
+// What SQLite would replay of `wal` onto `database`, every page of the result
+// coming from one or the other: nothing (no commit) when the log is none, or
+// is for pages of another size than the database's header records.
+// `page_size` receives the log's page size.
+WalCommits CommitsToReplay(const ByteSource& database, const ByteSource& wal, std::uint32_t* page_size);
+
 // The log of a database whose pages are `page_size` bytes, for the carver.
 class WalIndex {
 public:
