@@ -156,42 +156,63 @@ private:
 }  // namespace
 
 void DropDuplicates(std::vector<CarvedRecord>* records) {
-    std::unordered_multimap<std::uint64_t, std::size_t> kept_by_fingerprint;
-    std::vector<CarvedRecord> kept;
-    kept.reserve(records->size());
-    for (CarvedRecord& record : *records) {
-        bool duplicate = false;
-        const auto [first, last] = kept_by_fingerprint.equal_range(record.fingerprint);
-        for (auto it = first; it != last && !duplicate; ++it) {
-            CarvedRecord& other = kept[it->second];
-            if (Covers(other, record, true)) {
-                duplicate = true;
-            } else if (Covers(record, other, true) && KnownCount(record) > KnownCount(other)) {
-                record.source = other.source;  // reported where it was first found
-                other = std::move(record);
-                duplicate = true;
-            }
-        }
-        if (duplicate) continue;
-        kept_by_fingerprint.emplace(record.fingerprint, kept.size());
-        kept.push_back(std::move(record));
+    std::vector<CarvedRecord>& all = *records;
+    // Only records of one fingerprint can say the same: each group is read
+    // in the order the records were found, through a sorted list of indices,
+    // so that the records themselves stay where they are.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_fingerprint;
+    by_fingerprint.reserve(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        by_fingerprint.emplace_back(all[i].fingerprint, static_cast<std::uint32_t>(i));
     }
+    std::sort(by_fingerprint.begin(), by_fingerprint.end());
+    std::vector<bool> dropped(all.size(), false);
+    std::vector<std::uint32_t> group_kept;
+    for (std::size_t first = 0; first < by_fingerprint.size();) {
+        std::size_t end = first + 1;
+        while (end < by_fingerprint.size() && by_fingerprint[end].first == by_fingerprint[first].first) ++end;
+        group_kept.clear();
+        for (std::size_t g = first; g < end; ++g) {
+            CarvedRecord& record = all[by_fingerprint[g].second];
+            bool duplicate = false;
+            for (std::uint32_t k : group_kept) {
+                CarvedRecord& other = all[k];
+                if (Covers(other, record, true)) {
+                    duplicate = true;
+                } else if (Covers(record, other, true) && KnownCount(record) > KnownCount(other)) {
+                    record.source = other.source;  // reported where it was first found
+                    other = std::move(record);
+                    duplicate = true;
+                }
+                if (duplicate) break;
+            }
+            if (duplicate) dropped[by_fingerprint[g].second] = true;
+            else group_kept.push_back(by_fingerprint[g].second);
+        }
+        first = end;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(by_fingerprint);
     // A reading that only its region's end fixed gives way to a better
     // founded one of the same row that says otherwise.
     std::unordered_multimap<std::uint64_t, std::size_t> founded_by_tail;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i].evidence > 0 && DistinctiveTail(kept[i]) != 0) founded_by_tail.emplace(DistinctiveTail(kept[i]), i);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!dropped[i] && all[i].evidence > 0 && DistinctiveTail(all[i]) != 0) {
+            founded_by_tail.emplace(DistinctiveTail(all[i]), i);
+        }
     }
-    std::vector<bool> misread(kept.size(), false);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i].evidence > 0 || DistinctiveTail(kept[i]) == 0) continue;
-        const auto [first, last] = founded_by_tail.equal_range(DistinctiveTail(kept[i]));
-        for (auto it = first; it != last && !misread[i]; ++it) misread[i] = Conflict(kept[it->second], kept[i]);
+    std::vector<bool> misread(all.size(), false);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (dropped[i] || all[i].evidence > 0 || DistinctiveTail(all[i]) == 0) continue;
+        const auto [first, last] = founded_by_tail.equal_range(DistinctiveTail(all[i]));
+        for (auto it = first; it != last && !misread[i]; ++it) misread[i] = Conflict(all[it->second], all[i]);
     }
-    records->clear();
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (!misread[i]) records->push_back(std::move(kept[i]));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (dropped[i] || misread[i]) continue;
+        if (kept != i) all[kept] = std::move(all[i]);
+        ++kept;
     }
+    all.erase(all.begin() + static_cast<std::ptrdiff_t>(kept), all.end());
 }
 
 void DropLiveRows(const PageStore& store, const CarveContext& context, const LeafOwners& owners,

@@ -5,6 +5,7 @@
 #include "carve_cases.h"
 #include "fixture_db.h"
 #include "service/byte_source.h"
+#include "service/carved_record_filter.h"
 #include "service/cell_readings.h"
 #include "service/page_carver.h"
 #include "service/record_carver.h"
@@ -454,6 +455,83 @@ TEST(CarverParts, ABodyThatStartsPastTheBytesIsNoReading) {
             << body;
     }
     EXPECT_TRUE(service::sqlite::DecodeColumns(context, bytes, 70, types, 0, types.size(), &record));
+}
+
+// A row found in several places is reported once, where it was first found,
+// with what the fullest reading knows; records that only share a fingerprint
+// stay, in the order found.
+TEST(CarverParts, DuplicatesLeaveOneRecordWhereTheFirstWasFound) {
+    using service::sqlite::CarveSource;
+    struct Found {
+        std::uint64_t fingerprint;
+        std::optional<std::int64_t> rowid;
+        std::vector<std::string> texts;  // one per column; unknown when empty
+        CarveSource source;
+        int evidence;
+    };
+    struct Kept {
+        std::optional<std::int64_t> rowid;
+        std::vector<std::string> texts;
+        CarveSource source;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Found> found;
+        std::vector<Kept> kept;
+    };
+    const std::string tail = "a distinctive last value";
+    const std::vector<Case> cases = {
+        {"the same row twice",
+         {{1, 5, {"x", "t"}, CarveSource::kFreeblock, 2}, {1, 5, {"x", "t"}, CarveSource::kWal, 2}},
+         {{5, {"x", "t"}, CarveSource::kFreeblock}}},
+        {"a fuller reading found later takes the first one's place",
+         {{1, std::nullopt, {"x", "t"}, CarveSource::kFreeblock, 1}, {2, 9, {"y", "t"}, CarveSource::kFreelist, 2},
+          {1, 7, {"x", "t"}, CarveSource::kWal, 2}},
+         {{7, {"x", "t"}, CarveSource::kFreeblock}, {9, {"y", "t"}, CarveSource::kFreelist}}},
+        {"a lost column is known from the other reading",
+         {{1, 3, {"", "t"}, CarveSource::kFreeblock, 2}, {1, 3, {"x", "t"}, CarveSource::kWal, 2},
+          {1, 3, {"", "t"}, CarveSource::kWal, 2}},
+         {{3, {"x", "t"}, CarveSource::kFreeblock}}},
+        {"one fingerprint, different rows",
+         {{1, 1, {"x", "t"}, CarveSource::kWal, 2}, {1, 2, {"x", "t"}, CarveSource::kWal, 2},
+          {1, 1, {"z", "t"}, CarveSource::kWal, 2}},
+         {{1, {"x", "t"}, CarveSource::kWal}, {2, {"x", "t"}, CarveSource::kWal}, {1, {"z", "t"}, CarveSource::kWal}}},
+        {"a reading fixed only by its region's end gives way to a founded one",
+         {{1, std::nullopt, {"misread", tail}, CarveSource::kUnallocated, 0}, {2, 4, {"read", tail}, CarveSource::kWal, 2},
+          {3, std::nullopt, {"other", "t"}, CarveSource::kUnallocated, 0}},
+         {{4, {"read", tail}, CarveSource::kWal}, {std::nullopt, {"other", "t"}, CarveSource::kUnallocated}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CarvedRecord> records;
+        for (const Found& found : c.found) {
+            CarvedRecord record;
+            record.table = 0;
+            record.rowid = found.rowid;
+            for (const std::string& text : found.texts) {
+                Value value;
+                if (!text.empty()) {
+                    value.kind = Value::Kind::kText;
+                    value.bytes = text;
+                }
+                record.values.push_back(value);
+                record.known.push_back(!text.empty());
+            }
+            record.source = found.source;
+            record.fingerprint = found.fingerprint;
+            record.evidence = found.evidence;
+            records.push_back(record);
+        }
+        service::sqlite::DropDuplicates(&records);
+        ASSERT_EQ(records.size(), c.kept.size()) << c.name;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].rowid, c.kept[i].rowid) << c.name << " " << i;
+            ASSERT_EQ(records[i].values.size(), c.kept[i].texts.size()) << c.name << " " << i;
+            for (std::size_t column = 0; column < records[i].values.size(); ++column) {
+                EXPECT_EQ(records[i].values[column].bytes, c.kept[i].texts[column]) << c.name << " " << i;
+            }
+            EXPECT_EQ(records[i].source, c.kept[i].source) << c.name << " " << i;
+        }
+    }
 }
 
 class CarveCommandTest : public ::testing::Test {};
