@@ -228,9 +228,7 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
     auto wanted_page = [&](std::uint32_t number) {
         return number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
     };
-    // The pages the summaries say may hold a record's copy, and those whose
-    // current image is in the WAL (or past the main file), which the carve
-    // did not summarise.
+    // The pages the summaries say may hold a record's copy.
     std::vector<std::uint32_t> to_check;
     {
         const ShortFingerprints shorts(*records);
@@ -241,12 +239,8 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
                                        });
         }
     }
-    for (std::uint32_t number = 1; number < owners.size(); ++number) {
-        if (wanted_page(number) && (store.NewestInWal(number) || number > store.file_page_count())) {
-            to_check.push_back(number);
-        }
-    }
     std::sort(to_check.begin(), to_check.end());
+    to_check.erase(std::unique(to_check.begin(), to_check.end()), to_check.end());
 
     const FingerprintIndex by_fingerprint(*records);
     const std::uint32_t usable = context.usable_size;

@@ -22,10 +22,10 @@ using LeafOwners = std::vector<std::uint16_t>;
 constexpr std::uint16_t kMaxOwnedTables = 0xfff0;
 
 // Drops every record equal to a live row: the same values in every column it
-// knows, and the same rowid when it knows one. The live cells of the main
-// file's current leaves come from `summaries` (the carve's, one per part):
-// only their pages that may hold such a copy are read again, with the pages
-// whose current image is in the WAL. The overflow chains of live cells are
+// knows, and the same rowid when it knows one. The live cells of every
+// current leaf come from `summaries` (the carve's, one per part, of the main
+// file and of the WAL): only the pages that may hold such a copy are read
+// again. The overflow chains of live cells are
 // followed for no more pages than the database has; when a crafted file asks
 // for more, the records its unfollowed cells might be copies of are dropped.
 void DropLiveRows(const PageStore& store, const CarveContext& context, const LeafOwners& owners,

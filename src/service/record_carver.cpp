@@ -125,10 +125,11 @@ void CarveMainFilePart(const CarveInput& input, const PageStore& store, const Ca
     summary->Seal();
 }
 
-// One part of the WAL: frames [first, end).
+// One part of the WAL: frames [first, end). The live cells of the current
+// leaf images among them go into `summary`, as the main file's do.
 void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveContext& context,
                     const PageRoles& roles, std::uint64_t first, std::uint64_t end,
-                    std::vector<CarvedRecord>* records) {
+                    std::vector<CarvedRecord>* records, LiveCellSummary* summary) {
     CellKeys keys;
     std::uint32_t keys_page = 0;
     WorkBudget budget(FileWorkBudget(kPartBytes, context.usable_size));
@@ -142,6 +143,7 @@ void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveCont
         if (current_leaf || !live_leaf) {
             CarvePage(context, frame.image, BtreeHeaderOffset(number), !current_leaf, kWalImage, records, nullptr,
                       &budget);
+            if (current_leaf) summary->AddPage(number, frame.image, BtreeHeaderOffset(number), context.usable_size);
             return !context.stopped();
         }
         // Frames of one page come together in commits; its current cells
@@ -153,12 +155,14 @@ void CarveWalFrames(const WalIndex& wal, const PageStore& store, const CarveCont
         CarvePage(context, frame.image, BtreeHeaderOffset(number), true, kWalImage, records, &keys, &budget);
         return !context.stopped();
     });
+    summary->Seal();
 }
 
 // The main file's pages, then the WAL's frames, in parts carved side by side
 // and joined in file order: the records come out as one pass in order finds
 // them, each part holding no more than its own read at a time. `summaries`
-// receives the live cells of each part of the main file.
+// receives the live cells of each part: those of the current leaves, whether
+// the main file or the WAL holds their image.
 void CarveMainFileAndWal(const CarveInput& input, const PageStore& store, const WalIndex* wal,
                          const CarveContext& context, const PageRoles& roles, std::vector<CarvedRecord>* records,
                          std::vector<LiveCellSummary>* summaries) {
@@ -168,13 +172,13 @@ void CarveMainFileAndWal(const CarveInput& input, const PageStore& store, const 
     const std::size_t page_parts = PagePartCount(page_size, store.file_page_count());
     const std::size_t parts = page_parts + PartCount(frames, frames_per_part);
     std::vector<std::vector<CarvedRecord>> found(parts);
-    summaries->assign(page_parts, LiveCellSummary());
+    summaries->assign(parts, LiveCellSummary());
     RunParts(parts, [&](std::size_t part) {
         if (part < page_parts) {
             CarveMainFilePart(input, store, context, roles, part, &found[part], &(*summaries)[part]);
         } else {
             const PartRange range = PartOf(frames, frames_per_part, part - page_parts);
-            CarveWalFrames(*wal, store, context, roles, range.first, range.end, &found[part]);
+            CarveWalFrames(*wal, store, context, roles, range.first, range.end, &found[part], &(*summaries)[part]);
         }
     });
     std::size_t total = records->size();
