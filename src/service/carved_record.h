@@ -27,6 +27,7 @@ struct CarvedRecord {
     // The stored form of the columns from the second on (the first may have
     // gone with a freed cell's head), by which copies of a row are found.
     std::uint64_t fingerprint = 0;
+    std::uint64_t sampled_fingerprint = 0;  // SampledFingerprint of the same
     // How the record was read: 2 whole, 1 from a damaged head but fixed by
     // bytes that survived, 0 fixed only by where its freed space ended.
     int evidence = 2;

@@ -126,7 +126,7 @@ public:
         filter_.assign((std::size_t{1} << filter_shift_) / 64, 0);
         sorted_.reserve(records.size());
         for (const CarvedRecord& record : records) {
-            const std::uint32_t fingerprint = ShortFingerprint(record.fingerprint);
+            const std::uint32_t fingerprint = ShortFingerprint(record.sampled_fingerprint);
             sorted_.push_back(fingerprint);
             filter_[Word(fingerprint)] |= Bit(fingerprint);
         }

@@ -171,7 +171,9 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
         at += length;
     }
     if (fingerprint_start == std::string::npos) fingerprint_start = at;
-    record->fingerprint = FinishFingerprint(fingerprint_types, bytes.substr(fingerprint_start, at - fingerprint_start));
+    const Bytes fingerprinted = bytes.substr(fingerprint_start, at - fingerprint_start);
+    record->fingerprint = FinishFingerprint(fingerprint_types, fingerprinted);
+    record->sampled_fingerprint = SampledFingerprint(fingerprint_types, fingerprinted);
     return !types.empty();
 }
 

@@ -4,7 +4,12 @@
 
 namespace service::sqlite {
 
-bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
+namespace {
+
+// What the fingerprints of the live cell at `cell` are made of: its serial
+// types as AddTypeToFingerprint adds them and the bytes of the values they
+// cover; false for a cell that overflows or does not parse.
+bool FingerprintedParts(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* types_hash, Bytes* values) {
     const Bytes bytes = page.substr(0, usable);
     const Varint payload = ReadVarint(bytes, cell);
     if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
@@ -43,9 +48,18 @@ bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std:
     if (value_at != record.size()) return false;
     // A record of one column is known by it (InFingerprint).
     const std::size_t first_fingerprinted = columns == 1 ? types.size() : second_value;
-    const std::uint64_t fingerprint_types =
-        columns == 1 ? AddTypeToFingerprint(kEmptyFingerprint, first_type) : later_types;
-    *fingerprint = FinishFingerprint(fingerprint_types, record.substr(first_fingerprinted));
+    *types_hash = columns == 1 ? AddTypeToFingerprint(kEmptyFingerprint, first_type) : later_types;
+    *values = record.substr(first_fingerprinted);
+    return true;
+}
+
+}  // namespace
+
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
+    std::uint64_t types = 0;
+    Bytes values;
+    if (!FingerprintedParts(page, cell, usable, &types, &values)) return false;
+    *fingerprint = FinishFingerprint(types, values);
     return true;
 }
 
@@ -57,9 +71,10 @@ void LiveCellSummary::AddPage(std::uint32_t number, Bytes page, std::size_t head
     for (std::uint32_t i = 0; i < header.cell_count; ++i) {
         const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
         if (cell < header.cell_pointers_end) continue;
-        std::uint64_t fingerprint = 0;
-        cells_.push_back(FingerprintInPlace(page, cell, usable_size, &fingerprint)
-                             ? ShortFingerprint(fingerprint)
+        std::uint64_t types = 0;
+        Bytes values;
+        cells_.push_back(FingerprintedParts(page, cell, usable_size, &types, &values)
+                             ? ShortFingerprint(SampledFingerprint(types, values))
                              : kReadWhole);
     }
     if (cells_.size() != first) pages_.push_back({number, static_cast<std::uint32_t>(cells_.size())});

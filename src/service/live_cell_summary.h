@@ -19,7 +19,7 @@ namespace service::sqlite {
 // must be read whole.
 bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint);
 
-// The part of a fingerprint a summary keeps; never kReadWhole.
+// The part of a cell's SampledFingerprint a summary keeps; never kReadWhole.
 constexpr std::uint32_t kReadWhole = 0;
 inline std::uint32_t ShortFingerprint(std::uint64_t fingerprint) {
     const auto high = static_cast<std::uint32_t>(fingerprint >> 32);
