@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unordered_map>
 
 namespace service::sqlite {
 
@@ -157,10 +156,11 @@ private:
 
 void DropDuplicates(std::vector<CarvedRecord>* records) {
     std::vector<CarvedRecord>& all = *records;
+    using KeyedIndex = std::pair<std::uint64_t, std::uint32_t>;  // a key and a record's index
     // Only records of one fingerprint can say the same: each group is read
     // in the order the records were found, through a sorted list of indices,
     // so that the records themselves stay where they are.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> by_fingerprint;
+    std::vector<KeyedIndex> by_fingerprint;
     by_fingerprint.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         by_fingerprint.emplace_back(all[i].fingerprint, static_cast<std::uint32_t>(i));
@@ -191,20 +191,25 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
         }
         first = end;
     }
-    std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(by_fingerprint);
+    std::vector<KeyedIndex>().swap(by_fingerprint);
     // A reading that only its region's end fixed gives way to a better
     // founded one of the same row that says otherwise.
-    std::unordered_multimap<std::uint64_t, std::size_t> founded_by_tail;
+    std::vector<KeyedIndex> founded_by_tail;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!dropped[i] && all[i].evidence > 0 && DistinctiveTail(all[i]) != 0) {
-            founded_by_tail.emplace(DistinctiveTail(all[i]), i);
-        }
+        if (dropped[i] || all[i].evidence == 0) continue;
+        const std::uint64_t tail = DistinctiveTail(all[i]);
+        if (tail != 0) founded_by_tail.emplace_back(tail, static_cast<std::uint32_t>(i));
     }
+    std::sort(founded_by_tail.begin(), founded_by_tail.end());
     std::vector<bool> misread(all.size(), false);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (dropped[i] || all[i].evidence > 0 || DistinctiveTail(all[i]) == 0) continue;
-        const auto [first, last] = founded_by_tail.equal_range(DistinctiveTail(all[i]));
-        for (auto it = first; it != last && !misread[i]; ++it) misread[i] = Conflict(all[it->second], all[i]);
+        if (dropped[i] || all[i].evidence > 0) continue;
+        const std::uint64_t tail = DistinctiveTail(all[i]);
+        if (tail == 0) continue;
+        for (auto it = std::lower_bound(founded_by_tail.begin(), founded_by_tail.end(), KeyedIndex(tail, 0));
+             it != founded_by_tail.end() && it->first == tail && !misread[i]; ++it) {
+            misread[i] = Conflict(all[it->second], all[i]);
+        }
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {

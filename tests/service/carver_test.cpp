@@ -497,7 +497,8 @@ TEST(CarverParts, DuplicatesLeaveOneRecordWhereTheFirstWasFound) {
           {1, 1, {"z", "t"}, CarveSource::kWal, 2}},
          {{1, {"x", "t"}, CarveSource::kWal}, {2, {"x", "t"}, CarveSource::kWal}, {1, {"z", "t"}, CarveSource::kWal}}},
         {"a reading fixed only by its region's end gives way to a founded one",
-         {{1, std::nullopt, {"misread", tail}, CarveSource::kUnallocated, 0}, {2, 4, {"read", tail}, CarveSource::kWal, 2},
+         {{1, std::nullopt, {"misread", tail}, CarveSource::kUnallocated, 0},
+          {2, 4, {"read", tail}, CarveSource::kWal, 2},
           {3, std::nullopt, {"other", "t"}, CarveSource::kUnallocated, 0}},
          {{4, {"read", tail}, CarveSource::kWal}, {std::nullopt, {"other", "t"}, CarveSource::kUnallocated}}},
     };
