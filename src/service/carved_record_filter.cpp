@@ -233,15 +233,20 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
     auto wanted_page = [&](std::uint32_t number) {
         return number < owners.size() && owners[number] != 0 && wanted[owners[number] - 1];
     };
-    // The pages the summaries say may hold a record's copy.
+    // The pages the summaries say may hold a record's copy: a large file's
+    // millions of live cells are looked at one summary per part.
     std::vector<std::uint32_t> to_check;
     {
         const ShortFingerprints shorts(*records);
-        for (const LiveCellSummary& summary : summaries) {
-            summary.ForEachPageToCheck([&](std::uint32_t cell) { return shorts.MayHold(cell); },
-                                       [&](std::uint32_t number) {
-                                           if (wanted_page(number)) to_check.push_back(number);
-                                       });
+        std::vector<std::vector<std::uint32_t>> flagged(summaries.size());
+        RunParts(summaries.size(), [&](std::size_t part) {
+            summaries[part].ForEachPageToCheck([&](std::uint32_t cell) { return shorts.MayHold(cell); },
+                                               [&](std::uint32_t number) {
+                                                   if (wanted_page(number)) flagged[part].push_back(number);
+                                               });
+        });
+        for (const std::vector<std::uint32_t>& pages : flagged) {
+            to_check.insert(to_check.end(), pages.begin(), pages.end());
         }
     }
     std::sort(to_check.begin(), to_check.end());
