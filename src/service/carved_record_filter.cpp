@@ -41,6 +41,18 @@ std::size_t KnownCount(const CarvedRecord& record) {
     return known;
 }
 
+// Removes the marked records, the others keeping their order: in place, as
+// a large carve's records run to tens of megabytes.
+void EraseMarked(const std::vector<bool>& marked, std::vector<CarvedRecord>* records) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        if (marked[i]) continue;
+        if (kept != i) (*records)[kept] = std::move((*records)[i]);
+        ++kept;
+    }
+    records->erase(records->begin() + static_cast<std::ptrdiff_t>(kept), records->end());
+}
+
 // A live row: its rowid and values, the rowid alias column both as stored
 // (NULL) and as read (the rowid), for records named by no table.
 bool IsLiveCopy(const CarvedRecord& candidate, int table, const CarvedRecord& stored, const CarvedRecord& read) {
@@ -201,23 +213,16 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
         if (tail != 0) founded_by_tail.emplace_back(tail, static_cast<std::uint32_t>(i));
     }
     std::sort(founded_by_tail.begin(), founded_by_tail.end());
-    std::vector<bool> misread(all.size(), false);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (dropped[i] || all[i].evidence > 0) continue;
         const std::uint64_t tail = DistinctiveTail(all[i]);
         if (tail == 0) continue;
         for (auto it = std::lower_bound(founded_by_tail.begin(), founded_by_tail.end(), KeyedIndex(tail, 0));
-             it != founded_by_tail.end() && it->first == tail && !misread[i]; ++it) {
-            misread[i] = Conflict(all[it->second], all[i]);
+             it != founded_by_tail.end() && it->first == tail && !dropped[i]; ++it) {
+            dropped[i] = Conflict(all[it->second], all[i]);
         }
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (dropped[i] || misread[i]) continue;
-        if (kept != i) all[kept] = std::move(all[i]);
-        ++kept;
-    }
-    all.erase(all.begin() + static_cast<std::ptrdiff_t>(kept), all.end());
+    EraseMarked(dropped, records);
 }
 
 void DropLiveRows(const PageStore& store, const CarveContext& context, const LeafOwners& owners,
@@ -333,11 +338,7 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
         }
     }
 
-    std::vector<CarvedRecord> deleted;
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        if (!live[i]) deleted.push_back(std::move((*records)[i]));
-    }
-    *records = std::move(deleted);
+    EraseMarked(live, records);
 }
 
 }  // namespace service::sqlite
