@@ -173,7 +173,7 @@ bool DecodeColumns(const CarveContext& context, Bytes bytes, std::size_t body, c
     if (fingerprint_start == std::string::npos) fingerprint_start = at;
     const Bytes fingerprinted = bytes.substr(fingerprint_start, at - fingerprint_start);
     record->fingerprint = FinishFingerprint(fingerprint_types, fingerprinted);
-    record->sampled_fingerprint = SampledFingerprint(fingerprint_types, fingerprinted);
+    record->sampled_fingerprint = SampledFingerprint(fingerprinted);
     return !types.empty();
 }
 

@@ -6,10 +6,9 @@ namespace service::sqlite {
 
 namespace {
 
-// What the fingerprints of the live cell at `cell` are made of: its serial
-// types as AddTypeToFingerprint adds them and the bytes of the values they
-// cover; false for a cell that overflows or does not parse.
-bool FingerprintedParts(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* types_hash, Bytes* values) {
+// The record of a live cell whose payload lies whole in its page; false for
+// one that overflows or runs past the page.
+bool LocalRecord(Bytes page, std::size_t cell, std::uint32_t usable, Bytes* record) {
     const Bytes bytes = page.substr(0, usable);
     const Varint payload = ReadVarint(bytes, cell);
     if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
@@ -17,13 +16,21 @@ bool FingerprintedParts(Bytes page, std::size_t cell, std::uint32_t usable, std:
     if (rowid.length == 0) return false;
     const std::size_t start = cell + payload.length + rowid.length;
     if (payload.value > bytes.size() - start) return false;
-    const Bytes record = bytes.substr(start, payload.value);
+    *record = bytes.substr(start, payload.value);
+    return true;
+}
+
+}  // namespace
+
+bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
+    Bytes record;
+    if (!LocalRecord(page, cell, usable, &record)) return false;
     const Varint header_size = ReadVarint(record, 0);
     if (header_size.length == 0 || header_size.value <= header_size.length || header_size.value > record.size()) {
         return false;
     }
     // The serial types and the values they describe are read in one pass,
-    // with no list of the types: every live cell of the file comes here.
+    // with no list of the types.
     const Bytes types = record.substr(0, header_size.value);
     std::size_t type_at = header_size.length;
     std::size_t value_at = types.size();
@@ -48,18 +55,32 @@ bool FingerprintedParts(Bytes page, std::size_t cell, std::uint32_t usable, std:
     if (value_at != record.size()) return false;
     // A record of one column is known by it (InFingerprint).
     const std::size_t first_fingerprinted = columns == 1 ? types.size() : second_value;
-    *types_hash = columns == 1 ? AddTypeToFingerprint(kEmptyFingerprint, first_type) : later_types;
-    *values = record.substr(first_fingerprinted);
+    const std::uint64_t fingerprint_types =
+        columns == 1 ? AddTypeToFingerprint(kEmptyFingerprint, first_type) : later_types;
+    *fingerprint = FinishFingerprint(fingerprint_types, record.substr(first_fingerprinted));
     return true;
 }
 
-}  // namespace
-
-bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
-    std::uint64_t types = 0;
-    Bytes values;
-    if (!FingerprintedParts(page, cell, usable, &types, &values)) return false;
-    *fingerprint = FinishFingerprint(types, values);
+bool SampledFingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
+    Bytes record;
+    if (!LocalRecord(page, cell, usable, &record)) return false;
+    // Only the first serial type is read: the values it does not cover run
+    // from the end of the first one to the record's end. Every live cell of
+    // the file comes here. A cell whose types would not parse gets a key all
+    // the same; no carved record can be a copy of it.
+    const Varint header_size = ReadVarint(record, 0);
+    if (header_size.length == 0 || header_size.value <= header_size.length || header_size.value > record.size()) {
+        return false;
+    }
+    const Varint first_type = ReadVarint(record.substr(0, header_size.value), header_size.length);
+    std::uint64_t first_length = 0;
+    if (first_type.length == 0 || !SerialTypeLength(first_type.value, &first_length) ||
+        first_length > record.size() - header_size.value) {
+        return false;
+    }
+    const bool one_column = header_size.length + first_type.length == header_size.value;
+    const std::size_t first_fingerprinted = header_size.value + (one_column ? 0 : first_length);
+    *fingerprint = SampledFingerprint(record.substr(first_fingerprinted));
     return true;
 }
 
@@ -71,10 +92,9 @@ void LiveCellSummary::AddPage(std::uint32_t number, Bytes page, std::size_t head
     for (std::uint32_t i = 0; i < header.cell_count; ++i) {
         const std::size_t cell = Big16(page, header.cell_pointers + 2 * static_cast<std::size_t>(i));
         if (cell < header.cell_pointers_end) continue;
-        std::uint64_t types = 0;
-        Bytes values;
-        cells_.push_back(FingerprintedParts(page, cell, usable_size, &types, &values)
-                             ? ShortFingerprint(SampledFingerprint(types, values))
+        std::uint64_t fingerprint = 0;
+        cells_.push_back(SampledFingerprintInPlace(page, cell, usable_size, &fingerprint)
+                             ? ShortFingerprint(fingerprint)
                              : kReadWhole);
     }
     if (cells_.size() != first) pages_.push_back({number, static_cast<std::uint32_t>(cells_.size())});

@@ -18,6 +18,8 @@ namespace service::sqlite {
 // read in place; false for a cell that overflows or does not parse, which
 // must be read whole.
 bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint);
+// Its SampledFingerprint, read in place; false for a cell that overflows.
+bool SampledFingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint);
 
 // The part of a cell's SampledFingerprint a summary keeps; never kReadWhole.
 constexpr std::uint32_t kReadWhole = 0;

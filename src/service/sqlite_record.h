@@ -63,11 +63,12 @@ inline std::uint64_t AddTypeToFingerprint(std::uint64_t types, std::uint64_t typ
     return (types ^ type) * 1099511628211ull;
 }
 inline std::uint64_t FinishFingerprint(std::uint64_t types, Bytes values) { return HashBytes(values, types); }
-// The same made of the values' head and tail only (StoredValueHash): what
-// the carve keeps of every live cell of a file, to find the few pages that
-// may hold a copy of a carved record. It is equal whenever the fingerprints
-// are, and on long rows costs a fraction of hashing them whole.
-inline std::uint64_t SampledFingerprint(std::uint64_t types, Bytes values) { return StoredValueHash(types, values); }
+// What the carve keeps of every live cell of a file, to find the few pages
+// that may hold a copy of a carved record: the head, tail and length of the
+// values a fingerprint covers (StoredValueHash), without their types. It is
+// equal whenever the fingerprints are, and needs neither the types read nor
+// a long row's values hashed whole.
+inline std::uint64_t SampledFingerprint(Bytes values) { return StoredValueHash(values.size(), values); }
 inline bool InFingerprint(std::size_t column, std::size_t columns) { return column >= 1 || columns == 1; }
 
 }  // namespace service::sqlite
