@@ -41,9 +41,12 @@ std::size_t KnownCount(const CarvedRecord& record) {
     return known;
 }
 
+// One mark per record, which parts running side by side may each set.
+using Marks = std::vector<char>;
+
 // Removes the marked records, the others keeping their order: in place, as
 // a large carve's records run to tens of megabytes.
-void EraseMarked(const std::vector<bool>& marked, std::vector<CarvedRecord>* records) {
+void EraseMarked(const Marks& marked, std::vector<CarvedRecord>* records) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records->size(); ++i) {
         if (marked[i]) continue;
@@ -171,38 +174,54 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
     using KeyedIndex = std::pair<std::uint64_t, std::uint32_t>;  // a key and a record's index
     // Only records of one fingerprint can say the same: each group is read
     // in the order the records were found, through a sorted list of indices,
-    // so that the records themselves stay where they are.
+    // so that the records themselves stay where they are. Groups share no
+    // record, so parts of whole groups are read side by side.
     std::vector<KeyedIndex> by_fingerprint;
     by_fingerprint.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         by_fingerprint.emplace_back(all[i].fingerprint, static_cast<std::uint32_t>(i));
     }
     std::sort(by_fingerprint.begin(), by_fingerprint.end());
-    std::vector<bool> dropped(all.size(), false);
-    std::vector<std::uint32_t> group_kept;
-    for (std::size_t first = 0; first < by_fingerprint.size();) {
+    const auto group_end = [&](std::size_t first) {
         std::size_t end = first + 1;
         while (end < by_fingerprint.size() && by_fingerprint[end].first == by_fingerprint[first].first) ++end;
-        group_kept.clear();
-        for (std::size_t g = first; g < end; ++g) {
-            CarvedRecord& record = all[by_fingerprint[g].second];
-            bool duplicate = false;
-            for (std::uint32_t k : group_kept) {
-                CarvedRecord& other = all[k];
-                if (Covers(other, record, true)) {
-                    duplicate = true;
-                } else if (Covers(record, other, true) && KnownCount(record) > KnownCount(other)) {
-                    record.source = other.source;  // reported where it was first found
-                    other = std::move(record);
-                    duplicate = true;
-                }
-                if (duplicate) break;
-            }
-            if (duplicate) dropped[by_fingerprint[g].second] = true;
-            else group_kept.push_back(by_fingerprint[g].second);
+        return end;
+    };
+    constexpr std::uint64_t kRecordsPerPart = 1 << 14;
+    const std::uint64_t per_part = ItemsPerPart(by_fingerprint.size(), kRecordsPerPart);
+    const std::size_t parts = PartCount(by_fingerprint.size(), per_part);
+    std::vector<Marks::value_type> dropped(all.size(), 0);
+    RunParts(parts, [&](std::size_t part) {
+        // A part takes the groups that start in its range.
+        const PartRange range = PartOf(by_fingerprint.size(), per_part, part);
+        std::size_t first = range.first;
+        while (first > 0 && first < range.end && by_fingerprint[first - 1].first == by_fingerprint[first].first) {
+            ++first;
         }
-        first = end;
-    }
+        std::vector<std::uint32_t> group_kept;
+        while (first < range.end) {
+            const std::size_t end = group_end(first);
+            group_kept.clear();
+            for (std::size_t g = first; g < end; ++g) {
+                CarvedRecord& record = all[by_fingerprint[g].second];
+                bool duplicate = false;
+                for (std::uint32_t k : group_kept) {
+                    CarvedRecord& other = all[k];
+                    if (Covers(other, record, true)) {
+                        duplicate = true;
+                    } else if (Covers(record, other, true) && KnownCount(record) > KnownCount(other)) {
+                        record.source = other.source;  // reported where it was first found
+                        other = std::move(record);
+                        duplicate = true;
+                    }
+                    if (duplicate) break;
+                }
+                if (duplicate) dropped[by_fingerprint[g].second] = 1;
+                else group_kept.push_back(by_fingerprint[g].second);
+            }
+            first = end;
+        }
+    });
     std::vector<KeyedIndex>().swap(by_fingerprint);
     // A reading that only its region's end fixed gives way to a better
     // founded one of the same row that says otherwise.
@@ -219,7 +238,7 @@ void DropDuplicates(std::vector<CarvedRecord>* records) {
         if (tail == 0) continue;
         for (auto it = std::lower_bound(founded_by_tail.begin(), founded_by_tail.end(), KeyedIndex(tail, 0));
              it != founded_by_tail.end() && it->first == tail && !dropped[i]; ++it) {
-            dropped[i] = Conflict(all[it->second], all[i]);
+            dropped[i] = Conflict(all[it->second], all[i]) ? 1 : 0;
         }
     }
     EraseMarked(dropped, records);
@@ -325,16 +344,16 @@ void DropLiveRows(const PageStore& store, const CarveContext& context, const Lea
             if (store.Read(to_check[i], &page)) check_page(to_check[i], page, &found);
         }
     });
-    std::vector<bool> live(records->size(), false);
+    Marks live(records->size(), 0);
     std::vector<bool> read_whole(context.tables->size(), false);
     for (const PartFindings& found : parts) {
-        for (std::size_t i : found.live) live[i] = true;
+        for (std::size_t i : found.live) live[i] = 1;
         for (std::size_t t = 0; t < found.read_whole.size(); ++t) read_whole[t] = read_whole[t] || found.read_whole[t];
     }
     if (ran_out) {
         for (std::size_t i = 0; i < records->size(); ++i) {
             const int table = (*records)[i].table;
-            if (table < 0 || read_whole[table]) live[i] = true;
+            if (table < 0 || read_whole[table]) live[i] = 1;
         }
     }
 
