@@ -74,8 +74,11 @@ struct WalCommits {
     std::uint64_t NewestImage(std::uint32_t page_number) const;  // 0 for none
 };
 
+// The log is read in parts of `frames_per_part` frames (0: a few megabytes
+// of them), side by side.
 WalCommits ReadWalCommits(const ByteSource& wal, const WalHeader& header,
-                          std::uint64_t max_database_bytes = std::numeric_limits<std::uint64_t>::max());
+                          std::uint64_t max_database_bytes = std::numeric_limits<std::uint64_t>::max(),
+                          std::uint64_t frames_per_part = 0);
 
 // What SQLite would replay of `wal` onto `database`, every page of the result
 // coming from one or the other: nothing (no commit) when the log is none, or

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -119,6 +120,13 @@ TEST(StoredDatabaseTest, EveryFrameOfTheLogIsReadAndOnlyTheChainCounts) {
         const service::sqlite::WalCommits commits = service::sqlite::ReadWalCommits(wal, header);
         EXPECT_EQ(commits.page_count, c.committed_pages) << c.name;
         EXPECT_EQ(commits.NewestImage(2) != 0, c.committed_pages != 0) << c.name;
+        // The log read in parts of any size joins into the same commits.
+        for (const std::uint64_t frames_per_part : {1, 2}) {
+            const service::sqlite::WalCommits in_parts = service::sqlite::ReadWalCommits(
+                wal, header, std::numeric_limits<std::uint64_t>::max(), frames_per_part);
+            EXPECT_EQ(in_parts.page_count, commits.page_count) << c.name << " " << frames_per_part;
+            EXPECT_EQ(in_parts.newest_images, commits.newest_images) << c.name << " " << frames_per_part;
+        }
     }
 }
 
