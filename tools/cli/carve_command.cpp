@@ -1,10 +1,12 @@
 #include "carve_command.h"
 
+#include "service/parallel_parts.h"
 #include "service/record_carver.h"
 
-#include <rapidjson/filewritestream.h>
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,9 +15,12 @@ namespace {
 using service::sqlite::CarvedRecord;
 using service::sqlite::Value;
 
-// The records go to standard output as they are written, not gathered first:
-// a large database's deleted rows make tens of megabytes of JSON.
-using JsonWriter = rapidjson::Writer<rapidjson::FileWriteStream>;
+// The records go to standard output a batch at a time, not gathered first:
+// a large database's deleted rows make tens of megabytes of JSON. A batch
+// is written in parts side by side, joined in order.
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+constexpr std::size_t kRecordsPerPart = 4096;
+constexpr std::size_t kPartsPerBatch = 4;
 
 constexpr char kHex[] = "0123456789abcdef";
 
@@ -79,17 +84,35 @@ int CarveCommand(const std::vector<std::string>& words) {
         std::fprintf(stderr, "quillory-cli: %s\n", error.c_str());
         return 1;
     }
-    char chunk[1 << 16];
-    rapidjson::FileWriteStream out(stdout, chunk, sizeof chunk);
-    JsonWriter writer(out);
-    writer.StartArray();
+    const auto table_of = [&](const CarvedRecord& record) -> const std::string& {
+        static const std::string kNone;
+        return record.table >= 0 ? report.tables[record.table].name : kNone;
+    };
+    std::vector<const CarvedRecord*> shown;
+    shown.reserve(report.records.size());
     for (const CarvedRecord& record : report.records) {
-        const std::string table = record.table >= 0 ? report.tables[record.table].name : std::string();
-        if (one_table && table != words[3]) continue;
-        WriteRecord(table, record, &writer);
+        if (!one_table || table_of(record) == words[3]) shown.push_back(&record);
     }
-    writer.EndArray();
-    out.Flush();
-    std::fputc('\n', stdout);
+    std::vector<rapidjson::StringBuffer> parts(kPartsPerBatch);
+    std::fputc('[', stdout);
+    for (std::size_t batch = 0; batch < shown.size(); batch += kPartsPerBatch * kRecordsPerPart) {
+        const std::size_t in_batch = std::min(shown.size() - batch, kPartsPerBatch * kRecordsPerPart);
+        const std::size_t part_count = service::PartCount(in_batch, kRecordsPerPart);
+        service::RunParts(part_count, [&](std::size_t part) {
+            const service::PartRange range = service::PartOf(in_batch, kRecordsPerPart, part);
+            rapidjson::StringBuffer& text = parts[part];
+            text.Clear();
+            JsonWriter writer(text);
+            for (std::size_t i = batch + range.first; i < batch + range.end; ++i) {
+                if (i != 0) text.Put(',');
+                writer.Reset(text);
+                WriteRecord(table_of(*shown[i]), *shown[i], &writer);
+            }
+        });
+        for (std::size_t part = 0; part < part_count; ++part) {
+            std::fwrite(parts[part].GetString(), 1, parts[part].GetSize(), stdout);
+        }
+    }
+    std::fputs("]\n", stdout);
     return 0;
 }
