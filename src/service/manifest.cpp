@@ -4,6 +4,9 @@
 
 #include <openssl/sha.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace service {
 
 std::unique_ptr<Manifest> OpenManifest(const std::string& folder) {
@@ -21,6 +24,43 @@ std::string StoredPathOf(const std::string& folder, const std::string& file_id, 
     if (IsRegularFile(first)) return first;
     if (IsRegularFile(second)) return second;
     return std::string();
+}
+
+std::vector<std::string> NestedStoredPathsOf(const std::string& folder, const std::vector<std::string>& file_ids,
+                                             std::size_t backup_files) {
+    std::vector<std::string> paths(file_ids.size());
+    // A listing reads every file of its subfolder, at about a tenth of what
+    // looking one up costs: worth it when the files asked for are at least
+    // an eighth of the backup's.
+    constexpr std::size_t kFewestListed = 256;
+    if (file_ids.size() < kFewestListed || file_ids.size() * 8 < backup_files) {
+        for (std::size_t i = 0; i < file_ids.size(); ++i) paths[i] = StoredPathOf(folder, file_ids[i], true);
+        return paths;
+    }
+    // By subfolder, so that one listing is held at a time.
+    std::vector<std::size_t> order(file_ids.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return file_ids[a].compare(0, 2, file_ids[b], 0, 2) < 0;
+    });
+    std::string subfolder;
+    std::optional<std::vector<std::string>> names;
+    for (const std::size_t i : order) {
+        const std::string& id = file_ids[i];
+        if (id.size() < 2) continue;
+        if (names == std::nullopt || id.compare(0, 2, subfolder) != 0) {
+            subfolder = id.substr(0, 2);
+            names = RegularFileNamesIn(folder + "/" + subfolder);
+            if (!names) names.emplace();  // unreadable: each file is looked up below
+        }
+        if (std::binary_search(names->begin(), names->end(), id)) {
+            paths[i] = folder + "/" + subfolder + "/" + id;
+        } else {
+            // Not in its subfolder: stored flat, or not stored at all.
+            paths[i] = StoredPathOf(folder, id, true);
+        }
+    }
+    return paths;
 }
 
 std::string FileIdOf(const std::string& domain, const std::string& relative_path) {

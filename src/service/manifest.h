@@ -76,6 +76,11 @@ std::unique_ptr<Manifest> OpenManifestMbdb(const std::string& folder);
 // "xx/<id>" for Manifest.db backups and "<id>" for older ones; whichever of
 // the two exists as a regular file in the folder, else empty.
 std::string StoredPathOf(const std::string& folder, const std::string& file_id, bool nested_first);
+// StoredPathOf, nested first, for many files at once: when they are many
+// among the backup's `backup_files`, the subfolders they are stored in are
+// listed instead of each file looked up.
+std::vector<std::string> NestedStoredPathsOf(const std::string& folder, const std::vector<std::string>& file_ids,
+                                             std::size_t backup_files);
 
 // Hex SHA-1 of "domain-relativePath", the name under which a file is stored.
 std::string FileIdOf(const std::string& domain, const std::string& relative_path);

@@ -77,8 +77,6 @@ public:
             ManifestListing listing;
             listing.file.file_id = std::string(rows.Bytes(0));
             if (!IsHexName(listing.file.file_id)) continue;
-            listing.file.stored_path = StoredPathOf(folder_, listing.file.file_id, true);
-            if (listing.file.stored_path.empty()) continue;
             listing.relative_path = std::string(rows.Bytes(1));
             const ArchivedFileFacts facts = ReadArchivedFileFacts(rows.Bytes(3));
             listing.file.size = facts.size.value_or(-1);
@@ -86,6 +84,19 @@ public:
             if (facts.unix_time) listing.unix_time = static_cast<double>(*facts.unix_time);
             files.push_back(std::move(listing));
         }
+        // Only the files stored in the backup folder are listed.
+        std::vector<std::string> ids;
+        ids.reserve(files.size());
+        for (const ManifestListing& listing : files) ids.push_back(listing.file.file_id);
+        std::vector<std::string> paths = NestedStoredPathsOf(folder_, ids, ids_.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (paths[i].empty()) continue;
+            files[i].file.stored_path = std::move(paths[i]);
+            if (kept != i) files[kept] = std::move(files[i]);
+            ++kept;
+        }
+        files.erase(files.begin() + static_cast<std::ptrdiff_t>(kept), files.end());
         return files;
     }
 

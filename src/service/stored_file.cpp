@@ -7,10 +7,14 @@
 #include <fcntl.h>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+
 #include <cerrno>
+#include <memory>
 
 namespace service {
 namespace {
@@ -70,6 +74,25 @@ UniqueFile OpenRegularFile(const std::string& path, std::int64_t* size) {
     }
     if (size) *size = static_cast<std::int64_t>(info.st_size);
     return file;
+#endif
+}
+
+std::optional<std::vector<std::string>> RegularFileNamesIn(const std::string& folder) {
+#ifdef _WIN32
+    (void)folder;
+    return std::nullopt;
+#else
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (!listing) return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        // A file system that gives no type has each entry looked at.
+        const bool regular = entry->d_type == DT_UNKNOWN ? IsRegularFile(folder + "/" + entry->d_name)
+                                                         : entry->d_type == DT_REG;
+        if (regular) names.emplace_back(entry->d_name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 #endif
 }
 

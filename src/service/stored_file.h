@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace service {
 
@@ -18,6 +20,11 @@ bool IsRegularFile(const std::string& path);
 bool IsDirectory(const std::string& path);
 // -1 when the path is not a regular file (a link to one neither).
 std::int64_t RegularFileSize(const std::string& path);
+
+// The names of the regular files in a folder, links and anything else left
+// out, sorted; nullopt when the folder cannot be listed. One listing costs
+// a small part of looking each file up.
+std::optional<std::vector<std::string>> RegularFileNamesIn(const std::string& folder);
 
 // Opens a regular file for reading, never through a link and never waiting
 // on a FIFO; null for anything else. `size`, when given, receives the

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +88,44 @@ TEST_F(ManifestTest, ListsTheFilesUnderAFolderOfADomain) {
         // DeviceFacts' backup date is the time every file is written with.
         EXPECT_EQ(files[1].unix_time, std::optional<double>(sample::DeviceFacts().backup_date));
         EXPECT_TRUE(manifest->ListFolder("CameraRollDomain", "Media/Nothing").empty());
+    }
+}
+
+// Many files at once are found by listing their subfolders, few by looking
+// each up: either way exactly the files StoredPathOf finds, never a link or
+// anything else named like a stored file.
+TEST_F(ManifestTest, ManyStoredFilesAreFoundAsEachOneIs) {
+    const std::string folder = root() + "/many";
+    std::vector<std::string> ids;
+    for (int i = 0; i < 300; ++i) {
+        ids.push_back(service::FileIdOf("CameraRollDomain", "Media/DCIM/100APPLE/IMG_" + std::to_string(i) + ".JPG"));
+        fs::create_directories(folder + "/" + ids.back().substr(0, 2));
+        WriteFile(folder + "/" + ids.back().substr(0, 2) + "/" + ids.back(), "photo");
+    }
+    const auto nested = [&](const std::string& id) { return folder + "/" + id.substr(0, 2) + "/" + id; };
+    // Stored flat, as older backups are.
+    fs::remove(nested(ids[1]));
+    WriteFile(folder + "/" + ids[1], "flat");
+    // Not stored at all.
+    fs::remove(nested(ids[2]));
+    // A link to a stored file, a folder and a FIFO in a stored file's place.
+    fs::remove(nested(ids[3]));
+    fs::create_symlink(nested(ids[0]), nested(ids[3]));
+    fs::remove(nested(ids[4]));
+    fs::create_directory(nested(ids[4]));
+    fs::remove(nested(ids[5]));
+    ASSERT_EQ(mkfifo(nested(ids[5]).c_str(), 0600), 0);
+    // A subfolder that is no folder.
+    const std::string lone = "zz" + ids[6].substr(2);
+    WriteFile(folder + "/zz", "not a folder");
+    ids.push_back(lone);
+
+    std::vector<std::string> each;
+    for (const std::string& id : ids) each.push_back(service::StoredPathOf(folder, id, true));
+    EXPECT_EQ(each[1], folder + "/" + ids[1]);
+    for (const std::size_t absent : {2, 3, 4, 5}) EXPECT_EQ(each[absent], "") << absent;
+    for (const std::size_t backup_files : {ids.size(), std::size_t{100000}}) {
+        EXPECT_EQ(service::NestedStoredPathsOf(folder, ids, backup_files), each) << backup_files;
     }
 }
 
