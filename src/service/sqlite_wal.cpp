@@ -209,10 +209,16 @@ WalCommits ReadWalCommits(const ByteSource& wal, const WalHeader& header, std::u
     for (std::uint64_t first = 0; first < frames && chain_goes_on; first += kPartsAtOnce * frames_per_part) {
         const std::uint64_t end = std::min(frames, first + kPartsAtOnce * frames_per_part);
         std::vector<std::vector<FrameFacts>> parts(PartCount(end - first, frames_per_part));
-        RunParts(parts.size(), [&](std::size_t part) {
+        const auto read_part = [&](std::size_t part) {
             const PartRange range = PartOf(end - first, frames_per_part, part);
             parts[part] = ReadFrameFacts(wal, header, first + range.first, first + range.end);
-        });
+        };
+        // Less than a megabyte is not worth starting threads for.
+        if ((end - first) * frame_size < (std::uint64_t{1} << 20)) {
+            for (std::size_t part = 0; part < parts.size(); ++part) read_part(part);
+        } else {
+            RunParts(parts.size(), read_part);
+        }
         std::uint64_t frame_number = first;
         for (std::size_t part = 0; part < parts.size() && chain_goes_on; ++part) {
             const std::uint32_t start1 = sum1, start2 = sum2;
