@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -248,7 +249,11 @@ TEST(MediaExportTest, CopiesKeepTheItemsOwnDate) {
     photos.AddPhoto("far.jpg", "far").unix_time = 253402300800;  // the year 10000
     const auto before = std::time(nullptr);
     EXPECT_EQ(photos.Run(), 0);
-    const auto after = std::time(nullptr);
+    // Read from the precise clock, rounded up: std::time reads a coarse one,
+    // which can still be in the last second when a file written after it
+    // already carries the next.
+    const auto after =
+        std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     EXPECT_EQ(ModificationTime(photos.out() / "taken.jpg"), static_cast<std::int64_t>(kTaken));
     for (const char* name : {"undated.jpg", "far.jpg"}) {
         EXPECT_GE(ModificationTime(photos.out() / name), before) << name;
