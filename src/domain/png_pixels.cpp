@@ -109,7 +109,7 @@ bool Unfilter(unsigned char filter, const unsigned char* in, const unsigned char
 
 }  // namespace
 
-std::optional<PngPixels> DecodeSimplePng(const unsigned char* data, size_t size) {
+std::optional<RgbPixels> DecodeSimplePng(const unsigned char* data, size_t size) {
     if (!data) return std::nullopt;
     const std::optional<Header> header = ReadHeader(data, size);
     if (!header) return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<PngPixels> DecodeSimplePng(const unsigned char* data, size_t size)
     // Deflate shrinks by 1032 to 1 at best: data too short for the rows are
     // refused before their rows are allocated.
     if (compressed.size() < raw_size / kMostDeflateRatio) return std::nullopt;
-    PngPixels::Plane raw(static_cast<unsigned char*>(std::malloc(raw_size)));
+    RgbPixels::Plane raw(static_cast<unsigned char*>(std::malloc(raw_size)));
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
         libdeflate_alloc_decompressor());
     // Without a place for the size it made, libdeflate fails unless the data
@@ -159,7 +159,7 @@ std::optional<PngPixels> DecodeSimplePng(const unsigned char* data, size_t size)
             if (opaque != 0xFF) return std::nullopt;
         }
     }
-    PngPixels pixels;
+    RgbPixels pixels;
     pixels.width = static_cast<int>(header->width);
     pixels.height = static_cast<int>(header->height);
     // Shrinking keeps the pixels where they are; failing, it keeps the buffer.

@@ -8,25 +8,14 @@
 #ifndef QUILLORY_DOMAIN_PNG_PIXELS_H
 #define QUILLORY_DOMAIN_PNG_PIXELS_H
 
+#include "domain/rgb_pixels.h"
+
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-
-struct PngPixels {
-    struct FreeDeleter {
-        void operator()(unsigned char* bytes) const { std::free(bytes); }
-    };
-    // malloc'ed, as wxImage takes its pixels.
-    using Plane = std::unique_ptr<unsigned char, FreeDeleter>;
-
-    int width = 0, height = 0;
-    Plane rgb;  // three bytes a pixel, rows top to bottom
-};
 
 // Empty when the bytes are no such PNG, declare more pixels than MayDecode
 // allows, or do not hold exactly their whole image; reads nothing outside
 // [data, data + size).
-std::optional<PngPixels> DecodeSimplePng(const unsigned char* data, size_t size);
+std::optional<RgbPixels> DecodeSimplePng(const unsigned char* data, size_t size);
 
 #endif

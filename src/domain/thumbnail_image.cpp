@@ -104,7 +104,7 @@ wxImage DecodeExifThumbnail(void* decoder, const std::vector<unsigned char>& hea
 // A PNG of the kind screenshots are, through the faster decoder; an invalid
 // image for any other file.
 wxImage DecodeScreenshotPng(const std::vector<unsigned char>& bytes) {
-    std::optional<PngPixels> pixels = DecodeSimplePng(bytes.data(), bytes.size());
+    std::optional<RgbPixels> pixels = DecodeSimplePng(bytes.data(), bytes.size());
     if (!pixels) return wxImage();
     return wxImage(pixels->width, pixels->height, pixels->rgb.release());
 }

@@ -48,7 +48,7 @@ std::string Encode(wxImage image, int filter = -1) {
     return bytes;
 }
 
-std::optional<PngPixels> Decode(const std::string& png) {
+std::optional<RgbPixels> Decode(const std::string& png) {
     return DecodeSimplePng(reinterpret_cast<const unsigned char*>(png.data()), png.size());
 }
 
@@ -88,7 +88,7 @@ TEST_F(PngPixelsTest, DecodesScreenshotPngsAsWxDoes) {
             wxMemoryInputStream stream(png.data(), png.size());
             const wxImage expected(stream, wxBITMAP_TYPE_PNG);
             ASSERT_TRUE(expected.IsOk());
-            const std::optional<PngPixels> decoded = Decode(png);
+            const std::optional<RgbPixels> decoded = Decode(png);
             ASSERT_TRUE(decoded);
             ASSERT_EQ(decoded->width, 61);
             ASSERT_EQ(decoded->height, 37);
