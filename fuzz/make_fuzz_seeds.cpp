@@ -115,6 +115,8 @@ void AddBackupSeeds(SeedWriter& seeds, const fs::path& backup, int ios, bool enc
         }
         // PNGs whole, for the screenshot decoder to read through.
         if (head.compare(0, 4, "\x89PNG") == 0) seeds.Add("png_pixels", head);
+        // And JPEGs, for the thumbnails' reader of their DC coefficients.
+        if (head.compare(0, 3, "\xFF\xD8\xFF") == 0) seeds.Add("jpeg_eighth", head);
     }
 }
 
