@@ -6,9 +6,10 @@ namespace service::sqlite {
 
 namespace {
 
-// The record of a live cell whose payload lies whole in its page; false for
-// one that overflows or runs past the page.
-bool LocalRecord(Bytes page, std::size_t cell, std::uint32_t usable, Bytes* record) {
+// The record of a live cell whose payload lies whole in its page, and the
+// size of the record's header; false for one that overflows or runs past
+// the page, or whose header does not fit in it.
+bool LocalRecord(Bytes page, std::size_t cell, std::uint32_t usable, Bytes* record, Varint* header_size) {
     const Bytes bytes = page.substr(0, usable);
     const Varint payload = ReadVarint(bytes, cell);
     if (payload.length == 0 || LocalPayloadSize(payload.value, usable) != payload.value) return false;
@@ -17,18 +18,17 @@ bool LocalRecord(Bytes page, std::size_t cell, std::uint32_t usable, Bytes* reco
     const std::size_t start = cell + payload.length + rowid.length;
     if (payload.value > bytes.size() - start) return false;
     *record = bytes.substr(start, payload.value);
-    return true;
+    *header_size = ReadVarint(*record, 0);
+    return header_size->length != 0 && header_size->value > header_size->length &&
+           header_size->value <= record->size();
 }
 
 }  // namespace
 
 bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
     Bytes record;
-    if (!LocalRecord(page, cell, usable, &record)) return false;
-    const Varint header_size = ReadVarint(record, 0);
-    if (header_size.length == 0 || header_size.value <= header_size.length || header_size.value > record.size()) {
-        return false;
-    }
+    Varint header_size;
+    if (!LocalRecord(page, cell, usable, &record, &header_size)) return false;
     // The serial types and the values they describe are read in one pass,
     // with no list of the types.
     const Bytes types = record.substr(0, header_size.value);
@@ -62,16 +62,13 @@ bool FingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std:
 }
 
 bool SampledFingerprintInPlace(Bytes page, std::size_t cell, std::uint32_t usable, std::uint64_t* fingerprint) {
-    Bytes record;
-    if (!LocalRecord(page, cell, usable, &record)) return false;
     // Only the first serial type is read: the values it does not cover run
     // from the end of the first one to the record's end. Every live cell of
     // the file comes here. A cell whose types would not parse gets a key all
     // the same; no carved record can be a copy of it.
-    const Varint header_size = ReadVarint(record, 0);
-    if (header_size.length == 0 || header_size.value <= header_size.length || header_size.value > record.size()) {
-        return false;
-    }
+    Bytes record;
+    Varint header_size;
+    if (!LocalRecord(page, cell, usable, &record, &header_size)) return false;
     const Varint first_type = ReadVarint(record.substr(0, header_size.value), header_size.length);
     std::uint64_t first_length = 0;
     if (first_type.length == 0 || !SerialTypeLength(first_type.value, &first_length) ||
