@@ -15,6 +15,7 @@
 #include "../support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <zlib.h>
@@ -50,6 +51,20 @@ protected:
     std::string Save(const wxImage& image, const std::string& name, wxBitmapType type) {
         const std::string path = dir_ / name;
         EXPECT_TRUE(image.SaveFile(path, type));
+        return path;
+    }
+
+    // A progressive JPEG, which only libjpeg-turbo reads.
+    std::string SaveProgressive(const wxImage& image, const std::string& name) {
+        tjhandle encoder = tjInitCompress();
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        EXPECT_EQ(tjCompress2(encoder, image.GetData(), image.GetWidth(), 0, image.GetHeight(), TJPF_RGB, &jpeg,
+                              &size, TJSAMP_420, 85, TJFLAG_PROGRESSIVE),
+                  0);
+        const std::string path = dir_.Write(name, std::string(reinterpret_cast<char*>(jpeg), size));
+        tjFree(jpeg);
+        tjDestroy(encoder);
         return path;
     }
 
@@ -221,6 +236,7 @@ TEST_F(ThumbnailTest, ReadsEveryPhotoFormatAtThumbnailSize) {
         wxSize size;
     } cases[] = {
         {Save(big, "large.jpg", wxBITMAP_TYPE_JPEG), {100, 75}},
+        {SaveProgressive(big, "progressive.jpg"), {100, 75}},
         {Save(TwoColours(300, 400), "portrait.png", wxBITMAP_TYPE_PNG), {75, 100}},
         {Save(TwoColours(250, 199), "odd.jpg", wxBITMAP_TYPE_JPEG), {100, 99}},
         {Save(TwoColours(40, 30), "tiny.png", wxBITMAP_TYPE_PNG), {40, 30}},
