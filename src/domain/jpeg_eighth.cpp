@@ -51,13 +51,13 @@ bool ReadFrameHeader(const unsigned char* body, size_t length, Frame* frame) {
         !MayDecode(std::uint64_t(frame->width), std::uint64_t(frame->height)))
         return false;
     for (int i = 0; i < count; ++i) {
-        const unsigned char* spec = body + 6 + 3 * i;
+        const unsigned char* fields = body + 6 + 3 * i;
         Component component;
         component.frame_index = i;
-        component.id = spec[0];
-        component.h = spec[1] >> 4;
-        component.v = spec[1] & 15;
-        component.quant = spec[2];
+        component.id = fields[0];
+        component.h = fields[1] >> 4;
+        component.v = fields[1] & 15;
+        component.quant = fields[2];
         if (component.h < 1 || component.h > kMostSamplingFactor || component.v < 1 ||
             component.v > kMostSamplingFactor || component.quant > 3)
             return false;
@@ -114,15 +114,15 @@ bool ReadScanHeader(const unsigned char* body, size_t length, Frame* frame) {
     if (length != 4 + 2 * count || body[0] != count) return false;
     std::vector<Component> ordered;
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char* spec = body + 1 + 2 * i;
+        const unsigned char* fields = body + 1 + 2 * i;
         const auto found = std::find_if(frame->components.begin(), frame->components.end(),
-                                        [&](const Component& c) { return c.id == spec[0]; });
+                                        [&](const Component& c) { return c.id == fields[0]; });
         if (found == frame->components.end()) return false;
         Component component = *found;
         component.id = -1;  // taken: a second reference finds nothing
         found->id = -1;
-        component.dc_table = spec[1] >> 4;
-        component.ac_table = spec[1] & 15;
+        component.dc_table = fields[1] >> 4;
+        component.ac_table = fields[1] & 15;
         if (component.dc_table > 3 || component.ac_table > 3 ||
             !frame->dc_tables[component.dc_table].defined ||
             !frame->ac_tables[component.ac_table].defined || !frame->quant_defined[component.quant])
