@@ -4,8 +4,8 @@
 
 #include <openssl/sha.h>
 
-#include <algorithm>
-#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace service {
 
@@ -37,28 +37,36 @@ std::vector<std::string> NestedStoredPathsOf(const std::string& folder, const st
         for (std::size_t i = 0; i < file_ids.size(); ++i) paths[i] = StoredPathOf(folder, file_ids[i], true);
         return paths;
     }
-    // By subfolder, so that one listing is held at a time.
-    std::vector<std::size_t> order(file_ids.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return file_ids[a].compare(0, 2, file_ids[b], 0, 2) < 0;
-    });
-    std::string subfolder;
-    std::optional<std::vector<std::string>> names;
-    for (const std::size_t i : order) {
+    // Each file by its stored name, and the subfolders that hold them.
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    wanted.reserve(file_ids.size());
+    std::vector<bool> subfolder_seen(1 << 16);
+    std::vector<std::string> subfolders;
+    for (std::size_t i = 0; i < file_ids.size(); ++i) {
         const std::string& id = file_ids[i];
         if (id.size() < 2) continue;
-        if (names == std::nullopt || id.compare(0, 2, subfolder) != 0) {
-            subfolder = id.substr(0, 2);
-            names = RegularFileNamesIn(folder + "/" + subfolder);
-            if (!names) names.emplace();  // unreadable: each file is looked up below
+        wanted.emplace(id, i);
+        const std::size_t key = (static_cast<unsigned char>(id[0]) << 8) | static_cast<unsigned char>(id[1]);
+        if (!subfolder_seen[key]) {
+            subfolder_seen[key] = true;
+            subfolders.push_back(id.substr(0, 2));
         }
-        if (std::binary_search(names->begin(), names->end(), id)) {
-            paths[i] = folder + "/" + subfolder + "/" + id;
-        } else {
-            // Not in its subfolder: stored flat, or not stored at all.
-            paths[i] = StoredPathOf(folder, id, true);
-        }
+    }
+    for (const std::string& subfolder : subfolders) {
+        const std::string listed = folder + "/" + subfolder;
+        ForEachRegularFileIn(listed, [&](std::string_view name) {
+            const auto found = wanted.find(name);
+            // Only its own subfolder holds a file's nested copy.
+            if (found == wanted.end() || name.compare(0, 2, subfolder) != 0) return;
+            std::string& path = paths[found->second];
+            path.reserve(listed.size() + 1 + name.size());
+            path.append(listed).append(1, '/').append(name);
+        });
+    }
+    // Stored flat, not stored at all, named twice or in a subfolder that
+    // could not be listed: looked up one by one.
+    for (std::size_t i = 0; i < file_ids.size(); ++i) {
+        if (paths[i].empty()) paths[i] = StoredPathOf(folder, file_ids[i], true);
     }
     return paths;
 }

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 
 namespace service {
 namespace {
@@ -50,18 +49,25 @@ bool IsUnder(const std::string& path, const StoredPath& folder) {
 // The trashed assets under the kind's folders whose files are in the backup
 // but not yet listed (a type the list does not know): the user deleted them,
 // so they are shown whatever they are.
-void AddUnlistedTrash(Manifest& manifest, const std::unordered_map<std::string, LibraryAsset>& assets,
-                      std::initializer_list<StoredPath> folders, std::vector<Photo>& photos) {
-    std::set<std::string> listed;
-    for (const Photo& photo : photos) listed.insert(photo.file.relative_path);
-    for (const auto& [path, asset] : assets) {
-        if (!asset.trashed || listed.count(path) || InHiddenFolder(path)) continue;
+void AddUnlistedTrash(Manifest& manifest, const LibraryAssets& assets, std::initializer_list<StoredPath> folders,
+                      std::vector<Photo>& photos) {
+    // The trash is a few assets in a library of thousands: those are found
+    // first, then looked for among the photos.
+    std::set<std::string> unlisted;
+    for (std::string& path : assets.TrashedPaths()) {
+        if (InHiddenFolder(path)) continue;
         for (const StoredPath& folder : folders) {
-            if (std::string_view(folder.domain) != kPhotosDatabase.domain || !IsUnder(path, folder)) continue;
-            if (std::optional<ManifestFile> file = manifest.Find(folder.domain, path)) {
-                photos.push_back({ManifestListing{path, std::move(*file), std::nullopt}, std::nullopt});
+            if (std::string_view(folder.domain) == kPhotosDatabase.domain && IsUnder(path, folder)) {
+                unlisted.insert(std::move(path));
+                break;
             }
-            break;
+        }
+    }
+    if (unlisted.empty()) return;
+    for (const Photo& photo : photos) unlisted.erase(photo.file.relative_path);
+    for (const std::string& path : unlisted) {
+        if (std::optional<ManifestFile> file = manifest.Find(kPhotosDatabase.domain, path)) {
+            photos.push_back({ManifestListing{path, std::move(*file), std::nullopt}, std::nullopt});
         }
     }
 }
@@ -81,16 +87,15 @@ PlistPtr PhotoRecords(BackupSource& backup, std::initializer_list<StoredPath> fo
     }
     // The library can be large: it is not copied for folders with no file.
     if (!any_file) return records.Release();
-    std::unordered_map<std::string, LibraryAsset> assets;
+    LibraryAssets assets;
     if (auto library = backup.OpenDatabase(kPhotosDatabase.domain, kPhotosDatabase.relative_path)) {
-        assets = ReadLibraryAssets(library->db());
+        assets = LibraryAssets(library->db());
     }
     AddUnlistedTrash(*manifest, assets, folders, photos);
     for (Photo& photo : photos) {
-        auto found = assets.find(photo.file.relative_path);
-        const bool in_library = found != assets.end();
-        photo.taken = in_library && found->second.taken ? found->second.taken : photo.file.unix_time;
-        photo.trashed = in_library && found->second.trashed;
+        const LibraryAsset* asset = assets.Find(photo.file.relative_path);
+        photo.taken = asset && asset->taken ? asset->taken : photo.file.unix_time;
+        photo.trashed = asset && asset->trashed;
     }
     // Sorted through pointers: a photo carries four texts.
     std::vector<const Photo*> order;

@@ -5,6 +5,9 @@
 namespace service {
 namespace {
 
+constexpr std::string_view kCameraRollRoot = "Media/";
+constexpr std::string_view kOtherOriginalsRoot = "Media/PhotoData/";
+
 std::string AssetQuery(SqliteDb& db) {
     for (const char* table : {"ZASSET", "ZGENERICASSET"}) {
         if (db.HasColumns(table, {"ZDIRECTORY", "ZFILENAME", "ZDATECREATED"})) {
@@ -18,23 +21,46 @@ std::string AssetQuery(SqliteDb& db) {
 
 }  // namespace
 
-std::unordered_map<std::string, LibraryAsset> ReadLibraryAssets(SqliteDb& db) {
-    std::unordered_map<std::string, LibraryAsset> assets;
+LibraryAssets::LibraryAssets(SqliteDb& db) {
     const std::string sql = AssetQuery(db);
-    if (sql.empty()) return assets;
+    if (sql.empty()) return;
     SqliteStatement rows = db.Prepare(sql);
     while (rows.Step()) {
-        const std::string folder = rows.Text(0), name = rows.Text(1);
+        const std::string_view folder = rows.Bytes(0), name = rows.Bytes(1);
         if (folder.empty() || name.empty()) continue;
         LibraryAsset asset;
         if (std::optional<double> created = rows.Number(2)) asset.taken = UnixFromCocoa(*created);
         asset.trashed = rows.Int(3) == 1;
         if (!asset.taken && !asset.trashed) continue;
-        const std::string path = folder + "/" + name;
-        assets.emplace("Media/" + path, asset);
-        assets.emplace("Media/PhotoData/" + path, asset);
+        std::string& path = paths_.emplace_back();
+        path.reserve(folder.size() + 1 + name.size());
+        path.append(folder).append(1, '/').append(name);
+        // The first asset of a path holds it.
+        if (!by_path_.emplace(path, asset).second) {
+            paths_.pop_back();
+        } else if (asset.trashed) {
+            trashed_.push_back(path);
+        }
     }
-    return assets;
+}
+
+const LibraryAsset* LibraryAssets::Find(std::string_view relative_path) const {
+    for (const std::string_view root : {kOtherOriginalsRoot, kCameraRollRoot}) {
+        if (relative_path.size() <= root.size() || relative_path.compare(0, root.size(), root) != 0) continue;
+        const auto found = by_path_.find(relative_path.substr(root.size()));
+        if (found != by_path_.end()) return &found->second;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> LibraryAssets::TrashedPaths() const {
+    std::vector<std::string> paths;
+    for (const std::string_view path : trashed_) {
+        for (const std::string_view root : {kCameraRollRoot, kOtherOriginalsRoot}) {
+            paths.push_back(std::string(root).append(path));
+        }
+    }
+    return paths;
 }
 
 std::vector<std::string> PhotoLibraryQueries(SqliteDb& db) {

@@ -6,8 +6,10 @@
 
 #include "service/sqlite_db.h"
 
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,11 +21,32 @@ struct LibraryAsset {
     bool trashed = false;
 };
 
-// The library's assets by the relative path of their file in
-// CameraRollDomain. An asset's folder is relative to Media/ for the camera
-// roll ("DCIM/100APPLE") and to Media/PhotoData/ for the other originals
-// ("CPLAssets/group12"); both places are listed, as only one holds a file.
-std::unordered_map<std::string, LibraryAsset> ReadLibraryAssets(SqliteDb& db);
+// What the library knows of the files of CameraRollDomain. An asset's
+// folder is relative to Media/ for the camera roll ("DCIM/100APPLE") and to
+// Media/PhotoData/ for the other originals ("CPLAssets/group12"); both
+// places are looked in, as only one holds a file.
+class LibraryAssets {
+public:
+    LibraryAssets() = default;
+    explicit LibraryAssets(SqliteDb& db);
+    // The paths are viewed where they are kept, which a copy would move.
+    LibraryAssets(LibraryAssets&&) = default;
+    LibraryAssets& operator=(LibraryAssets&&) = default;
+    LibraryAssets(const LibraryAssets&) = delete;
+    LibraryAssets& operator=(const LibraryAssets&) = delete;
+
+    // The asset of the file at `relative_path` of CameraRollDomain; null
+    // when the library has none with a date or in the trash.
+    const LibraryAsset* Find(std::string_view relative_path) const;
+    // Both places the file of each trashed asset may be at.
+    std::vector<std::string> TrashedPaths() const;
+
+private:
+    std::deque<std::string> paths_;  // folder/name, as the library gives them
+    std::unordered_map<std::string_view, LibraryAsset> by_path_;
+    std::vector<std::string_view> trashed_;
+};
+
 std::vector<std::string> PhotoLibraryQueries(SqliteDb& db);
 
 }  // namespace service

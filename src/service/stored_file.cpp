@@ -77,22 +77,21 @@ UniqueFile OpenRegularFile(const std::string& path, std::int64_t* size) {
 #endif
 }
 
-std::optional<std::vector<std::string>> RegularFileNamesIn(const std::string& folder) {
+bool ForEachRegularFileIn(const std::string& folder, const std::function<void(std::string_view name)>& visit) {
 #ifdef _WIN32
     (void)folder;
-    return std::nullopt;
+    (void)visit;
+    return false;
 #else
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
-    if (!listing) return std::nullopt;
-    std::vector<std::string> names;
+    if (!listing) return false;
     while (const dirent* entry = ::readdir(listing.get())) {
         // A file system that gives no type has each entry looked at.
         const bool regular = entry->d_type == DT_UNKNOWN ? IsRegularFile(folder + "/" + entry->d_name)
                                                          : entry->d_type == DT_REG;
-        if (regular) names.emplace_back(entry->d_name);
+        if (regular) visit(entry->d_name);
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    return true;
 #endif
 }
 

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace service {
@@ -21,10 +23,10 @@ bool IsDirectory(const std::string& path);
 // -1 when the path is not a regular file (a link to one neither).
 std::int64_t RegularFileSize(const std::string& path);
 
-// The names of the regular files in a folder, links and anything else left
-// out, sorted; nullopt when the folder cannot be listed. One listing costs
-// a small part of looking each file up.
-std::optional<std::vector<std::string>> RegularFileNamesIn(const std::string& folder);
+// Calls `visit` with the name of each regular file in a folder, in no
+// order, links and anything else left out; false when the folder cannot be
+// listed. One listing costs a small part of looking each file up.
+bool ForEachRegularFileIn(const std::string& folder, const std::function<void(std::string_view name)>& visit);
 
 // Opens a regular file for reading, never through a link and never waiting
 // on a FIFO; null for anything else. `size`, when given, receives the
