@@ -5,6 +5,8 @@
 #include "service/stored_database.h"
 #include "service/stored_file.h"
 
+#include <array>
+#include <string_view>
 #include <unordered_map>
 
 namespace service {
@@ -13,14 +15,18 @@ namespace {
 constexpr std::int64_t kRegularFileFlag = 1;
 
 // Stored file names are hex digests; anything else could lead outside the
-// backup folder and is ignored.
+// backup folder and is ignored. Without a branch per character: digits and
+// letters alternate at random in a digest, and every manifest row is checked.
 bool IsHexName(const std::string& id) {
+    static const auto kIsHex = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("0123456789abcdefABCDEF")) table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
     if (id.size() < 2) return false;
-    for (char c : id) {
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!hex) return false;
-    }
-    return true;
+    bool hex = true;
+    for (const char c : id) hex &= kIsHex[static_cast<unsigned char>(c)];
+    return hex;
 }
 
 class ManifestDb : public Manifest {
