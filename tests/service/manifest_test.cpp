@@ -119,11 +119,21 @@ TEST_F(ManifestTest, ManyStoredFilesAreFoundAsEachOneIs) {
     const std::string lone = "zz" + ids[6].substr(2);
     WriteFile(folder + "/zz", "not a folder");
     ids.push_back(lone);
+    // Stored in another file's subfolder, which is not where it belongs.
+    std::size_t misplaced = 7;
+    while (ids[misplaced].compare(0, 2, ids[0], 0, 2) == 0) ++misplaced;
+    fs::rename(nested(ids[misplaced]), folder + "/" + ids[0].substr(0, 2) + "/" + ids[misplaced]);
+    // Asked for twice.
+    const std::size_t twice = misplaced + 1;
+    ids.push_back(ids[twice]);
 
     std::vector<std::string> each;
     for (const std::string& id : ids) each.push_back(service::StoredPathOf(folder, id, true));
     EXPECT_EQ(each[1], folder + "/" + ids[1]);
-    for (const std::size_t absent : {2, 3, 4, 5}) EXPECT_EQ(each[absent], "") << absent;
+    for (const std::size_t absent : {std::size_t{2}, std::size_t{3}, std::size_t{4}, std::size_t{5}, misplaced}) {
+        EXPECT_EQ(each[absent], "") << absent;
+    }
+    EXPECT_EQ(each.back(), nested(ids[twice]));
     for (const std::size_t backup_files : {ids.size(), std::size_t{100000}}) {
         EXPECT_EQ(service::NestedStoredPathsOf(folder, ids, backup_files), each) << backup_files;
     }
