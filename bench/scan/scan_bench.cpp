@@ -14,7 +14,8 @@
 // and the whole scan's ratio of the two with its target. A last one
 // gives what bounds the ratio from below: the CPU time of copying the
 // records' property-list tree, which allocates every node the service must
-// build, and the ratio SQLite's reading plus that alone would give.
+// build, with the notes' inflation of their bodies, and the ratio SQLite's
+// reading plus those alone would give.
 #include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
@@ -24,6 +25,7 @@
 #include "service/backup_source.h"
 #include "service/calendar_reader.h"
 #include "service/call_history_reader.h"
+#include "service/gzip_data.h"
 #include "service/notes_reader.h"
 #include "service/photo_library_reader.h"
 #include "service/safari_reader.h"
@@ -292,12 +294,41 @@ std::size_t CountMessages(plist_t conversations) {
     return count;
 }
 
+// The CPU seconds of inflating every note body of the note store, as the
+// notes' reader must to find each text; the best of a few runs. Zero when
+// the backup has no such store.
+double NoteInflationCpu(service::Manifest& manifest, const std::string& folder, const std::string& scratch) {
+    RawDatabase raw;
+    if (!OpenRaw(manifest, folder, {service::kNoteStore.domain, service::kNoteStore.relative_path, {}}, scratch, &raw)) {
+        return 0;
+    }
+    std::vector<std::string> bodies;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(raw.db, "SELECT ZDATA FROM ZICNOTEDATA", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+            if (bytes) bodies.emplace_back(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        }
+    }
+    sqlite3_finalize(statement);
+    BestFigure best;
+    service::Inflater inflater;
+    for (int run = 0; run < kRuns; ++run) {
+        const Stopwatch watch;
+        for (const std::string& body : bodies) inflater.Inflate(body, std::size_t{1} << 24);
+        best.Keep(watch.Read());
+    }
+    return bodies.empty() ? 0 : best.best.cpu;
+}
+
 // What no work on the service's own code can remove: every record is a
 // property-list tree of nodes the caller frees, and copying a kind's tree
-// allocates and fills as many nodes as building it did. SQLite's reading
-// plus that copy gives the least ratio the kind can have.
-void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* const names[], const double raw_cpu[]) {
-    std::printf("\n%-14s %10s %10s %10s\n", "kind", "sql cpu s", "tree cpu s", "least ratio");
+// allocates and fills as many nodes as building it did. Notes must also
+// inflate every body to find its text, which SQLite only hands over.
+// SQLite's reading plus those gives the least ratio the kind can have.
+void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* const names[], const double raw_cpu[],
+                     double inflation_cpu) {
+    std::printf("\n%-14s %10s %10s %11s %10s\n", "kind", "sql cpu s", "tree cpu s", "inflate cpu", "least ratio");
     double raw_total = 0, tree_total = 0;
     for (int kind = 0; kind < kKindCount; ++kind) {
         double tree_cpu = 1e9;
@@ -310,12 +341,15 @@ void PrintTreeBounds(RecoveryService* service, BackupEntry* entry, const char* c
             plist_free(copy);
             plist_free(records);
         }
-        std::printf("%-14s %10.3f %10.3f %10.2f\n", names[kind], raw_cpu[kind], tree_cpu,
-                    Ratio(raw_cpu[kind] + tree_cpu, raw_cpu[kind]));
+        const double inflate_cpu = kind == kKindNotes ? inflation_cpu : 0;
+        char inflate[32] = "-";
+        if (kind == kKindNotes) std::snprintf(inflate, sizeof inflate, "%.3f", inflate_cpu);
+        std::printf("%-14s %10.3f %10.3f %11s %10.2f\n", names[kind], raw_cpu[kind], tree_cpu, inflate,
+                    Ratio(raw_cpu[kind] + tree_cpu + inflate_cpu, raw_cpu[kind]));
         raw_total += raw_cpu[kind];
-        tree_total += tree_cpu;
+        tree_total += tree_cpu + inflate_cpu;
     }
-    std::printf("%-14s %10.3f %10.3f %10.2f\n", "total", raw_total, tree_total,
+    std::printf("%-14s %10.3f %10.3f %11.3f %10.2f\n", "total", raw_total, tree_total - inflation_cpu, inflation_cpu,
                 Ratio(raw_total + tree_total, raw_total));
 }
 
@@ -473,7 +507,7 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.0f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     // After the peak is read: the copy holds a kind's records twice.
-    PrintTreeBounds(service, entry, names, raw_cpu);
+    PrintTreeBounds(service, entry, names, raw_cpu, NoteInflationCpu(*manifest, folder, scratch_root + "/raw"));
     FreezArizirOrazidService(service);
     fs::remove_all(scratch_root);  // the copies; a folder given on the command line is elsewhere
     return 0;
