@@ -6,16 +6,16 @@
 // column read; and through the sqlite3 program, -1 when it is missing), the
 // ratio of the two CPU times with its target, and at the end the peak memory
 // of the process. The loading of the manifest, which the service does once
-// per backup, has a line of its own. Each figure is the best of three runs,
-// the service's and SQLite's in turn, as the machine's other work makes
-// single runs vary by half; the ratios use CPU time, which that work
-// disturbs least. A second table gives, wall and CPU, each kind's scan as
-// ReadKindRecords makes it, without carving and with it, what carving adds,
-// and the whole scan's ratio of the two with its target. A last one
-// gives what bounds the ratio from below: the CPU time of copying the
-// records' property-list tree, which allocates every node the service must
-// build, with the notes' inflation of their bodies, and the ratio SQLite's
-// reading plus those alone would give.
+// per backup, has a line of its own. Each figure is the best of three runs
+// (up to fifteen for kinds read in a few milliseconds), the service's and
+// SQLite's in turn, as the machine's other work makes single runs vary by
+// half; the ratios use CPU time, which that work disturbs least. A second
+// table gives, wall and CPU, each kind's scan as ReadKindRecords makes it,
+// without carving and with it, what carving adds, and the whole scan's ratio
+// of the two with its target. A last one gives what bounds the ratio from
+// below: the CPU time of copying the records' property-list tree, which
+// allocates every node the service must build, with the notes' inflation of
+// their bodies, and the ratio SQLite's reading plus those alone would give.
 #include "domain/kind_code.h"
 #include "domain/recovery_service.h"
 #include "sample_backup.h"
@@ -52,6 +52,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
+// Kinds whose reads take less than this in all run up to kMostRuns times.
+constexpr double kSmallKindSeconds = 0.1;
+constexpr int kMostRuns = 15;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -442,7 +445,10 @@ int main(int argc, char** argv) {
         BestFigure raw_figure, service_figure;
         uint32_t count = 0;
         std::size_t messages = 0;
-        for (int run = 0; run < kRuns; ++run) {
+        // A kind read in a few milliseconds varies by a quarter from run to
+        // run, which three runs do not even out: such kinds run more often.
+        double service_seconds = 0;
+        for (int run = 0; run < kRuns || (run < kMostRuns && service_seconds < kSmallKindSeconds); ++run) {
             // The tree of the previous read was freed chunk by chunk; give
             // its memory back first, so that neither measurement pays for it.
             malloc_trim(0);
@@ -452,7 +458,9 @@ int main(int argc, char** argv) {
             malloc_trim(0);
             const Stopwatch watch;
             plist_t records = service->GetKindData(entry, kind);
-            service_figure.Keep(watch.Read());
+            const Figure service_run = watch.Read();
+            service_figure.Keep(service_run);
+            service_seconds += service_run.wall;
             count = records ? plist_array_get_size(records) : 0;
             messages = kind == kKindMessages && records ? CountMessages(records) : 0;
             plist_free(records);
