@@ -121,10 +121,9 @@ private:
         size_query_.Reset();
         size_query_.Bind(1, file->file_id);
         if (size_query_.Step()) {
-            if (std::optional<ArchivedFile> facts = ReadArchivedFile(size_query_.Bytes(0))) {
-                file->size = facts->size.value_or(-1);
-                file->encryption_key = std::move(facts->encryption_key);
-            }
+            ArchivedFileFacts facts = ReadArchivedFileFacts(size_query_.Bytes(0));
+            file->size = facts.size.value_or(-1);
+            file->encryption_key = std::move(facts.encryption_key);
         }
         size_query_.Reset();
     }
