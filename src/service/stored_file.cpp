@@ -11,8 +11,6 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
-
 #include <cerrno>
 #include <memory>
 
